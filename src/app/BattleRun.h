@@ -1,0 +1,31 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/CliOptions.h"
+#include "app/Session.h"
+
+namespace gh {
+
+// Runs one battle on the headless host and records its timeline.
+class BattleRun {
+ public:
+  explicit BattleRun(const BattleOptions& opts);
+  ~BattleRun();
+  // Frames until the level ends, or `untilSeconds` of game time after the
+  // driver's set-up (negative: no limit but a safety cap).
+  void Run(double untilSeconds);
+  nlohmann::json Summary() const;
+  Session& session() { return session_; }
+
+ private:
+  BattleOptions opts_;
+  Session session_;
+  nlohmann::json events_ = nlohmann::json::array();
+  long frames_ = 0;
+  std::string result_ = "UNFINISHED";
+};
+
+}  // namespace gh

@@ -1,0 +1,45 @@
+#include "app/Session.h"
+
+#include "app/Tutorial.h"
+#include "content/Scenes.h"
+#include "data/ModeDetails.h"
+#include "data/PlayerSettings.h"
+#include "lobby/MainMenu.h"
+#include "platform/audio.h"
+#include "platform/random.h"
+
+namespace gh {
+
+void ResetProcessState() {
+  ModeDetails::currentCardOpen = -1;
+  ModeDetails::difficultySelected = 0;
+  ModeDetails::mainLevel = ModeDetails::subLevel = 1;
+  ModeDetails::changeLevel = false;
+  ModeDetails::maxMainLevel = ModeDetails::maxSubLevel = 1;
+  ModeDetails::THEPLAYERLEVEL = 1;
+  MainMenu::seenMonsters.clear();
+  MainMenu::equippedTurrets.clear();
+  Tutorial::tutorialOn = false;
+  Tutorial::dontPlayTutorial = false;
+  PlayerSettings::music = PlayerSettings::sfx = 50;
+  ClearRecordedPlays();
+}
+
+Session::Session(std::optional<uint64_t> seed, float dt) : host(dt) {
+  if (seed) Random::Seed(*seed);
+  content::RegisterScenes(engine);
+}
+
+Session::~Session() = default;
+
+void Session::StartBattle(int card, int difficulty, int mainLevel, int subLevel) {
+  ModeDetails::currentCardOpen = card;
+  ModeDetails::difficultySelected = difficulty;
+  ModeDetails::mainLevel = mainLevel;
+  ModeDetails::subLevel = subLevel;
+  ModeDetails::maxMainLevel = mainLevel;
+  ModeDetails::maxSubLevel = subLevel;
+  engine.LoadScene(1);
+}
+
+}  // namespace gh

@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+
+#include "platform/engine.h"
+#include "platform/headless.h"
+
+namespace gh {
+
+// The game's scenes on the headless host: what tests and tools run.
+class Session {
+ public:
+  explicit Session(std::optional<uint64_t> seed = std::nullopt, float dt = 1.0f / 60.0f);
+  ~Session();
+  Engine engine;
+  HeadlessHost host;
+
+  // Sets the play selection and loads the battle scene at once.
+  void StartBattle(int card, int difficulty, int mainLevel, int subLevel);
+};
+
+// Puts the process-wide state (play selection, seen monsters, tutorial flags,
+// time scale) back to a fresh start, so runs in one process don't leak into each other.
+void ResetProcessState();
+
+}  // namespace gh

@@ -1,0 +1,6 @@
+#pragma once
+#include <CLI/CLI.hpp>
+
+namespace gh {
+void AddSimCommand(CLI::App& app, int& exitCode);
+}

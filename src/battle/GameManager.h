@@ -1,0 +1,111 @@
+#pragma once
+#include <array>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/behaviour.h"
+#include "platform/prefab.h"
+#include "platform/ui/widgets.h"
+
+namespace gh {
+
+class Monster;
+class Tower;
+class Tutorial;
+class AudioSource;
+class PlayerAttack;
+class TurretSpawn;
+
+// The battle driver: reads the play selection and the level table, counts down
+// and runs each wave, keeps the battle's earnings and ends the level.
+class GameManager : public Behaviour {
+ public:
+  static inline Ref<GameManager> instance;
+
+  GameObject* ropeParticle = nullptr;
+  Sprite poisonIcon, freezeIcon, instantDeathIcon;
+  Prefab poisonParticle, freezeParticle, deathParticle;
+  glm::vec3 capturePoint{0};
+  std::vector<glm::vec3> spawnPoints;
+  int waveCount = 1;
+  int monsterDifficultyMul = 1;
+  int currentWave = 0;
+  int monsterCount = 0;
+  int currentMonsterCount = 0;
+  float timeUntilNextWave = 10;
+  float timer = 0;
+  bool STOP = true;
+  int EXPGained = 0;
+  int CashGained = 0;
+  std::vector<GameObject*> waveIcons;
+  ui::ProgressBar* progressBar = nullptr;
+  std::vector<Monster*> monsters;
+  float spawnTimeInterval = 3;
+  GameObject* monsterDiscoveredPopup = nullptr;
+  float monsterDiscoveredAnimLength = 1.5f;  // length of the banner's own animation
+  std::vector<int> gunPartsDiscovered;
+  static inline const std::array<int, 26> gachaProbability = {0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4,
+                                                              4, 5, 5, 6, 6, 7, 7, 8, 9, 10, 11, 12, 13};
+  // HUD (pause, speed, options bar).
+  ui::RectTransform* optionsBar = nullptr;
+  bool barOut = false;
+  ui::Label* timeScaleMultiplier = nullptr;
+  ui::UIGroup* pauseMenu = nullptr;
+  GameObject* iconHandler = nullptr;
+  bool menuOpen = false;
+  bool optionExt = false;
+  ui::Slider* musicManager = nullptr;
+  ui::Slider* sfxManager = nullptr;
+  ui::UIGroup* blur = nullptr;
+  PlayerAttack* playerAttack = nullptr;
+  TurretSpawn* turretSpawn = nullptr;
+  // End screen.
+  ui::UIGroup* endScreen = nullptr;
+  ui::Image* currentHealth = nullptr;
+  ui::Label* titleText = nullptr;
+  ui::Label* healthText = nullptr;
+  GameObject* skull1 = nullptr;
+  GameObject* skull2 = nullptr;
+  GameObject* skull3 = nullptr;
+  ui::Label* cashText = nullptr;
+  ui::Label* expText = nullptr;
+  ui::Label* gunPartsText = nullptr;
+  Ref<Tower> tower;
+  ui::UIGroup* coinObj = nullptr;
+  ui::UIGroup* optionObj = nullptr;
+  ui::UIGroup* pauseButtonObj = nullptr;
+  ui::RectTransform* stagesObj = nullptr;
+  GameObject* continueButton = nullptr;
+  GameObject* gunPartIcon = nullptr;
+  Tutorial* tutorialManager = nullptr;
+  int currentLevel = 1;
+  std::vector<int> monsterToSpawn;
+  bool VICTORY = false;
+
+  // Game time at set-up; the battle timeline counts from here.
+  double setUpTime = 0;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  Routine GenerateMonsterWave();
+  void CreateMonster(int kind);
+  void AddToSeenMonsters(int index);
+  void ManageUIView(bool turnOn, float delay);
+  void UpdateAllAudioSources();
+
+  // Pure computations of the set-up, shared with the level listing.
+  static int LevelNumber(int mainLevel, int subLevel) { return subLevel + 10 * mainLevel - 10; }
+  static std::vector<int> WaveList(int levelNumber, int difficulty);
+  static int MonsterDifficultyMul(int levelNumber, int difficulty, int card);
+  // Monsters a wave brings, boss included; wave numbers start at 1.
+  static int WaveMonsterCount(int monsterDifficultyMul, int wave) { return monsterDifficultyMul + wave; }
+
+ private:
+  void LayOutWaveIcons();
+  static bool IsBossLevel(int levelNumber) { return levelNumber % 3 == 0; }
+};
+
+}  // namespace gh

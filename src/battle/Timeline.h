@@ -1,0 +1,25 @@
+#pragma once
+#include <functional>
+#include <string>
+
+namespace gh {
+
+// What happened in a battle, for the tools that print a battle's timeline.
+struct TimelineEvent {
+  std::string type;  // "cue", "spawn", "kill", "wave", "popup", "levelEnd"
+  int a = 0;         // cue number, monster kind, wave number
+  int b = 0;         // spawn point index
+  float hp = 0, speed = 0, damage = 0;
+  int gold = 0;
+  std::string text;  // popup text, level result
+};
+
+// A tool installs a sink; the game only reports. Null sink: nothing recorded.
+struct Timeline {
+  static inline std::function<void(const TimelineEvent&)> sink;
+  static void Report(const TimelineEvent& e) {
+    if (sink) sink(e);
+  }
+};
+
+}  // namespace gh

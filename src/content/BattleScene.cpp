@@ -1,0 +1,153 @@
+#include <string>
+
+#include "app/SFX.h"
+#include "app/Tutorial.h"
+#include "battle/GameManager.h"
+#include "battle/TextPopup.h"
+#include "content/Battlefield.h"
+#include "content/Catalog.h"
+#include "content/Scenes.h"
+#include "content/Sounds.h"
+#include "content/UiKit.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/ui/widgets.h"
+
+namespace gh::content {
+namespace {
+
+Camera* AddMainCamera(Scene& s) {
+  GameObject* o = s.CreateObject("Main Camera");
+  o->tag = "MainCamera";
+  o->transform.localPosition = {0, 90, -75};
+  o->transform.SetLocalEulerAngles({50, 0, 0});
+  auto* cam = o->AddComponent<Camera>();
+  cam->orthographic = true;
+  cam->orthographicSize = 40;
+  return cam;
+}
+
+SFX* AddSoundPlayer(Scene& s, const ClipRef& music) {
+  GameObject* o = s.CreateObject("SFX");
+  auto* musicSource = o->AddComponent<AudioSource>();
+  musicSource->clip = music;
+  musicSource->loop = true;
+  auto* effects = o->AddComponent<AudioSource>();
+  auto* sfx = o->AddComponent<SFX>();
+  sfx->musicSource = musicSource;
+  sfx->audioSource = effects;
+  sfx->singleClips = CueClips();
+  sfx->openClips = OpenClips();
+  sfx->closeClips = CloseClips();
+  sfx->openSound.assign(sfx->openClips.size(), false);
+  return sfx;
+}
+
+}  // namespace
+
+// The popup panel: springs from scale 0; a tap renames it "close".
+Prefab PopupPanelTemplate() {
+  return [](Transform* parent) {
+    GameObject* panel = UiRect("Popup", parent, {0.5f, 0.5f}, {0, -260}, {1100, 200});
+    panel->transform.localScale = glm::vec3(0);
+    UiGroup(panel);
+    auto* bg = panel->AddComponent<ui::Image>();
+    bg->color = Hex(0x16222E, 0.92f);
+    bg->cornerRadius = 30;
+    UiLabel("Text", &panel->transform, {0.5f, 0.5f}, {0, 0}, {1040, 180}, "", 40);
+    auto* tap = panel->AddComponent<ui::Button>();
+    tap->AddListener([panel] { panel->name = "close"; });
+    return panel;
+  };
+}
+
+GameObject* AddPopupService(Scene& s) {
+  GameObject* o = s.CreateObject("TextPopup");
+  auto* p = o->AddComponent<TextPopup>();
+  p->popupTextObject = PopupPanelTemplate();
+  return o;
+}
+
+void BuildBattleScene(Scene& s) {
+  Camera* camera = AddMainCamera(s);
+  GameObject* canvas = UiCanvas(s);
+  Transform* root = &canvas->transform;
+
+  // HUD blocks, faded in by the driver.
+  GameObject* coins = UiRect("Coins", root, {0, 1}, {190, -70}, {320, 90});
+  ui::UIGroup* coinObj = UiGroup(coins, 0, false);
+  UiImage("Back", &coins->transform, {0.5f, 0.5f}, {0, 0}, {320, 90}, Hex(0x16222E, 0.8f), 40);
+  UiLabel("GoldText", &coins->transform, {0.5f, 0.5f}, {20, 0}, {260, 80}, "0", 48, Hex(0xFFD24A));
+
+  GameObject* pauseBlock = UiRect("PauseBlock", root, {1, 1}, {-80, -70}, {110, 110});
+  ui::UIGroup* pauseObj = UiGroup(pauseBlock, 0, false);
+  UiButton("PauseMenuButton", &pauseBlock->transform, {0.5f, 0.5f}, {0, 0}, {100, 100}, "II", Hex(0x16222E, 0.85f), 44);
+
+  GameObject* options = UiRect("OptionsBlock", root, {1, 0}, {-90, 125}, {140, 500});
+  ui::UIGroup* optionObj = UiGroup(options, 0, false);
+
+  GameObject* stages = UiRect("Stages", root, {0.5f, 1}, {0, 200}, {1200, 180});
+  auto* stagesRect = stages->GetComponent<ui::RectTransform>();
+  stagesRect->pivot = {0.5f, 1};
+  auto* mainBarObj = UiRect("MainBar", &stages->transform, {0.5f, 1}, {0, -50}, {1000, 14});
+  auto* mainBar = mainBarObj->AddComponent<ui::ProgressBar>();
+  std::vector<GameObject*> icons;
+  for (int j = 0; j < 5; ++j) {
+    GameObject* icon = UiRect("WaveIcon" + std::to_string(j), &stages->transform, {0.5f, 1}, {0, -50}, {96, 96});
+    UiImage("Frame", &icon->transform, {0.5f, 0.5f}, {0, 0}, {96, 96}, Hex(0x16222E, 0.9f), 48);
+    GameObject* barObj = UiRect("Bar", &icon->transform, {0.5f, 0}, {0, -14}, {90, 12});
+    auto* bar = barObj->AddComponent<ui::ProgressBar>();
+    bar->fillColor = Hex(0xE04A3A);
+    UiImage("Ring", &icon->transform, {0.5f, 0.5f}, {0, 0}, {84, 84}, Hex(0x2E4057, 1), 42);
+    UiLabel("Number", &icon->transform, {0.5f, 0}, {0, -40}, {90, 30}, std::to_string(j + 1), 24);
+    UiImage("Monster", &icon->transform, {0.5f, 0.5f}, {0, 0}, {70, 70}, Hex(0xFFFFFF), 35);
+    icons.push_back(icon);
+  }
+
+  GameObject* banner = UiRect("MonsterDiscovered", root, {0.5f, 0.5f}, {0, 260}, {760, 120});
+  UiImage("Back", &banner->transform, {0.5f, 0.5f}, {0, 0}, {760, 120}, Hex(0x6A2E8A, 0.9f), 30);
+  UiLabel("Text", &banner->transform, {0.5f, 0.5f}, {0, 0}, {740, 110}, "New monster discovered!", 48);
+  banner->SetActive(false);
+
+  AddSoundPlayer(s, BattleMusic());
+  AddPopupService(s);
+
+  GameObject* tutorialObj = s.CreateObject("Tutorial");
+  auto* tutorial = tutorialObj->AddComponent<Tutorial>();
+
+  GameObject* managerObj = s.CreateObject("GameManager");
+  managerObj->SetActive(false);
+  auto* gm = managerObj->AddComponent<GameManager>();
+  gm->monsters = MonsterAssets();
+  gm->waveIcons = icons;
+  gm->progressBar = mainBar;
+  gm->monsterDiscoveredPopup = banner;
+  gm->coinObj = coinObj;
+  gm->optionObj = optionObj;
+  gm->pauseButtonObj = pauseObj;
+  gm->stagesObj = stagesRect;
+  gm->tutorialManager = tutorial;
+  tutorial->gameManager = gm;
+
+  BattlefieldRefs refs;
+  refs.scene = &s;
+  refs.manager = managerObj;
+  refs.camera = camera;
+  refs.canvas = canvas;
+  BuildBattlefield(refs);
+}
+
+void BuildLobbyScene(Scene& s) {
+  AddMainCamera(s)->backgroundColor = Hex(0x16222E);
+  GameObject* canvas = UiCanvas(s);
+  UiLabel("Title", &canvas->transform, {0.5f, 0.5f}, {0, 120}, {1200, 200}, "GRIDHOLD", 140, Hex(0xFFD24A));
+  AddSoundPlayer(s, LobbyMusic());
+  AddPopupService(s);
+}
+
+void RegisterScenes(Engine& engine) {
+  engine.RegisterScene(0, "Lobby", BuildLobbyScene);
+  engine.RegisterScene(1, "Battle", BuildBattleScene);
+}
+
+}  // namespace gh::content

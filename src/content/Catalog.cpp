@@ -1,0 +1,123 @@
+#include "content/Catalog.h"
+
+#include <cmath>
+
+#include "battle/Monster.h"
+#include "content/MonsterBodies.h"
+#include "data/Card.h"
+
+namespace gh::content {
+namespace {
+
+struct MonsterSpec {
+  const char* name;
+  bool air;
+  Monster::AttackType attack;
+  BodyLook look;
+  const char* description;
+};
+
+// Kind numbers are list positions: each kind is stronger than the one before.
+const MonsterSpec kMonsters[24] = {
+    {"Mudling", false, Monster::AttackType::Melee, {BodyShape::Blob, 1.0f, 0x8a6a3c, 0x5a4020},
+     "A lump of wet earth that crawls toward anything warm. Slow, soft and always hungry."},
+    {"Thornback", false, Monster::AttackType::Melee, {BodyShape::Beetle, 1.0f, 0x4f7d2a, 0x2e4a17},
+     "A beetle with a shell of thorns. It rams walls until they give way."},
+    {"Ash Hound", false, Monster::AttackType::Melee, {BodyShape::Beast, 0.9f, 0x8c8c8c, 0x3a3a3a},
+     "Quick grey hunters that run in packs and bite at the tower's stones."},
+    {"Bog Croaker", false, Monster::AttackType::Ranged, {BodyShape::Blob, 1.2f, 0x3f8f6a, 0xc8d64a},
+     "Spits marsh water that eats into mortar. Harder to squash than it looks."},
+    {"Dusk Bat", true, Monster::AttackType::Melee, {BodyShape::Flyer, 1.0f, 0x4b3a66, 0x2a1f3a},
+     "Flies over every wall. Only turrets that watch the sky can see it."},
+    {"Stone Grub", false, Monster::AttackType::Melee, {BodyShape::Serpent, 1.1f, 0x9a8f7a, 0x6b6150},
+     "A burrowing worm with a hide like gravel. Arrows bounce, cannons work."},
+    {"Marsh Lurker", false, Monster::AttackType::Melee, {BodyShape::Beast, 1.2f, 0x2f5f4f, 0x9ccf6a},
+     "Waits in the reeds, then charges. Its hide drinks poison slowly."},
+    {"Cinder Imp", true, Monster::AttackType::Ranged, {BodyShape::Flyer, 0.9f, 0xd2521e, 0xffc23a},
+     "A spark with wings and a temper. Throws embers from the air."},
+    {"Warchief", false, Monster::AttackType::Melee, {BodyShape::Brute, 1.0f, 0x7a5a2a, 0xb02a2a},
+     "Leads the early raids. Tough, loud and first through any gate."},
+    {"Bone Crawler", false, Monster::AttackType::Melee, {BodyShape::Beetle, 1.4f, 0xe6dcc3, 0x8a7f66},
+     "Many legs, no flesh. It never stops and never tires."},
+    {"Iron Boar", false, Monster::AttackType::Melee, {BodyShape::Beast, 1.4f, 0x6a6f78, 0xc0c4cc},
+     "Armoured tusks built for battering. Slow it down or it will break through."},
+    {"Storm Wasp", true, Monster::AttackType::Melee, {BodyShape::Flyer, 1.2f, 0xe0c020, 0x202020},
+     "Swarms in on thunder. Its sting cracks stone."},
+    {"Cave Troll", false, Monster::AttackType::Melee, {BodyShape::Brute, 1.3f, 0x5f7a6a, 0x3a4a40},
+     "Huge, patient and nearly deaf to pain."},
+    {"Frost Wraith", true, Monster::AttackType::Ranged, {BodyShape::Flyer, 1.3f, 0xa8d8f0, 0x5a8ab0},
+     "A cold wind with a face. Towers frost over where it passes."},
+    {"Dune Scorpion", false, Monster::AttackType::Melee, {BodyShape::Beetle, 1.8f, 0xc8963c, 0x7a4a1a},
+     "Its tail can split a shield. Comes out of the sand without warning."},
+    {"Ember Drake", true, Monster::AttackType::Ranged, {BodyShape::Flyer, 1.6f, 0xb0301a, 0xf08a2a},
+     "A young dragon with an old grudge. Burns from above."},
+    {"Rock Golem", false, Monster::AttackType::Melee, {BodyShape::Golem, 1.0f, 0x8a8070, 0x5a5248},
+     "A hill that walks. Every hit knocks stones loose from the tower."},
+    {"Shade Stalker", false, Monster::AttackType::Melee, {BodyShape::Beast, 1.7f, 0x2a2238, 0x8a4ad0},
+     "Moves like smoke along the road. Hard to hit, harder to stop."},
+    {"Thunder Roc", true, Monster::AttackType::Melee, {BodyShape::Flyer, 2.0f, 0x7a6a5a, 0xf0e0a0},
+     "A bird the size of a house. Its wings drown out the cannons."},
+    {"Magma Brute", false, Monster::AttackType::Melee, {BodyShape::Brute, 1.7f, 0x3a2a2a, 0xff5a1a},
+     "Cooled lava on the outside, fire within. Slow and relentless."},
+    {"Void Moth", true, Monster::AttackType::Ranged, {BodyShape::Flyer, 2.2f, 0x1a1a2a, 0x6af0e0},
+     "Drawn to light, it drains the tower's glow as it circles."},
+    {"Obsidian Colossus", false, Monster::AttackType::Melee, {BodyShape::Golem, 1.5f, 0x1e1e26, 0x8a3af0},
+     "Glass-black giant. Turrets must chip at it for a long time."},
+    {"Sky Leviathan", true, Monster::AttackType::Ranged, {BodyShape::Flyer, 2.8f, 0x2a4a8a, 0xa0c8ff},
+     "A whale of the clouds. Its shadow alone darkens the field."},
+    {"Elder Behemoth", false, Monster::AttackType::Melee, {BodyShape::Golem, 2.0f, 0x4a3a2a, 0xf0c040},
+     "The oldest thing that walks. When it reaches the tower, the tower falls."},
+};
+
+std::vector<Monster*> MakeMonsters() {
+  std::vector<Monster*> list;
+  for (int k = 0; k < 24; ++k) {
+    const MonsterSpec& s = kMonsters[k];
+    auto* m = new Monster();
+    m->name = s.name;
+    m->unitType = s.air ? Monster::UnitType::Air : Monster::UnitType::Ground;
+    m->attackType = s.attack;
+    m->targetType = Monster::TargetType::Tower;
+    m->description = s.description;
+    m->icon = Sprite{s.name};
+    m->bodyTemplate = MonsterBody(s.name, s.look, s.air);
+    float grow = std::pow(1.25f, static_cast<float>(k));
+    m->HitPoints(std::round(100.0f * grow));
+    m->AttackDamage(std::round(10.0f * std::pow(1.18f, static_cast<float>(k))));
+    m->AttackSpeed(s.attack == Monster::AttackType::Ranged ? 0.8f : 1.0f);
+    m->AttackRange(s.attack == Monster::AttackType::Ranged ? 8.0f : 4.0f);
+    m->Speed((s.air ? 5.0f : 4.0f) + 0.05f * k);
+    m->GoldDrop(2 + k / 2);
+    list.push_back(m);
+  }
+  return list;
+}
+
+std::vector<Card*> MakeCards() {
+  const char* names[3] = {"Grasslands", "Snowlands", "Dunes"};
+  const int requirement[3] = {1, 8, 16};
+  std::vector<Card*> cards;
+  for (int i = 0; i < 3; ++i) {
+    auto* c = new Card();
+    c->name = names[i];
+    c->icon = Sprite{names[i]};
+    c->levelRequirement = requirement[i];
+    cards.push_back(c);
+  }
+  return cards;
+}
+
+}  // namespace
+
+// Assets live for the whole run, like the definition assets they stand for.
+const std::vector<Monster*>& MonsterAssets() {
+  static const std::vector<Monster*> list = MakeMonsters();
+  return list;
+}
+
+const std::vector<Card*>& CardAssets() {
+  static const std::vector<Card*> list = MakeCards();
+  return list;
+}
+
+}  // namespace gh::content

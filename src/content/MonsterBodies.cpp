@@ -1,0 +1,101 @@
+#include "content/MonsterBodies.h"
+
+#include <map>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/mesh.h"
+
+namespace gh::content {
+namespace {
+
+glm::vec4 Rgb(unsigned c) {
+  return {((c >> 16) & 255) / 255.0f, ((c >> 8) & 255) / 255.0f, (c & 255) / 255.0f, 1.0f};
+}
+
+// One mesh per shape and colour pair, shared by every monster of the kind.
+MeshRef BuildModel(const BodyLook& look) {
+  glm::vec4 c = Rgb(look.color), a = Rgb(look.accent);
+  glm::vec4 eye(1, 0.95f, 0.6f, 1);
+  mesh::Builder b;
+  switch (look.shape) {
+    case BodyShape::Blob:
+      b.Add(mesh::Sphere(1.0f, 5, 8, c), {0, 1.0f, 0}, 0, {1, 0.8f, 1});
+      b.Add(mesh::Sphere(0.18f, 2, 4, eye), {0.35f, 1.3f, 0.8f});
+      b.Add(mesh::Sphere(0.18f, 2, 4, eye), {-0.35f, 1.3f, 0.8f});
+      break;
+    case BodyShape::Beetle:
+      b.Add(mesh::Sphere(1.0f, 4, 8, c), {0, 0.8f, 0}, 0, {1.1f, 0.6f, 1.4f});
+      b.Add(mesh::Box({1.2f, 0.5f, 0.6f}, a), {0, 0.8f, 1.3f});
+      for (int i = -1; i <= 1; ++i) {
+        b.Add(mesh::Box({2.6f, 0.15f, 0.15f}, a), {0, 0.35f, i * 0.6f});
+      }
+      b.Add(mesh::Cone(0.15f, 0.7f, 4, a), {0.3f, 1.0f, 1.5f}, 0, {1, 1, 1});
+      break;
+    case BodyShape::Beast:
+      b.Add(mesh::Box({1.0f, 0.9f, 2.0f}, c), {0, 1.2f, 0});
+      b.Add(mesh::Box({0.8f, 0.8f, 0.8f}, c), {0, 1.6f, 1.3f});
+      b.Add(mesh::Box({0.5f, 0.35f, 0.5f}, a), {0, 1.4f, 1.8f});
+      for (float x : {-0.35f, 0.35f})
+        for (float z : {-0.7f, 0.7f}) b.Add(mesh::Box({0.25f, 0.9f, 0.25f}, a), {x, 0.45f, z});
+      b.Add(mesh::Cone(0.15f, 0.5f, 4, a), {0.25f, 2.0f, 1.3f});
+      b.Add(mesh::Cone(0.15f, 0.5f, 4, a), {-0.25f, 2.0f, 1.3f});
+      break;
+    case BodyShape::Flyer:
+      b.Add(mesh::Sphere(0.7f, 4, 8, c), {0, 0, 0}, 0, {1, 0.8f, 1.3f});
+      b.Add(mesh::Box({3.2f, 0.08f, 0.9f}, a), {0, 0.1f, -0.1f});
+      b.Add(mesh::Cone(0.3f, 0.8f, 4, a), {0, 0, -0.9f}, 180);
+      b.Add(mesh::Sphere(0.14f, 2, 4, eye), {0.25f, 0.2f, 0.8f});
+      b.Add(mesh::Sphere(0.14f, 2, 4, eye), {-0.25f, 0.2f, 0.8f});
+      break;
+    case BodyShape::Brute:
+      b.Add(mesh::Box({1.6f, 1.8f, 1.1f}, c), {0, 2.0f, 0});
+      b.Add(mesh::Sphere(0.55f, 3, 6, c), {0, 3.3f, 0.1f});
+      b.Add(mesh::Box({0.5f, 1.6f, 0.5f}, a), {1.1f, 1.7f, 0.1f});
+      b.Add(mesh::Box({0.5f, 1.6f, 0.5f}, a), {-1.1f, 1.7f, 0.1f});
+      b.Add(mesh::Box({0.55f, 1.1f, 0.55f}, a), {0.45f, 0.55f, 0});
+      b.Add(mesh::Box({0.55f, 1.1f, 0.55f}, a), {-0.45f, 0.55f, 0});
+      break;
+    case BodyShape::Serpent:
+      for (int i = 0; i < 5; ++i)
+        b.Add(mesh::Sphere(0.55f - i * 0.06f, 3, 6, i % 2 ? a : c), {(i % 2 ? 0.25f : -0.25f), 0.55f, 1.0f - i * 0.7f});
+      b.Add(mesh::Cone(0.3f, 0.6f, 4, a), {0, 1.0f, 1.0f});
+      break;
+    case BodyShape::Golem:
+      b.Add(mesh::Box({1.8f, 1.6f, 1.4f}, c), {0, 2.2f, 0}, 10);
+      b.Add(mesh::Box({1.0f, 0.9f, 0.9f}, a), {0, 3.5f, 0.1f}, -8);
+      b.Add(mesh::Box({0.7f, 1.9f, 0.7f}, c), {1.4f, 1.9f, 0}, 5);
+      b.Add(mesh::Box({0.7f, 1.9f, 0.7f}, c), {-1.4f, 1.9f, 0}, -5);
+      b.Add(mesh::Box({0.7f, 1.4f, 0.7f}, a), {0.5f, 0.7f, 0});
+      b.Add(mesh::Box({0.7f, 1.4f, 0.7f}, a), {-0.5f, 0.7f, 0});
+      b.Add(mesh::Box({0.3f, 0.2f, 0.1f}, eye), {0.25f, 3.6f, 0.57f});
+      b.Add(mesh::Box({0.3f, 0.2f, 0.1f}, eye), {-0.25f, 3.6f, 0.57f});
+      break;
+  }
+  return b.Build();
+}
+
+MeshRef Shared(const BodyLook& look) {
+  static std::map<std::tuple<int, float, unsigned, unsigned>, MeshRef> cache;
+  auto key = std::make_tuple(static_cast<int>(look.shape), look.size, look.color, look.accent);
+  auto& m = cache[key];
+  if (!m) m = BuildModel(look);
+  return m;
+}
+
+}  // namespace
+
+Prefab MonsterBody(const char* name, const BodyLook& look, bool flying) {
+  std::string n = name;
+  return [n, look, flying](Transform* parent) {
+    GameObject* root = NewObject(n, parent);
+    root->layer = 2;
+    GameObject* model = NewObject("Model", &root->transform);
+    model->transform.localPosition = {0, flying ? 4.0f : 0.0f, 0};
+    model->transform.localScale = glm::vec3(look.size);
+    model->AddComponent<MeshRenderer>()->mesh = Shared(look);
+    return root;
+  };
+}
+
+}  // namespace gh::content

@@ -1,0 +1,94 @@
+#include "content/Turrets.h"
+
+#include <memory>
+
+#include "defenders/Turret.h"
+
+namespace gh::content {
+namespace {
+
+struct Stats {
+  const char* name;
+  Turret::TargetType target;
+  float speed, range, damage;           // attacks per second, world units, per hit
+  float speedRate, rangeRate, damageRate;  // what one in-battle level-up adds
+  bool arc, siege, tower;
+  int cost;             // coins to place
+  int unlockableLevel;  // player level the shop asks for
+  int purchasePrice;    // lobby cash
+  const char* description;
+};
+
+// Cells are 10 units wide: a range of 15 covers the road next to the turret's
+// cell and a little of the one beyond. Damage per second grows with the shop
+// price; each kind trades it for reach, air cover or a side effect of its shape.
+constexpr Stats kTurrets[] = {
+    {"Mortar", Turret::TargetType::Ground, 0.8f, 18.0f, 30.0f, 0.05f, 1.0f, 5.0f,
+     true, false, false, 150, 1, 300,
+     "A squat cannon that lobs heavy shells in a high arc over walls and crowds. Slow, but every "
+     "shell hits hard. Cannot hit flying monsters."},
+    {"Repeater", Turret::TargetType::Ground, 3.0f, 14.0f, 7.0f, 0.25f, 1.0f, 1.0f,
+     false, false, false, 175, 3, 1500,
+     "Fires a fast stream of bolts in a straight line. Short reach, little damage per bolt, a lot "
+     "per second. Cannot hit flying monsters."},
+    {"Skypiercer", Turret::TargetType::Air, 1.5f, 24.0f, 22.0f, 0.1f, 1.5f, 3.0f,
+     false, false, false, 200, 6, 3000,
+     "A tall launcher that tracks flying monsters from far away. Ignores everything on the ground."},
+    {"Warden", Turret::TargetType::Both, 1.2f, 16.0f, 15.0f, 0.1f, 1.0f, 2.5f,
+     false, false, false, 250, 10, 6000,
+     "A sturdy all-rounder that shoots at monsters on the ground and in the air alike."},
+    {"Obelisk", Turret::TargetType::Ground, 1.0f, 12.0f, 26.0f, 0.1f, 0.75f, 4.0f,
+     false, false, true, 225, 15, 9000,
+     "A humming stone spire that strikes from where it stands without ever turning. Short reach, "
+     "strong hits. Cannot hit flying monsters."},
+    {"Catapult", Turret::TargetType::Ground, 0.4f, 32.0f, 85.0f, 0.03f, 2.0f, 12.0f,
+     true, true, false, 300, 20, 15000,
+     "A siege engine that throws boulders across half the field. It swings its arm sideways to "
+     "aim. Very slow, very far, very heavy. Cannot hit flying monsters."},
+};
+
+std::vector<std::unique_ptr<Turret>> Build() {
+  std::vector<std::unique_ptr<Turret>> out;
+  for (const Stats& s : kTurrets) {
+    auto t = std::make_unique<Turret>();
+    t->name = s.name;
+    t->targetType = s.target;
+    t->AttackSpeed(s.speed);
+    t->AttackRange(s.range);
+    t->AttackDamage(s.damage);
+    t->AtkSpeedRate(s.speedRate);
+    t->AtkRangeRate(s.rangeRate);
+    t->AtkDamageRate(s.damageRate);
+    t->baseAttackSpeed = t->attackSpeed;
+    t->baseAttackRange = t->attackRange;
+    t->baseAttackDamage = t->attackDamage;
+    t->baseAtkSpeedRate = t->atkSpeedRate;
+    t->baseAtkRangeRate = t->atkRangeRate;
+    t->baseAtkDamageRate = t->atkDamageRate;
+    t->ARC(s.arc);
+    t->SIEGE(s.siege);
+    t->TOWER(s.tower);
+    t->COST(s.cost);
+    t->UnlockableLevel(s.unlockableLevel);
+    t->PurchasePrice(s.purchasePrice);
+    t->EXP(0);
+    t->description = s.description;
+    t->icon = Sprite{s.name};
+    out.push_back(std::move(t));
+  }
+  return out;
+}
+
+}  // namespace
+
+const std::vector<Turret*>& TurretAssets() {
+  static const auto owned = Build();
+  static const std::vector<Turret*> list = [] {
+    std::vector<Turret*> v;
+    for (const auto& t : owned) v.push_back(t.get());
+    return v;
+  }();
+  return list;
+}
+
+}  // namespace gh::content

@@ -1,0 +1,60 @@
+#include "content/UiKit.h"
+
+namespace gh::content {
+
+glm::vec4 Hex(unsigned rgb, float alpha) {
+  return {((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, alpha};
+}
+
+GameObject* UiRect(const std::string& name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
+  GameObject* o = NewObject(name, parent);
+  o->layer = 5;
+  auto* rt = o->AddComponent<ui::RectTransform>();
+  rt->anchorMin = rt->anchorMax = anchor;
+  rt->anchoredPosition = pos;
+  rt->sizeDelta = size;
+  return o;
+}
+
+ui::Image* UiImage(const std::string& name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                   glm::vec4 color, float radius) {
+  auto* img = UiRect(name, parent, anchor, pos, size)->AddComponent<ui::Image>();
+  img->color = color;
+  img->cornerRadius = radius;
+  return img;
+}
+
+ui::Label* UiLabel(const std::string& name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                   const std::string& text, float fontSize, glm::vec4 color) {
+  auto* l = UiRect(name, parent, anchor, pos, size)->AddComponent<ui::Label>();
+  l->text = text;
+  l->fontSize = fontSize;
+  l->color = color;
+  return l;
+}
+
+ui::Button* UiButton(const std::string& name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                     const std::string& text, glm::vec4 color, float fontSize) {
+  ui::Image* img = UiImage(name, parent, anchor, pos, size, color, std::min(size.x, size.y) * 0.2f);
+  auto* label = UiLabel("Text", &img->transform(), {0.5f, 0.5f}, {0, 0}, size, text, fontSize);
+  label->gameObject->GetComponent<ui::RectTransform>()->Stretch();
+  return img->gameObject->AddComponent<ui::Button>();
+}
+
+ui::UIGroup* UiGroup(GameObject* obj, float alpha, bool interactable) {
+  auto* g = obj->AddComponent<ui::UIGroup>();
+  g->alpha = alpha;
+  g->interactable = g->blocksRaycasts = interactable;
+  return g;
+}
+
+GameObject* UiCanvas(Scene& scene) {
+  GameObject* c = scene.CreateObject("Canvas");
+  c->tag = "Canvas";
+  c->layer = 5;
+  c->AddComponent<ui::Canvas>();
+  c->AddComponent<ui::RectTransform>()->Stretch();
+  return c;
+}
+
+}  // namespace gh::content

@@ -1,0 +1,236 @@
+#include "data/PlayerDataCodec.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+#include <type_traits>
+
+#include "data/NrbfReader.h"
+#include "data/NrbfWriter.h"
+
+namespace gh {
+namespace {
+
+using nrbf::BinaryType;
+using nrbf::NrbfReader;
+using nrbf::NrbfWriter;
+using nrbf::PrimitiveType;
+
+constexpr int32_t kRootId = 1;
+constexpr int32_t kLibraryId = 2;
+constexpr int32_t kFirstArrayId = 3;
+
+template <class T>
+struct FieldTraits;
+template <>
+struct FieldTraits<int> {
+  static constexpr BinaryType binary = BinaryType::Primitive;
+  static constexpr PrimitiveType primitive = PrimitiveType::Int32;
+};
+template <class T>
+struct ArrayTraits {
+  static constexpr BinaryType binary = BinaryType::PrimitiveArray;
+};
+template <>
+struct FieldTraits<PlayerData::Array<int>> : ArrayTraits<int> {
+  static constexpr PrimitiveType primitive = PrimitiveType::Int32;
+};
+template <>
+struct FieldTraits<PlayerData::Array<float>> : ArrayTraits<float> {
+  static constexpr PrimitiveType primitive = PrimitiveType::Single;
+};
+template <>
+struct FieldTraits<PlayerData::Array<bool>> : ArrayTraits<bool> {
+  static constexpr PrimitiveType primitive = PrimitiveType::Boolean;
+};
+
+template <class F>
+using Plain = std::remove_cvref_t<F>;
+
+std::array<std::string_view, PlayerData::kFieldCount> FieldNames() {
+  std::array<std::string_view, PlayerData::kFieldCount> names{};
+  int i = 0;
+  PlayerData none;
+  PlayerData::ForEachField(none, [&](const char* name, auto&) { names[i++] = name; });
+  return names;
+}
+
+const std::array<std::string_view, PlayerData::kFieldCount>& Names() {
+  static const auto names = FieldNames();
+  return names;
+}
+
+// Header, library and class record never change: built once.
+const std::vector<uint8_t>& Prefix() {
+  static const std::vector<uint8_t> prefix = [] {
+    std::vector<NrbfWriter::Member> members;
+    PlayerData none;
+    PlayerData::ForEachField(none, [&](const char* name, auto& field) {
+      using Traits = FieldTraits<Plain<decltype(field)>>;
+      members.push_back({name, Traits::binary, Traits::primitive});
+    });
+    std::vector<uint8_t> out;
+    NrbfWriter w(out);
+    w.Header(kRootId);
+    w.Library(kLibraryId, kPlayerDataLibrary);
+    w.ClassWithMembersAndTypes(kRootId, "PlayerData", members, kLibraryId);
+    return out;
+  }();
+  return prefix;
+}
+
+int FieldIndex(std::string_view name, size_t hint) {
+  const auto& names = Names();
+  if (hint < names.size() && names[hint] == name) return static_cast<int>(hint);
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+const char* ValueName(const NrbfReader::Value& v) {
+  switch (v.kind) {
+    case NrbfReader::Value::Kind::Null: return "null";
+    case NrbfReader::Value::Kind::Primitive: return nrbf::ToString(v.primitive);
+    case NrbfReader::Value::Kind::Reference: return "an object";
+  }
+  return "?";
+}
+
+int32_t LoadInt32(const uint8_t* p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+}
+
+template <class T>
+void CopyElements(const NrbfReader::PrimitiveArray& a, std::vector<T>& out) {
+  out.resize(static_cast<size_t>(a.length));
+  if constexpr (std::is_same_v<T, bool>) {
+    for (int32_t i = 0; i < a.length; ++i) out[i] = a.data[i] != 0;
+  } else if constexpr (std::endian::native == std::endian::little) {
+    if (a.length > 0) std::memcpy(out.data(), a.data, static_cast<size_t>(a.length) * sizeof(T));
+  } else {
+    for (int32_t i = 0; i < a.length; ++i) out[i] = std::bit_cast<T>(LoadInt32(a.data + 4 * i));
+  }
+}
+
+bool Bind(const NrbfReader& reader, const NrbfReader::Value& v, const char* name, int& field,
+          std::string* error) {
+  if (v.kind == NrbfReader::Value::Kind::Null) return true;  // an object-typed member left null
+  if (v.kind == NrbfReader::Value::Kind::Primitive && v.primitive == PrimitiveType::Int32) {
+    field = LoadInt32(v.data);
+    return true;
+  }
+  if (error) *error = std::string("member ") + name + " holds " + ValueName(v) + ", not an Int32";
+  return false;
+}
+
+template <class T>
+bool Bind(const NrbfReader& reader, const NrbfReader::Value& v, const char* name,
+          PlayerData::Array<T>& field, std::string* error) {
+  constexpr PrimitiveType want = FieldTraits<PlayerData::Array<T>>::primitive;
+  if (v.kind == NrbfReader::Value::Kind::Null) return true;
+  if (v.kind == NrbfReader::Value::Kind::Reference) {
+    NrbfReader::PrimitiveArray a;
+    const auto kind = reader.Find(v.id, &a);
+    if (kind == NrbfReader::ObjectKind::PrimitiveArray && a.type == want) {
+      CopyElements(a, field.emplace());
+      return true;
+    }
+    if (error) {
+      if (kind == NrbfReader::ObjectKind::Missing)
+        *error = std::string("member ") + name + " refers to object " + std::to_string(v.id) +
+                 ", which the stream does not hold";
+      else if (kind == NrbfReader::ObjectKind::PrimitiveArray)
+        *error = std::string("member ") + name + " is an array of " + nrbf::ToString(a.type) +
+                 ", not of " + nrbf::ToString(want);
+      else
+        *error = std::string("member ") + name + " is not a one-dimensional array of " +
+                 nrbf::ToString(want);
+    }
+    return false;
+  }
+  if (error) *error = std::string("member ") + name + " holds " + ValueName(v) + ", not an array";
+  return false;
+}
+
+}  // namespace
+
+void EncodePlayerData(const PlayerData& data, std::vector<uint8_t>& out) {
+  out.clear();
+  const auto& prefix = Prefix();
+  size_t size = prefix.size() + 1;
+  PlayerData::ForEachField(data, [&](const char*, const auto& field) {
+    using F = Plain<decltype(field)>;
+    if constexpr (std::is_same_v<F, int>) {
+      size += 4;
+    } else {
+      using T = typename F::value_type::value_type;
+      // a member reference, then the array record's 10 bytes and its elements
+      size += field ? 5 + 10 + field->size() * (std::is_same_v<T, bool> ? 1 : 4) : 1;
+    }
+  });
+  out.reserve(size);
+  out.assign(prefix.begin(), prefix.end());
+  NrbfWriter w(out);
+  int32_t nextId = kFirstArrayId;
+  PlayerData::ForEachField(data, [&](const char*, const auto& field) {
+    if constexpr (std::is_same_v<Plain<decltype(field)>, int>) {
+      w.Int32(field);
+    } else if (field) {
+      w.MemberReference(nextId++);
+    } else {
+      w.ObjectNull();
+    }
+  });
+  nextId = kFirstArrayId;
+  PlayerData::ForEachField(data, [&](const char*, const auto& field) {
+    using F = Plain<decltype(field)>;
+    if constexpr (std::is_same_v<F, PlayerData::Array<int>>) {
+      if (field) w.ArrayOfInt32(nextId++, *field);
+    } else if constexpr (std::is_same_v<F, PlayerData::Array<float>>) {
+      if (field) w.ArrayOfSingle(nextId++, *field);
+    } else if constexpr (std::is_same_v<F, PlayerData::Array<bool>>) {
+      if (field) w.ArrayOfBoolean(nextId++, *field);
+    }
+  });
+  w.MessageEnd();
+}
+
+std::vector<uint8_t> EncodePlayerData(const PlayerData& data) {
+  std::vector<uint8_t> out;
+  EncodePlayerData(data, out);
+  return out;
+}
+
+bool DecodePlayerData(const uint8_t* bytes, size_t size, PlayerData& out, std::string* error) {
+  out = PlayerData();
+  thread_local NrbfReader reader;
+  if (!reader.Parse(bytes, size, error)) return false;
+
+  const std::string_view cls = reader.RootClassName();
+  const size_t cut = cls.find_last_of(".+");
+  const std::string_view simple = cut == std::string_view::npos ? cls : cls.substr(cut + 1);
+  if (simple != "PlayerData") {
+    if (error) *error = "the root object is a " + std::string(cls) + ", not a PlayerData";
+    return false;
+  }
+
+  // Which root member holds each field; the first of two with one name wins.
+  std::array<int, PlayerData::kFieldCount> memberOf;
+  memberOf.fill(-1);
+  const auto& members = reader.RootMembers();
+  for (size_t i = 0; i < members.size(); ++i) {
+    const int f = FieldIndex(members[i].name, i);
+    if (f >= 0 && memberOf[f] < 0) memberOf[f] = static_cast<int>(i);
+  }
+  bool ok = true;
+  int f = 0;
+  PlayerData::ForEachField(out, [&](const char* name, auto& field) {
+    const int m = memberOf[f++];
+    if (ok && m >= 0) ok = Bind(reader, members[m].value, name, field, error);
+  });
+  if (!ok) out = PlayerData();
+  return ok;
+}
+
+}  // namespace gh

@@ -1,0 +1,29 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/PlayerData.h"
+
+namespace gh {
+
+// The code library the save file names for PlayerData. Standard readers look the
+// class up by it, so it must not change between builds.
+inline constexpr std::string_view kPlayerDataLibrary =
+    "Gridhold, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+
+// One MS-NRBF stream whose root object is `data`: header, library, class record
+// with member types, the 27 member values, one primitive array record per
+// present array (ids from 3 in member order), message end. Deterministic.
+void EncodePlayerData(const PlayerData& data, std::vector<uint8_t>& out);
+std::vector<uint8_t> EncodePlayerData(const PlayerData& data);
+
+// Reads a stream as a standard writer of the format lays it out for a
+// PlayerData. Members are matched by name: extra ones are skipped, missing ones
+// keep their defaults. False with a one-line reason when the bytes are not such
+// a stream; `out` is then left at defaults.
+bool DecodePlayerData(const uint8_t* bytes, size_t size, PlayerData& out, std::string* error);
+
+}  // namespace gh

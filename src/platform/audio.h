@@ -1,0 +1,56 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/behaviour.h"
+
+namespace gh {
+
+// A clip of mono samples, synthesised at start-up.
+struct AudioClip {
+  std::string name;
+  int sampleRate = 22050;
+  std::vector<float> samples;
+  float length() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0; }
+};
+using ClipRef = std::shared_ptr<const AudioClip>;
+
+class AudioSource : public Component {
+ public:
+  ClipRef clip;
+  float volume = 1;  // 0..1
+  bool loop = false;
+  bool playOnAwake = false;
+  void Play();
+  void Stop();
+  void PlayOneShot(const ClipRef& c, float volumeScale = 1);
+  bool isPlaying() const;
+
+ protected:
+  void OnDetached() override;
+};
+
+// What plays sources: silent by default (and in headless runs); the window host
+// installs a mixer. Every play is recorded for tests and tools.
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+  virtual void Play(AudioSource* source, const ClipRef& clip, float volume, bool oneShot) = 0;
+  virtual void Stop(AudioSource* source) = 0;
+  virtual bool IsPlaying(const AudioSource* source) const = 0;
+  virtual void SourceGone(AudioSource* source) = 0;
+};
+
+struct AudioPlay {
+  std::string clip;
+  double time;  // game time
+  float volume;
+  bool oneShot;
+};
+
+void SetAudioBackend(std::unique_ptr<AudioBackend> backend);  // null: silent
+const std::vector<AudioPlay>& RecordedPlays();
+void ClearRecordedPlays();
+
+}  // namespace gh

@@ -1,0 +1,67 @@
+#include "platform/camera.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/engine.h"
+
+namespace gh {
+namespace {
+glm::ivec2 g_screen{1280, 720};
+}
+
+glm::ivec2 Camera::screenSize() { return g_screen; }
+void Camera::SetScreenSize(glm::ivec2 size) { g_screen = size; }
+
+Camera* Camera::main() {
+  if (!Engine::Exists()) return nullptr;
+  for (GameObject* o : Engine::Get().FindGameObjectsWithTag("MainCamera"))
+    if (auto* c = o->GetComponent<Camera>()) return c;
+  return nullptr;
+}
+
+glm::mat4 Camera::View() const {
+  const Transform& t = gameObject->transform;
+  glm::vec3 eye = t.position();
+  // Left-handed: x right, y up, z forward, as the world is laid out.
+  return glm::lookAtLH(eye, eye + t.forward(), t.up());
+}
+
+glm::mat4 Camera::Projection(float aspect) const {
+  if (orthographic) {
+    float h = orthographicSize, w = h * aspect;
+    return glm::orthoLH_NO(-w, w, -h, h, nearClip, farClip);
+  }
+  return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
+}
+
+glm::mat4 Camera::ViewProjection() const {
+  float aspect = g_screen.y > 0 ? static_cast<float>(g_screen.x) / g_screen.y : 1.0f;
+  return Projection(aspect) * View();
+}
+
+glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
+  glm::vec4 clip = ViewProjection() * glm::vec4(world, 1);
+  if (clip.w == 0) return glm::vec3(0);
+  glm::vec3 ndc = glm::vec3(clip) / clip.w;
+  float depth = glm::dot(world - gameObject->transform.position(), gameObject->transform.forward());
+  return {(ndc.x * 0.5f + 0.5f) * g_screen.x, (1 - (ndc.y * 0.5f + 0.5f)) * g_screen.y, depth};
+}
+
+Ray Camera::ScreenPointToRay(glm::vec2 screen) const {
+  glm::vec2 ndc(screen.x / g_screen.x * 2 - 1, 1 - screen.y / g_screen.y * 2);
+  glm::mat4 inv = glm::inverse(ViewProjection());
+  glm::vec4 a = inv * glm::vec4(ndc, -1, 1), b = inv * glm::vec4(ndc, 1, 1);
+  glm::vec3 pa = glm::vec3(a) / a.w, pb = glm::vec3(b) / b.w;
+  return {pa, glm::normalize(pb - pa)};
+}
+
+bool Camera::ScreenToGround(glm::vec2 screen, float height, glm::vec3* out) const {
+  Ray r = ScreenPointToRay(screen);
+  if (std::abs(r.direction.y) < 1e-6f) return false;
+  float t = (height - r.origin.y) / r.direction.y;
+  if (t < 0) return false;
+  *out = r.origin + r.direction * t;
+  return true;
+}
+
+}  // namespace gh

@@ -1,0 +1,488 @@
+#include "platform/engine.h"
+
+#include <cmath>
+
+#include "platform/log.h"
+#include "platform/tween.h"
+
+namespace gh {
+namespace {
+Engine* g_engine = nullptr;
+// While > 0, Awake/OnEnable of new behaviours wait until the builder that made
+// them has set their fields (scene builders and templates).
+int g_buildDepth = 0;
+std::vector<std::weak_ptr<Component>> g_deferred;
+}  // namespace
+
+struct BehaviourAccess {
+  static void Wake(Behaviour& b);
+};
+static void Wake(Behaviour& b) { BehaviourAccess::Wake(b); }
+
+// ---- Behaviour ----
+
+bool Behaviour::isActiveAndEnabled() const {
+  return enabled_ && gameObject && gameObject->activeInHierarchy() && !gameObject->destroyed();
+}
+
+void Behaviour::SetEnabled(bool e) {
+  if (e == enabled_) return;
+  enabled_ = e;
+  if (!gameObject || !gameObject->activeInHierarchy() || !awoken_) return;
+  if (e && !enabledCalled_) {
+    enabledCalled_ = true;
+    OnEnable();
+  } else if (!e && enabledCalled_) {
+    enabledCalled_ = false;
+    OnDisable();
+  }
+}
+
+RoutineHandle Behaviour::StartCoroutine(Routine routine) { return Engine::Get().Start(this, std::move(routine)); }
+void Behaviour::StopAllCoroutines() { Engine::Get().StopRoutines(this); }
+
+void Behaviour::OnAttached() {
+  Engine::Get().Register(this);
+  if (g_buildDepth > 0) {
+    g_deferred.push_back(self_);
+  } else if (gameObject->activeInHierarchy()) {
+    Wake(*this);
+  }
+}
+
+void Behaviour::OnDetached() {
+  if (Engine::Exists()) Engine::Get().StopRoutines(this);
+}
+
+void BehaviourAccess::Wake(Behaviour& b) {
+  if (!b.awoken_) {
+    b.awoken_ = true;
+    b.Awake();
+  }
+  if (b.enabled_ && !b.enabledCalled_ && b.gameObject && !b.gameObject->destroyed() &&
+      b.gameObject->activeInHierarchy()) {
+    b.enabledCalled_ = true;
+    b.OnEnable();
+  }
+}
+
+// Defers Awake of everything created inside it to its end.
+struct BuildScope {
+  BuildScope() { ++g_buildDepth; }
+  ~BuildScope() {
+    if (--g_buildDepth > 0) return;
+    auto list = std::move(g_deferred);
+    g_deferred.clear();
+    for (auto& w : list)
+      if (auto c = w.lock()) {
+        auto* b = static_cast<Behaviour*>(c.get());
+        if (b->gameObject && b->gameObject->activeInHierarchy()) Wake(*b);
+      }
+  }
+};
+
+// ---- Scene ----
+
+Scene::~Scene() = default;
+
+GameObject* Scene::CreateObject(std::string name, Transform* parent) {
+  auto obj = std::make_shared<GameObject>(std::move(name), this);
+  GameObject* raw = obj.get();
+  objects_.push_back(std::move(obj));
+  if (parent) raw->transform.SetParent(parent, false);
+  return raw;
+}
+
+void Scene::Adopt(std::shared_ptr<GameObject> obj) {
+  obj->scene_ = this;
+  objects_.push_back(std::move(obj));
+}
+
+std::shared_ptr<GameObject> Scene::Release(GameObject* obj) {
+  for (auto it = objects_.begin(); it != objects_.end(); ++it)
+    if (it->get() == obj) {
+      auto keep = std::move(*it);
+      objects_.erase(it);
+      return keep;
+    }
+  return nullptr;
+}
+
+// ---- Engine ----
+
+Engine::Engine() {
+  g_engine = this;
+  persistent_ = std::make_unique<Scene>(-1, "DontDestroyOnLoad");
+  active_ = std::make_unique<Scene>(-2, "Untitled");
+  tweens_ = std::make_unique<TweenService>();
+  Time::deltaTime = Time::unscaledDeltaTime = 0;
+  Time::time = Time::unscaledTime = 0;
+  Time::timeScale = 1;
+  Time::frameCount = 0;
+}
+
+Engine::~Engine() {
+  for (auto& r : routines_) r.handle.destroy();
+  routines_.clear();
+  tweens_.reset();
+  active_.reset();
+  persistent_.reset();
+  if (g_engine == this) g_engine = nullptr;
+}
+
+Engine& Engine::Get() { return *g_engine; }
+bool Engine::Exists() { return g_engine != nullptr; }
+
+void Engine::RegisterScene(int buildIndex, std::string name, SceneBuilder builder) {
+  builders_.push_back({buildIndex, {std::move(name), std::move(builder)}});
+}
+
+Scene& Engine::activeScene() { return *active_; }
+
+void Engine::LoadScene(int buildIndex) { FinishSceneLoad(buildIndex); }
+
+std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex) {
+  auto op = std::make_shared<AsyncOperation>();
+  loading_.push_back({buildIndex, op, 0});
+  return op;
+}
+
+void Engine::FinishSceneLoad(int buildIndex) {
+  const SceneBuilder* builder = nullptr;
+  std::string name;
+  for (auto& b : builders_)
+    if (b.first == buildIndex) {
+      builder = &b.second.second;
+      name = b.second.first;
+    }
+  if (!builder) {
+    Log("No scene at build index " + std::to_string(buildIndex));
+    return;
+  }
+  // Unload: every root of the old scene, with its children.
+  std::vector<GameObject*> roots;
+  for (auto& o : active_->objects_)
+    if (!o->transform.parent()) roots.push_back(o.get());
+  for (GameObject* r : roots) DestroyImmediate(r);
+  active_ = std::make_unique<Scene>(buildIndex, name);
+  BuildScope scope;
+  (*builder)(*active_);
+}
+
+void Engine::DontDestroyOnLoad(GameObject* obj) {
+  if (!obj || obj->scene_ == persistent_.get()) return;
+  if (obj->transform.parent()) obj->transform.SetParent(nullptr, true);
+  std::vector<GameObject*> subtree;
+  std::function<void(GameObject*)> collect = [&](GameObject* o) {
+    subtree.push_back(o);
+    for (Transform* c : o->transform.children()) collect(c->gameObject);
+  };
+  collect(obj);
+  for (GameObject* o : subtree)
+    if (auto keep = o->scene_->Release(o)) persistent_->Adopt(std::move(keep));
+}
+
+void Engine::Register(Behaviour* b) { behaviours_.push_back(b->self_); }
+
+void Engine::NotifyActivated(GameObject* obj) {
+  for (auto& c : std::vector<std::shared_ptr<Component>>(obj->components_))
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+      if (g_buildDepth > 0)
+        g_deferred.push_back(b->self_);
+      else
+        Wake(*b);
+    }
+}
+
+void Engine::ForEachBehaviour(const std::function<void(Behaviour&)>& fn) {
+  size_t n = behaviours_.size();
+  size_t dead = 0;
+  for (size_t i = 0; i < n; ++i) {
+    auto c = behaviours_[i].lock();
+    if (!c) {
+      ++dead;
+      continue;
+    }
+    auto* b = static_cast<Behaviour*>(c.get());
+    if (b->awoken_ && b->isActiveAndEnabled()) fn(*b);
+  }
+  if (dead > 64 && dead * 2 > behaviours_.size())
+    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
+                                     [](const std::weak_ptr<Component>& w) { return w.expired(); }),
+                      behaviours_.end());
+}
+
+void Engine::Step(float realDt) {
+  Time::unscaledDeltaTime = realDt;
+  Time::deltaTime = realDt * Time::timeScale;
+  Time::unscaledTime += realDt;
+  Time::time += Time::deltaTime;
+
+  // Scene loads in progress: report progress one frame, finish the next.
+  for (size_t i = 0; i < loading_.size();) {
+    auto& l = loading_[i];
+    if (l.frames++ == 0) {
+      l.op->progress = 0.5f;
+      ++i;
+      continue;
+    }
+    auto done = loading_[i];
+    loading_.erase(loading_.begin() + i);
+    FinishSceneLoad(done.buildIndex);
+    done.op->progress = 1.0f;
+    done.op->isDone = true;
+  }
+
+  for (auto& h : preFrameHooks_) h();
+
+  fixedAccumulator_ += Time::deltaTime;
+  int steps = 0;
+  float frameDelta = Time::deltaTime;
+  while (fixedAccumulator_ >= Time::fixedDeltaTime - 1e-7 && steps < 20) {
+    fixedAccumulator_ -= Time::fixedDeltaTime;
+    ++steps;
+    Time::deltaTime = Time::fixedDeltaTime;
+    Time::inFixedStep = true;
+    ForEachBehaviour([](Behaviour& b) {
+      if (b.started_) b.FixedUpdate();
+    });
+    for (auto& h : fixedHooks_) h();
+    Time::inFixedStep = false;
+  }
+  if (steps == 20) fixedAccumulator_ = 0;
+  Time::deltaTime = frameDelta;
+
+  ForEachBehaviour([](Behaviour& b) {
+    if (!b.started_) {
+      b.started_ = true;
+      b.Start();
+    }
+  });
+  ForEachBehaviour([](Behaviour& b) {
+    if (b.started_) b.Update();
+  });
+  ResumeRoutines();
+  tweens_->Update(Time::deltaTime, Time::unscaledDeltaTime);
+  for (auto& h : frameHooks_) h();
+  ForEachBehaviour([](Behaviour& b) {
+    if (b.started_) b.LateUpdate();
+  });
+  RunDestroys();
+  ++Time::frameCount;
+}
+
+void Engine::Quit() {
+  ForEachBehaviour([](Behaviour& b) { b.OnApplicationQuit(); });
+  quitRequested_ = true;
+}
+
+// ---- destroys ----
+
+void Engine::Destroy(GameObject* obj, float delay) {
+  if (!obj || obj->destroyed_) return;
+  destroys_.push_back({obj->token(), obj, Time::time + std::max(0.0f, delay)});
+}
+
+void Engine::RunDestroys() {
+  if (destroys_.empty()) return;
+  std::vector<PendingDestroy> due;
+  for (auto it = destroys_.begin(); it != destroys_.end();) {
+    if (it->at <= Time::time + 1e-6) {
+      due.push_back(*it);
+      it = destroys_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& d : due)
+    if (!d.token.expired()) DestroyImmediate(d.obj);
+}
+
+void Engine::DestroyImmediate(GameObject* obj) {
+  if (!obj || obj->destroyed_) return;
+  std::vector<GameObject*> subtree;
+  std::function<void(GameObject*)> collect = [&](GameObject* o) {
+    subtree.push_back(o);
+    for (Transform* c : o->transform.children()) collect(c->gameObject);
+  };
+  collect(obj);
+  for (GameObject* o : subtree) {
+    o->destroyed_ = true;
+    for (auto& c : o->components_)
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        StopRoutines(b);
+        if (b->enabledCalled_) {
+          b->enabledCalled_ = false;
+          b->OnDisable();
+        }
+        if (b->awoken_) b->OnDestroy();
+      }
+    tweens_->CancelOwner(o, false);
+  }
+  if (Transform* p = obj->transform.parent()) {
+    auto& sib = p->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), &obj->transform), sib.end());
+    obj->transform.parent_ = nullptr;
+  }
+  // Children first, so no destructor sees a dangling parent.
+  std::vector<std::shared_ptr<GameObject>> keep;
+  for (GameObject* o : subtree)
+    if (auto k = o->scene_->Release(o)) keep.push_back(std::move(k));
+  for (auto it = keep.rbegin(); it != keep.rend(); ++it) {
+    for (Transform* c : (*it)->transform.children_) c->parent_ = nullptr;
+    (*it)->transform.children_.clear();
+    it->reset();
+  }
+}
+
+// ---- queries ----
+
+void Engine::ForEachObject(const std::function<void(GameObject&)>& fn) const {
+  for (auto& o : active_->objects_) fn(*o);
+  for (auto& o : persistent_->objects_) fn(*o);
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+  for (const Scene* s : {active_.get(), persistent_.get()})
+    for (auto& o : s->objects_)
+      if (o->tag == tag && !o->destroyed_ && o->activeInHierarchy()) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (const Scene* s : {active_.get(), persistent_.get()})
+    for (auto& o : s->objects_)
+      if (o->tag == tag && !o->destroyed_ && o->activeInHierarchy()) out.push_back(o.get());
+  return out;
+}
+
+GameObject* Engine::FindByName(std::string_view name) const {
+  for (const Scene* s : {active_.get(), persistent_.get()})
+    for (auto& o : s->objects_)
+      if (o->name == name && !o->destroyed_ && o->activeInHierarchy()) return o.get();
+  return nullptr;
+}
+
+// ---- routines ----
+
+void Routine::promise_type::unhandled_exception() {
+  Log("A timed routine failed and was stopped");
+  state.wait = WaitKind::None;
+}
+
+void WaitForSeconds::await_suspend(Routine::Handle h) const {
+  h.promise().state.wait = WaitKind::GameSeconds;
+  h.promise().state.until = Time::time + seconds;
+}
+
+void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
+  h.promise().state.wait = WaitKind::RealSeconds;
+  h.promise().state.until = Time::unscaledTime + seconds;
+}
+
+RoutineHandle Engine::Start(Behaviour* owner, Routine routine) {
+  Routine::Handle h = routine.Release();
+  if (!h) return {};
+  auto done = h.promise().state.done;
+  if (!owner || !owner->gameObject || !owner->gameObject->activeInHierarchy()) {
+    h.destroy();
+    *done = true;
+    return RoutineHandle(done);
+  }
+  h.resume();
+  if (h.done()) {
+    *done = true;
+    h.destroy();
+    return RoutineHandle(done);
+  }
+  routines_.push_back({h, owner->self_, owner});
+  return RoutineHandle(done);
+}
+
+void Engine::StopRoutines(const Behaviour* owner) {
+  for (auto& r : routines_)
+    if (r.ownerRaw == owner && r.handle) {
+      if (r.handle == running_) {
+        // A routine stopping its own owner: finish it once it suspends.
+        stopRunning_ = true;
+        continue;
+      }
+      *r.handle.promise().state.done = true;
+      r.handle.destroy();
+      r.handle = {};
+    }
+}
+
+bool Engine::ReadyToResume(const RoutineState& s) const {
+  // A small tolerance keeps waits from slipping a frame on float drift.
+  constexpr double kEps = 1e-5;
+  switch (s.wait) {
+    case WaitKind::None:
+    case WaitKind::NextFrame: return true;
+    case WaitKind::GameSeconds: return Time::time + kEps >= s.until;
+    case WaitKind::RealSeconds: return Time::unscaledTime + kEps >= s.until;
+    case WaitKind::Until: return !s.predicate || s.predicate();
+    case WaitKind::Routine: return !s.childDone || *s.childDone;
+  }
+  return true;
+}
+
+void Engine::ResumeRoutines() {
+  size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Routine::Handle h = routines_[i].handle;
+    if (!h) continue;
+    auto owner = routines_[i].owner.lock();
+    if (!owner || !owner->gameObject || owner->gameObject->destroyed() || !owner->gameObject->activeInHierarchy()) {
+      *h.promise().state.done = true;
+      h.destroy();
+      routines_[i].handle = {};
+      continue;
+    }
+    if (!ReadyToResume(h.promise().state)) continue;
+    h.promise().state.wait = WaitKind::None;
+    running_ = h;
+    stopRunning_ = false;
+    h.resume();
+    running_ = {};
+    if (stopRunning_ && routines_[i].handle) {
+      *h.promise().state.done = true;
+      h.destroy();
+      routines_[i].handle = {};
+      continue;
+    }
+    // The routine may have stopped itself (and others) while it ran.
+    if (routines_[i].handle && h.done()) {
+      *h.promise().state.done = true;
+      h.destroy();
+      routines_[i].handle = {};
+    }
+  }
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.handle; }),
+                  routines_.end());
+}
+
+// ---- creation helpers ----
+
+GameObject* Instantiate(const std::function<GameObject*(Transform*)>& prefab, const glm::vec3& position,
+                        const glm::quat& rotation, Transform* parent) {
+  if (!prefab) return nullptr;
+  GameObject* obj;
+  {
+    BuildScope scope;
+    obj = prefab(parent);
+    if (obj) {
+      obj->transform.SetPosition(position);
+      obj->transform.SetRotation(rotation);
+    }
+  }
+  return obj;
+}
+
+GameObject* NewObject(std::string name, Transform* parent) {
+  Scene& s = parent ? *parent->gameObject->scene() : Engine::Get().activeScene();
+  return s.CreateObject(std::move(name), parent);
+}
+
+}  // namespace gh

@@ -1,0 +1,140 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene.h"
+#include "platform/time.h"
+
+namespace gh {
+
+class TweenService;
+
+// Progress of an asynchronous scene load.
+struct AsyncOperation {
+  bool isDone = false;
+  float progress = 0;  // 0..1
+};
+
+using SceneBuilder = std::function<void(Scene&)>;
+
+// The engine's world: scenes, the frame loop, routines and delayed destroys.
+// One instance per process (tests make a fresh one per test).
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  static Engine& Get();
+  static bool Exists();
+
+  // Scenes by build index, built by registered builders.
+  void RegisterScene(int buildIndex, std::string name, SceneBuilder builder);
+  void LoadScene(int buildIndex);  // at once
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+  Scene& activeScene();
+  Scene& persistentScene() { return *persistent_; }
+  void DontDestroyOnLoad(GameObject* obj);
+
+  // One frame: fixed steps, start, update, routines, tweens, late update, destroys.
+  void Step(float realDt);
+  void Quit();  // delivers OnApplicationQuit
+  bool quitRequested() const { return quitRequested_; }
+  void RequestQuit() { quitRequested_ = true; }
+
+  // Hooks hosts and services add to each frame (physics, navigation, input…).
+  void AddFixedStepHook(std::function<void()> hook) { fixedHooks_.push_back(std::move(hook)); }
+  void AddFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }
+  void AddPreFrameHook(std::function<void()> hook) { preFrameHooks_.push_back(std::move(hook)); }
+
+  void Destroy(GameObject* obj, float delay = 0);
+  void DestroyImmediate(GameObject* obj);
+
+  // Queries over active objects of all loaded scenes.
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  GameObject* FindByName(std::string_view name) const;
+  template <class T>
+  T* FindObjectOfType() const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType() const;
+  void ForEachObject(const std::function<void(GameObject&)>& fn) const;
+
+  TweenService& tweens() { return *tweens_; }
+
+  // Routine scheduler (used by Behaviour::StartCoroutine).
+  RoutineHandle Start(Behaviour* owner, Routine routine);
+  void StopRoutines(const Behaviour* owner);
+  size_t runningRoutines() const { return routines_.size(); }
+
+  // Behaviour registry (used by GameObject).
+  void Register(Behaviour* b);
+  void NotifyActivated(GameObject* obj);
+
+ private:
+  struct RoutineEntry {
+    Routine::Handle handle;
+    std::weak_ptr<Component> owner;
+    const Behaviour* ownerRaw;
+  };
+  struct PendingDestroy {
+    std::weak_ptr<void> token;
+    GameObject* obj;
+    double at;
+  };
+  void ResumeRoutines();
+  bool ReadyToResume(const RoutineState& s) const;
+  void FinishSceneLoad(int buildIndex);
+  void RunDestroys();
+  void ForEachBehaviour(const std::function<void(Behaviour&)>& fn);
+
+  std::vector<std::pair<int, std::pair<std::string, SceneBuilder>>> builders_;
+  std::unique_ptr<Scene> persistent_;
+  std::unique_ptr<Scene> active_;
+  std::vector<std::weak_ptr<Component>> behaviours_;
+  std::vector<RoutineEntry> routines_;
+  std::vector<PendingDestroy> destroys_;
+  std::vector<std::function<void()>> fixedHooks_, frameHooks_, preFrameHooks_;
+  std::unique_ptr<TweenService> tweens_;
+  struct Loading {
+    int buildIndex;
+    std::shared_ptr<AsyncOperation> op;
+    int frames;
+  };
+  std::vector<Loading> loading_;
+  double fixedAccumulator_ = 0;
+  Routine::Handle running_{};
+  bool stopRunning_ = false;
+  bool quitRequested_ = false;
+};
+
+template <class T>
+T* Engine::FindObjectOfType() const {
+  T* found = nullptr;
+  ForEachObject([&](GameObject& o) {
+    if (!found && o.activeInHierarchy())
+      if (auto* t = o.GetComponent<T>()) found = t;
+  });
+  return found;
+}
+
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType() const {
+  std::vector<T*> out;
+  ForEachObject([&](GameObject& o) {
+    if (o.activeInHierarchy())
+      for (T* t : o.GetComponents<T>()) out.push_back(t);
+  });
+  return out;
+}
+
+// Short forms used throughout the game.
+inline void Destroy(GameObject* obj, float delay = 0) { Engine::Get().Destroy(obj, delay); }
+GameObject* Instantiate(const std::function<GameObject*(Transform*)>& prefab, const glm::vec3& position,
+                        const glm::quat& rotation, Transform* parent = nullptr);
+GameObject* NewObject(std::string name, Transform* parent = nullptr);
+
+}  // namespace gh

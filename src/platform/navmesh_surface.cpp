@@ -1,0 +1,136 @@
+#include "platform/navmesh_surface.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <functional>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/time.h"
+
+namespace gh {
+namespace {
+
+// Baked surfaces, oldest first; a later bake of the same agent type wins.
+std::vector<NavMeshSurface*>& Registry() {
+  static std::vector<NavMeshSurface*> registry;
+  return registry;
+}
+
+void AddWalkable(const NavWalkable& w, const glm::mat4& world, nav::BakeInput& in) {
+  const float hx = std::fabs(w.halfSize.x), hz = std::fabs(w.halfSize.y);
+  const glm::vec3 c = w.center;
+  glm::vec3 p[4] = {{c.x - hx, c.y, c.z - hz}, {c.x - hx, c.y, c.z + hz}, {c.x + hx, c.y, c.z + hz},
+                    {c.x + hx, c.y, c.z - hz}};
+  for (auto& v : p) v = glm::vec3(world * glm::vec4(v, 1.0f));
+  const float up = glm::cross(p[1] - p[0], p[2] - p[0]).y;
+  if (!std::isfinite(up) || std::fabs(up) < 1e-6f) return;  // squashed to nothing or standing on edge
+  if (up < 0) std::swap(p[1], p[3]);                          // mirrored: keep the face up
+  const int base = static_cast<int>(in.vertices.size());
+  for (auto& v : p) in.vertices.push_back(v);
+  for (int i : {0, 1, 2, 0, 2, 3}) in.triangles.push_back(base + i);
+}
+
+void AddObstacle(const NavObstacle& o, const Transform& t, nav::BakeInput& in) {
+  const glm::mat4 world = t.LocalToWorld();
+  const glm::quat rot = t.rotation();
+  const glm::vec3 scale = glm::abs(t.lossyScale());
+  nav::Box box;
+  box.center = glm::vec3(world * glm::vec4(o.center, 1.0f));
+  box.halfExtents = glm::abs(o.halfExtents) * scale;
+  // The box turns with its object about y; tilts are ignored (decorations stand upright).
+  const glm::vec3 f = rot * (glm::angleAxis(glm::radians(o.yawDegrees), glm::vec3(0, 1, 0)) * glm::vec3(0, 0, 1));
+  box.yawDegrees = (f.x * f.x + f.z * f.z) > 1e-12f ? glm::degrees(std::atan2(f.x, f.z)) : o.yawDegrees;
+  if (box.halfExtents.x <= 0 || box.halfExtents.z <= 0) return;
+  in.AddObstacle(box);
+}
+
+}  // namespace
+
+NavMeshSurface::~NavMeshSurface() { Unregister(); }
+
+void NavMeshSurface::OnDestroy() { RemoveData(); }
+
+void NavMeshSurface::Register() {
+  auto& r = Registry();
+  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+  r.push_back(this);
+}
+
+void NavMeshSurface::Unregister() {
+  auto& r = Registry();
+  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+NavMeshSurface* NavMeshSurface::ForAgentType(int agentType) {
+  auto& r = Registry();
+  for (auto it = r.rbegin(); it != r.rend(); ++it)
+    if ((*it)->agentTypeID == agentType && (*it)->surface_ && (*it)->IsAlive()) return *it;
+  return nullptr;
+}
+
+nav::BakeInput NavMeshSurface::CollectInput() const {
+  nav::BakeInput in;
+  const unsigned bit = NavAgentBit(agentTypeID);
+  auto visit = [&](GameObject& o) {
+    if (o.destroyed() || !o.activeInHierarchy()) return;
+    const auto walkables = o.GetComponents<NavWalkable>();
+    const auto obstacles = o.GetComponents<NavObstacle>();
+    if (walkables.empty() && obstacles.empty()) return;
+    const glm::mat4 world = o.transform.LocalToWorld();
+    for (const NavWalkable* w : walkables)
+      if (w->agentMask & bit) AddWalkable(*w, world, in);
+    for (const NavObstacle* b : obstacles)
+      if (b->agentMask & bit) AddObstacle(*b, o.transform, in);
+  };
+  if (collectObjects == CollectObjects::All) {
+    Engine::Get().ForEachObject(visit);
+  } else if (gameObject) {
+    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+      visit(o);
+      for (Transform* c : o.transform.children()) walk(*c->gameObject);
+    };
+    walk(*gameObject);
+  }
+  return in;
+}
+
+bool NavMeshSurface::BuildNavMesh() {
+  const auto t0 = std::chrono::steady_clock::now();
+  nav::BakeInput in = CollectInput();
+  std::string error;
+  std::unique_ptr<nav::NavSurface> baked = nav::NavSurface::Bake(in, settings, &error);
+  std::unique_ptr<nav::Crowd> crowd;
+  if (baked) {
+    crowd = nav::Crowd::Create(*baked, maxAgents, &error);
+    if (!crowd) baked.reset();
+  }
+  lastBakeMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  if (!baked) {
+    lastError_ = error.empty() ? "navigation bake failed" : error;
+    Log("NavMeshSurface " + (gameObject ? gameObject->name : std::string("?")) + " (agent type " +
+        std::to_string(agentTypeID) + "): " + lastError_);
+    return false;
+  }
+  lastError_.clear();
+  crowd_.reset();
+  surface_ = std::move(baked);
+  crowd_ = std::move(crowd);
+  Register();
+  return true;
+}
+
+void NavMeshSurface::RemoveData() {
+  Unregister();
+  crowd_.reset();
+  surface_.reset();
+}
+
+void NavMeshSurface::LateUpdate() {
+  if (stepCrowd && crowd_ && Time::deltaTime > 0) crowd_->Update(Time::deltaTime);
+}
+
+}  // namespace gh

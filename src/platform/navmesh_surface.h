@@ -1,0 +1,88 @@
+#pragma once
+// Navigation surfaces baked from the scene: objects mark what is walkable
+// (NavWalkable) and what is in the way (NavObstacle); a NavMeshSurface bakes
+// them for one agent type and keeps the baked surface and a crowd of agents on it.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/behaviour.h"
+#include "platform/navigation.h"
+
+namespace gh {
+
+// Bit of an agent type in the masks below.
+constexpr unsigned NavAgentBit(int agentType) {
+  return agentType >= 0 && agentType < 32 ? 1u << agentType : 0u;
+}
+
+// A flat walkable rectangle in its object's space, at height center.y.
+// Several may sit on one object (a road tile's arms, a whole tile for another agent).
+class NavWalkable : public Component {
+ public:
+  glm::vec3 center{0.0f};
+  glm::vec2 halfSize{5.0f, 5.0f};  // half extents along local x and z
+  unsigned agentMask = ~0u;        // agent types that may walk it (NavAgentBit)
+};
+
+// A box cut out of the walkable area, in its object's space.
+class NavObstacle : public Component {
+ public:
+  glm::vec3 center{0.0f};
+  glm::vec3 halfExtents{0.5f};
+  float yawDegrees = 0.0f;   // about +y, in the object's space
+  unsigned agentMask = ~0u;  // agent types it blocks
+};
+
+// Bakes the walkables and obstacles for one agent type. Once baked, the surface and
+// a crowd on it are found through ForAgentType; the crowd steps every frame (after
+// all behaviours' Update, in game time) while this behaviour is active and enabled.
+class NavMeshSurface : public Behaviour {
+ public:
+  enum class CollectObjects {
+    Children,  // this object and everything under it
+    All,       // every active object of the loaded scenes
+  };
+
+  int agentTypeID = 0;
+  CollectObjects collectObjects = CollectObjects::Children;
+  nav::BakeSettings settings;
+  int maxAgents = 128;
+  bool stepCrowd = true;
+
+  ~NavMeshSurface() override;
+
+  // Collects, bakes and registers. On failure keeps the previous bake (if any),
+  // logs the reason and returns false. A new bake replaces the crowd: agents of the
+  // old one are gone.
+  bool BuildNavMesh();
+  // Drops the baked surface and its crowd.
+  void RemoveData();
+
+  // What a bake would read now (active objects only, in world space).
+  nav::BakeInput CollectInput() const;
+
+  nav::NavSurface* surface() const { return surface_.get(); }
+  nav::Crowd* crowd() const { return crowd_.get(); }
+  const std::string& lastError() const { return lastError_; }
+  double lastBakeMs() const { return lastBakeMs_; }
+
+  // The most recently baked live surface of that agent type, or null.
+  static NavMeshSurface* ForAgentType(int agentType);
+
+  void LateUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  void Register();
+  void Unregister();
+  // Declared before the crowd, so the crowd (which points at it) goes first.
+  std::unique_ptr<nav::NavSurface> surface_;
+  std::unique_ptr<nav::Crowd> crowd_;
+  std::string lastError_;
+  double lastBakeMs_ = 0;
+};
+
+}  // namespace gh

@@ -1,0 +1,112 @@
+#pragma once
+// The GL side of drawing: internal to src/platform/render.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL2/SDL.h>
+
+#include "platform/render/gl.h"
+#include "platform/render/render.h"
+
+namespace gh {
+struct MeshData;
+class GameObject;
+}  // namespace gh
+
+namespace gh::render {
+
+class Renderer {
+ public:
+  // Needs the context current; `es` picks the GLES shader header.
+  static std::unique_ptr<Renderer> Create(bool es, std::string* error);
+  ~Renderer();  // the context must still be current
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Draws the scene and the UI into the bound framebuffer of this size.
+  void Draw(int width, int height);
+  // Draws into an offscreen target of this size and leaves it bound.
+  bool DrawOffscreen(int width, int height, std::string* error);
+  // Reads the bound target back, top row first.
+  void ReadPixels(int width, int height, std::vector<uint8_t>* rgba);
+
+  const RenderStats& stats() const { return stats_; }
+
+ private:
+  Renderer() = default;
+  struct GpuMesh;
+  struct Instance;
+  struct UiVertex;
+  struct Glyph;
+  struct SpriteTexture;
+
+  bool Init(bool es, std::string* error);
+  GpuMesh* MeshFor(const std::shared_ptr<const MeshData>& mesh);
+  void SweepCaches();
+  void DrawScene(int width, int height);
+  void DrawUi(int width, int height);
+  void DrawUiNode(const GameObject& obj, float alpha);
+  void PushQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uv0, glm::vec2 uv1, glm::vec4 color, glm::vec2 center,
+                glm::vec2 halfSize, float radius, float radial, float amount, float kind, GLuint texture);
+  void FlushUi();
+  const Glyph* GlyphFor(bool bold, uint32_t codepoint, int pixelSize);
+  GLuint TextureForSprite(const char* name);
+
+  bool es_ = false;
+  RenderStats stats_;
+  long frame_ = 0;
+
+  // 3D pass
+  GLuint meshProgram_ = 0;
+  GLint uViewProj_ = -1, uLightDir_ = -1, uLight_ = -1, uCamPos_ = -1, uFogColor_ = -1, uFog_ = -1;
+  GLuint instanceBuffer_ = 0;
+  std::unordered_map<const MeshData*, std::unique_ptr<GpuMesh>> meshes_;
+
+  // UI pass
+  GLuint uiProgram_ = 0;
+  GLint uScreen_ = -1, uTex_ = -1;
+  GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+  size_t uiIndexQuads_ = 0;
+  GLuint boundTexture_ = 0;
+  std::vector<UiVertex> uiVertices_;
+  struct UiFrame;
+  UiFrame* ui_ = nullptr;  // set while DrawUi runs
+
+  // glyph atlas
+  GLuint atlas_ = 0;
+  int atlasX_ = 0, atlasY_ = 0, atlasRow_ = 0;
+  std::unordered_map<uint64_t, std::unique_ptr<Glyph>> glyphs_;
+  std::unordered_map<const void*, std::unique_ptr<SpriteTexture>> sprites_;
+
+  // offscreen target
+  GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+  int fboWidth_ = 0, fboHeight_ = 0;
+};
+
+// A window with a GL context (3.3 core, or GLES 3.0 when that fails) and its renderer.
+struct GlWindow {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool es = false;
+  bool ownsVideo = false;  // this window's SDL video init to undo
+  std::unique_ptr<Renderer> renderer;
+};
+bool CreateGlWindow(const char* title, int width, int height, uint32_t windowFlags, GlWindow* out,
+                    std::string* error);
+void DestroyGlWindow(GlWindow* w);
+
+// Starts SDL video. With preferOffscreen and no driver chosen by the
+// environment, uses the display-less "offscreen" driver.
+bool InitVideo(bool preferOffscreen, std::string* error);
+
+// The window host publishes its window here; rendering calls use it when set.
+void SetHostWindow(GlWindow* w);
+GlWindow* HostWindow();
+// The renderer of the host window, or of the hidden context (made on demand);
+// its context is made current.
+Renderer* AcquireRenderer(std::string* error);
+
+}  // namespace gh::render

@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/headless.h"
+#include "platform/prefab.h"
+#include "platform/random.h"
+#include "platform/tween.h"
+
+namespace gh {
+namespace {
+
+// Records what a routine saw, for the timing tests.
+class Waiter : public Behaviour {
+ public:
+  std::vector<double> resumedAt;  // game time
+  std::vector<double> resumedReal;
+  bool real = false;
+  float seconds = 1;
+  Routine Wait() {
+    if (real)
+      co_await WaitForSecondsRealtime(seconds);
+    else
+      co_await WaitForSeconds(seconds);
+    resumedAt.push_back(Time::time);
+    resumedReal.push_back(Time::unscaledTime);
+  }
+};
+
+struct WaitCase {
+  float scale;
+  bool real;
+  int expectedFrames;  // frames of 1/60 s until the 1 s wait resumes; -1 never
+};
+
+class RoutineTiming : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(RoutineTiming, WaitsHonourTheTimeScaleUnlessReal) {
+  const WaitCase c = GetParam();
+  Engine engine;
+  HeadlessHost host;
+  auto* w = NewObject("w")->AddComponent<Waiter>();
+  w->real = c.real;
+  Time::timeScale = c.scale;
+  w->StartCoroutine(w->Wait());
+  int frames = 0;
+  while (w->resumedAt.empty() && frames < 200) {
+    host.Frame();
+    ++frames;
+  }
+  if (c.expectedFrames < 0)
+    EXPECT_TRUE(w->resumedAt.empty());
+  else
+    EXPECT_EQ(frames, c.expectedFrames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, RoutineTiming,
+                         ::testing::Values(WaitCase{1, false, 60}, WaitCase{3, false, 20}, WaitCase{2, false, 30},
+                                           WaitCase{0, false, -1}, WaitCase{0, true, 60}, WaitCase{3, true, 60},
+                                           WaitCase{1, true, 60}));
+
+TEST(Routine, DiesWithItsObjectAndStopsWhenDeactivated) {
+  Engine engine;
+  HeadlessHost host;
+  GameObject* a = NewObject("a");
+  GameObject* b = NewObject("b");
+  auto* wa = a->AddComponent<Waiter>();
+  auto* wb = b->AddComponent<Waiter>();
+  wa->StartCoroutine(wa->Wait());
+  wb->StartCoroutine(wb->Wait());
+  Destroy(a);
+  b->SetActive(false);
+  host.Frames(2);
+  b->SetActive(true);  // a stopped routine does not come back
+  host.Frames(100);
+  EXPECT_EQ(engine.runningRoutines(), 0u);
+  EXPECT_TRUE(wb->resumedAt.empty());
+}
+
+TEST(Tween, CompletesInGameTimeAndInOrder) {
+  Engine engine;
+  HeadlessHost host;
+  GameObject* o = NewObject("o");
+  std::vector<std::string> order;
+  auto& tw = engine.tweens();
+  tw.Value(o, 0, 1, 0.5f).setOnComplete([&] { order.push_back("half"); });
+  tw.Value(o, 0, 1, 0.25f).setOnComplete([&] { order.push_back("quarter"); });
+  tw.DelayedCall(o, 0.25f, [&] { order.push_back("call"); });
+  Time::timeScale = 0;
+  host.Frames(60);
+  EXPECT_TRUE(order.empty()) << "paused tweens must not advance";
+  Time::timeScale = 3;
+  host.Frames(6);  // 0.3 s of game time
+  EXPECT_EQ(order, (std::vector<std::string>{"quarter", "call"}));
+  host.Frames(4);
+  EXPECT_EQ(order, (std::vector<std::string>{"quarter", "call", "half"}));
+  EXPECT_EQ(tw.Count(), 0);
+}
+
+TEST(Tween, IgnoringTheTimeScaleRunsWhilePaused) {
+  Engine engine;
+  HeadlessHost host;
+  GameObject* o = NewObject("o");
+  float seen = -1;
+  engine.tweens().Value(o, 10, 20, 1).setIgnoreTimeScale().setOnUpdate([&](float v) { seen = v; });
+  Time::timeScale = 0;
+  host.Frames(30);
+  EXPECT_NEAR(seen, 15, 0.2f);
+  host.Frames(31);
+  EXPECT_FLOAT_EQ(seen, 20);
+}
+
+TEST(Tween, CancelByObjectStopsWithoutCompletion) {
+  Engine engine;
+  HeadlessHost host;
+  GameObject* a = NewObject("a");
+  GameObject* b = NewObject("b");
+  bool aDone = false, bDone = false;
+  engine.tweens().Move(a, {10, 0, 0}, 0.5f).setOnComplete([&] { aDone = true; });
+  engine.tweens().Move(b, {10, 0, 0}, 0.5f).setOnComplete([&] { bDone = true; });
+  host.Frames(10);
+  engine.tweens().Cancel(a);
+  float stoppedAt = a->transform.position().x;
+  host.Frames(60);
+  EXPECT_FALSE(aDone);
+  EXPECT_TRUE(bDone);
+  EXPECT_FLOAT_EQ(a->transform.position().x, stoppedAt);
+  EXPECT_FLOAT_EQ(b->transform.position().x, 10);
+}
+
+TEST(Tween, DestroyingTheOwnerEndsItsTweens) {
+  Engine engine;
+  HeadlessHost host;
+  GameObject* a = NewObject("a");
+  bool done = false;
+  engine.tweens().Scale(a, glm::vec3(2), 1).setOnComplete([&] { done = true; });
+  Destroy(a);
+  host.Frames(120);
+  EXPECT_FALSE(done);
+  EXPECT_EQ(engine.tweens().Count(), 0);
+}
+
+TEST(Tween, PingPongLoopsForeverAndLoopCountRepeats) {
+  Engine engine;
+  HeadlessHost host;
+  GameObject* o = NewObject("o");
+  int completions = 0;
+  engine.tweens().MoveLocalY(o, 1, 0.5f).setLoopPingPong();
+  engine.tweens().Value(o, 0, 1, 0.25f).setLoopCount(3).setOnComplete([&] { ++completions; });
+  host.Frames(30);  // up
+  EXPECT_NEAR(o->transform.localPosition.y, 1, 1e-4);
+  host.Frames(30);  // and back down
+  EXPECT_NEAR(o->transform.localPosition.y, 0, 1e-4);
+  host.Frames(60);
+  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(engine.tweens().Count(), 1);
+}
+
+TEST(Destroy, AfterDelayInGameTimeAndWeakHandlesReadMissing) {
+  Engine engine;
+  HeadlessHost host;
+  GameObject* o = NewObject("o");
+  GameObject* child = NewObject("child", &o->transform);
+  Ref<GameObject> ref(o), childRef(child);
+  auto* w = o->AddComponent<Waiter>();
+  Ref<Waiter> wref(w);
+  Destroy(o, 1.0f);
+  Time::timeScale = 0;
+  host.Frames(120);
+  EXPECT_TRUE(ref) << "a paused game must not run the delay";
+  Time::timeScale = 1;
+  host.Frames(59);
+  EXPECT_TRUE(ref);
+  host.Frames(2);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(childRef);
+  EXPECT_FALSE(wref);
+  EXPECT_EQ(wref.get(), nullptr);
+}
+
+TEST(Destroy, HappensAtTheEndOfTheFrame) {
+  Engine engine;
+  HeadlessHost host;
+  GameObject* o = NewObject("o");
+  Ref<GameObject> ref(o);
+  Destroy(o);
+  EXPECT_TRUE(ref);
+  host.Frame();
+  EXPECT_FALSE(ref);
+}
+
+TEST(Find, TagSearchReturnsActiveObjectsOnlyInCreationOrder) {
+  Engine engine;
+  GameObject* a = NewObject("a");
+  GameObject* b = NewObject("b");
+  GameObject* parent = NewObject("parent");
+  GameObject* c = NewObject("c", &parent->transform);
+  for (GameObject* o : {a, b, c}) o->tag = "Spawn";
+  b->SetActive(false);
+  parent->SetActive(false);
+  EXPECT_EQ(engine.FindGameObjectsWithTag("Spawn"), (std::vector<GameObject*>{a}));
+  parent->SetActive(true);
+  EXPECT_EQ(engine.FindGameObjectsWithTag("Spawn"), (std::vector<GameObject*>{a, c}));
+  EXPECT_EQ(engine.FindWithTag("Spawn"), a);
+  EXPECT_EQ(engine.FindWithTag("Capture"), nullptr);
+}
+
+TEST(Find, ChildByPath) {
+  Engine engine;
+  GameObject* root = NewObject("Monster");
+  GameObject* bar = NewObject("HealthBar", &root->transform);
+  GameObject* health = NewObject("Health", &bar->transform);
+  EXPECT_EQ(root->Find("HealthBar/Health"), health);
+  EXPECT_EQ(root->Find("HealthBar/Nope"), nullptr);
+  EXPECT_EQ(root->transform.GetChild(0), &bar->transform);
+}
+
+// Counts entry points, to check the order the engine calls them in.
+class Lifecycle : public Behaviour {
+ public:
+  std::vector<std::string>* log = nullptr;
+  int value = 0;
+  void Awake() override { log->push_back("Awake " + std::to_string(value)); }
+  void OnEnable() override { log->push_back("OnEnable"); }
+  void Start() override { log->push_back("Start"); }
+  void Update() override {
+    if (log->back() != "Update") log->push_back("Update");
+  }
+  void OnDisable() override { log->push_back("OnDisable"); }
+  void OnDestroy() override { log->push_back("OnDestroy"); }
+};
+
+TEST(Behaviour, TemplatesSetFieldsBeforeAwakeAndInactiveObjectsWaitForActivation) {
+  Engine engine;
+  HeadlessHost host;
+  std::vector<std::string> log;
+  Prefab prefab = [&](Transform* parent) {
+    GameObject* o = NewObject("made", parent);
+    auto* l = o->AddComponent<Lifecycle>();
+    l->log = &log;
+    l->value = 7;
+    o->SetActive(false);
+    return o;
+  };
+  GameObject* o = Instantiate(prefab, glm::vec3(1, 2, 3), glm::quat(1, 0, 0, 0));
+  host.Frames(3);
+  EXPECT_TRUE(log.empty());
+  o->SetActive(true);
+  host.Frames(2);
+  Destroy(o);
+  host.Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"Awake 7", "OnEnable", "Start", "Update", "OnDisable", "OnDestroy"}));
+  EXPECT_EQ(o == nullptr, false);
+}
+
+TEST(Random, SeededDrawsRepeatAndRespectBounds) {
+  Random::Seed(42);
+  std::vector<int> first;
+  for (int i = 0; i < 100; ++i) first.push_back(Random::Range(0, 3));
+  Random::Seed(42);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(Random::Range(0, 3), first[i]);
+  bool sawTop = false;
+  for (int i = 0; i < 2000; ++i) {
+    int v = Random::Range(0, 3);
+    EXPECT_GE(v, 0);
+    EXPECT_LT(v, 3);
+    sawTop |= v == 2;
+    float f = Random::Range(1.0f, 2.0f);
+    EXPECT_GE(f, 1.0f);
+    EXPECT_LE(f, 2.0f);
+  }
+  EXPECT_TRUE(sawTop);
+  EXPECT_EQ(Random::Range(5, 5), 5);
+}
+
+}  // namespace
+}  // namespace gh
