@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "battle/GameManager.h"
+#include "battle/GoldManager.h"
+#include "lobby/CashAndExp.h"
 #include "battle/Timeline.h"
 #include "battle/Tower.h"
 #include "platform/log.h"
@@ -13,14 +15,15 @@ double Rounded(double t) { return std::round(t * 10000.0) / 10000.0; }
 
 double SinceSetUp() {
   GameManager* gm = GameManager::instance.get();
-  return gm ? Time::time - gm->setUpTime : 0.0;
+  return gm && gm->isSetUp() ? Time::time - gm->setUpTime : 0.0;
 }
 }  // namespace
 
 BattleRun::BattleRun(const BattleOptions& opts) : opts_(opts), session_(opts.seed) {
   ResetProcessState();
   Timeline::sink = [this](const TimelineEvent& e) {
-    nlohmann::json j = {{"t", Rounded(SinceSetUp())}, {"type", e.type}};
+    // Game time now; made relative to the driver's set-up when printed.
+    nlohmann::json j = {{"t", Time::time}, {"type", e.type}};
     if (e.type == "cue") j["cue"] = e.a;
     if (e.type == "wave") j["wave"] = e.a;
     if (e.type == "kill") j["kind"] = e.a;
@@ -50,14 +53,16 @@ void BattleRun::Run(double untilSeconds) {
   for (; frames_ < kMaxFrames; ++frames_) {
     if (result_ != "UNFINISHED") break;
     GameManager* gm = GameManager::instance.get();
-    if (untilSeconds >= 0 && gm && gm->isActiveAndEnabled() && SinceSetUp() + 1e-6 >= untilSeconds) break;
+    if (untilSeconds >= 0 && gm && gm->isSetUp() && SinceSetUp() + 1e-6 >= untilSeconds) break;
     session_.host.Frame();
   }
 }
 
 nlohmann::json BattleRun::Summary() const {
   GameManager* gm = GameManager::instance.get();
-  Tower* tower = gm ? gm->tower.get() : nullptr;
+  GoldManager* gold = GoldManager::instance.get();
+  int kills = 0;
+  for (auto& e : events_) kills += e["type"] == "kill" ? 1 : 0;
   nlohmann::json j = {
       {"card", opts_.card},
       {"difficulty", opts_.difficulty},
@@ -69,11 +74,19 @@ nlohmann::json BattleRun::Summary() const {
       {"monsterDifficultyMul", gm ? gm->monsterDifficultyMul : 0},
       {"EXPGained", gm ? gm->EXPGained : 0},
       {"CashGained", gm ? gm->CashGained : 0},
-      {"towerHP", tower ? tower->currentHP : 0.0f},
-      {"towerMaxHP", tower ? tower->hitPoints : 0.0f},
+      {"kills", kills},
+      {"coins", gold ? gold->GoldCount : 0},
+      {"towerHP", gm ? gm->towerCurrentHP() : 0.0f},
+      {"towerMaxHP", gm ? gm->towerHitPoints() : 0.0f},
+      {"pendingCash", CashAndExp::CashGained},
+      {"pendingEXP", CashAndExp::EXPGained},
       {"gunPartsDiscovered", gm ? gm->gunPartsDiscovered : std::vector<int>(14, 0)},
-      {"events", events_},
   };
+  // Intro events come before the driver's set-up and so read negative.
+  double origin = gm ? gm->setUpTime : 0.0;
+  nlohmann::json events = events_;
+  for (auto& e : events) e["t"] = Rounded(e["t"].get<double>() - origin);
+  j["events"] = std::move(events);
   j["seed"] = opts_.seed ? nlohmann::json(*opts_.seed) : nlohmann::json(nullptr);
   return j;
 }

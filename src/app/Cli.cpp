@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "app/GenCommand.h"
 #include "app/LevelsCommand.h"
 #include "app/SimCommand.h"
 
@@ -14,6 +15,7 @@ int RunCli(int argc, char** argv) {
   int exitCode = 0;
   AddLevelsCommand(app, exitCode);
   AddSimCommand(app, exitCode);
+  AddGenCommand(app, exitCode);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -4,6 +4,8 @@
 #include "content/Scenes.h"
 #include "data/ModeDetails.h"
 #include "data/PlayerSettings.h"
+#include "battle/GoldManager.h"
+#include "lobby/CashAndExp.h"
 #include "lobby/MainMenu.h"
 #include "platform/audio.h"
 #include "platform/random.h"
@@ -19,9 +21,14 @@ void ResetProcessState() {
   ModeDetails::THEPLAYERLEVEL = 1;
   MainMenu::seenMonsters.clear();
   MainMenu::equippedTurrets.clear();
+  MainMenu::gunPartsOwned.reset();
+  MainMenu::SELECTED_GUN_INDEX = MainMenu::kNoGun;
   Tutorial::tutorialOn = false;
   Tutorial::dontPlayTutorial = false;
   PlayerSettings::music = PlayerSettings::sfx = 50;
+  CashAndExp::EXPGained = CashAndExp::CashGained = 0;
+  GoldManager::upgradeReadyEvent = {};
+  Time::timeScale = 1;
   ClearRecordedPlays();
 }
 

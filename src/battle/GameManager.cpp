@@ -11,6 +11,7 @@
 #include "battle/Timeline.h"
 #include "battle/Tower.h"
 #include "data/ModeDetails.h"
+#include "lobby/CashAndExp.h"
 #include "lobby/MainMenu.h"
 #include "monsters/MonsterController.h"
 #include "platform/audio.h"
@@ -53,6 +54,7 @@ int GameManager::MonsterDifficultyMul(int levelNumber, int difficulty, int card)
 void GameManager::Start() {
   // Set-up opens this frame, whose Update already counts its time down.
   setUpTime = Time::time - Time::deltaTime;
+  setUp_ = true;
   currentLevel = LevelNumber(ModeDetails::mainLevel, ModeDetails::subLevel);
   monsterToSpawn = WaveList(currentLevel, ModeDetails::difficultySelected);
   waveCount = static_cast<int>(monsterToSpawn.size());
@@ -66,6 +68,7 @@ void GameManager::Start() {
   currentWave = 0;
   gunPartsDiscovered.assign(14, 0);
   if ((tower = Engine::Get().FindObjectOfType<Tower>())) tower->gameManager = this;
+  ReadTower();
   ManageUIView(true, 0);
   UpdateAllAudioSources();
   if (Tutorial::tutorialOn && tutorialManager) tutorialManager->PlayGameTutorial(1);
@@ -192,6 +195,203 @@ void GameManager::UpdateAllAudioSources() {
     Log("No Audio Source");
     return;
   }
+}
+
+float GameManager::towerHitPoints() const {
+  if (Tower* t = tower.get()) return t->hitPoints;
+  return towerMaxHP_;
+}
+
+float GameManager::towerCurrentHP() const {
+  if (Tower* t = tower.get()) return t->currentHP;
+  return towerHP_;
+}
+
+void GameManager::ReadTower() {
+  if (Tower* t = tower.get()) {
+    towerMaxHP_ = t->hitPoints;
+    towerHP_ = t->currentHP;
+  }
+}
+
+void GameManager::ReduceMonsterCount() {
+  float f = static_cast<float>(monsterDifficultyMul) / 100.0f + 1.0f;
+  EXPGained += mathf::RoundToInt(f * 50.0f);
+  CashGained += mathf::RoundToInt(f * 25.0f);
+  int iconIndex = currentWave <= 4 ? currentWave - 1 : 4;
+  GameObject* icon = (iconIndex >= 0 && iconIndex < static_cast<int>(waveIcons.size())) ? waveIcons[iconIndex] : nullptr;
+  ui::ProgressBar* bar = icon ? icon->GetComponentInChildren<ui::ProgressBar>(true) : nullptr;
+  if (currentMonsterCount >= 2) {
+    currentMonsterCount -= 1;
+    if (bar && monsterCount > 0)
+      bar->current = bar->maximum * static_cast<float>(monsterCount - currentMonsterCount) / monsterCount;
+    return;
+  }
+  currentMonsterCount = 0;
+  if (bar) bar->current = bar->maximum;
+  if (currentWave >= waveCount) {
+    StartLevelEnd();
+    return;
+  }
+  if (currentWave >= 5 && waveIcons.size() >= 5) {
+    for (int j = 0; j < 4; ++j) {
+      auto* to = waveIcons[j]->transform.GetChild(4);
+      auto* from = waveIcons[j + 1]->transform.GetChild(4);
+      if (to && from) {
+        auto* ti = to->gameObject->GetComponent<ui::Image>();
+        auto* fi = from->gameObject->GetComponent<ui::Image>();
+        if (ti && fi) ti->sprite = fi->sprite;
+      }
+      waveIcons[j]->transform.localScale = waveIcons[j + 1]->transform.localScale;
+    }
+    if (auto* b4 = waveIcons[4]->GetComponentInChildren<ui::ProgressBar>(true)) b4->current = 0;
+    if (progressBar) progressBar->current = 74.71805f;
+  }
+  int next = std::min(currentWave, 4);
+  if (next < static_cast<int>(waveIcons.size())) {
+    GameObject* nextIcon = waveIcons[next];
+    if (Transform* pic = nextIcon->transform.GetChild(4))
+      if (auto* img = pic->gameObject->GetComponent<ui::Image>()) img->sprite = monsters[monsterToSpawn[currentWave]]->icon;
+    bool boss = IsBossLevel(currentLevel) && currentWave == waveCount - 1;
+    nextIcon->transform.localScale = glm::vec3(boss ? 1.25f : 1.0f);
+  }
+  int shown = std::min(waveCount, 5);
+  if (progressBar && shown > 1) progressBar->speed = timeUntilNextWave / static_cast<float>(shown - 1);
+  STOP = false;
+}
+
+void GameManager::DiscoverGunPart() {
+  float r = Random::Range(0.0f, 1.0f);
+  if (r > 0.1f) return;
+  int kind = gachaProbability[Random::Range(0, static_cast<int>(gachaProbability.size()))];
+  if (kind >= 0 && kind < static_cast<int>(gunPartsDiscovered.size())) gunPartsDiscovered[kind] += 1;
+}
+
+void GameManager::GameOver() { StartLevelEnd(); }
+
+// The tower can fall in the frame the last monster dies; the level ends once.
+void GameManager::StartLevelEnd() {
+  ReadTower();
+  if (levelEnding_) return;
+  levelEnding_ = true;
+  StartCoroutine(LevelCompleted());
+}
+
+AudioSource* GameManager::endScreenAudio() const {
+  return endScreen ? endScreen->gameObject->GetComponent<AudioSource>() : nullptr;
+}
+
+Routine GameManager::LevelCompleted() {
+  Time::timeScale = 1;
+  ManageUIView(false, 1);
+  if (SFX* sfx = SFX::instance.get()) sfx->ReduceMusicOverTime(2, 0.1f);
+  co_await WaitForSecondsRealtime(3);
+  float m = 1.0f + 0.5f * static_cast<float>(ModeDetails::difficultySelected) +
+            0.25f * static_cast<float>(ModeDetails::currentCardOpen);
+  CashAndExp::AddCashAndEXP(false, mathf::RoundToInt(m * static_cast<float>(CashGained)),
+                            mathf::RoundToInt(m * static_cast<float>(EXPGained)));
+  int total = 0;
+  if (ModeDetails::THEPLAYERLEVEL >= 50) {
+    if (!MainMenu::gunPartsOwned) MainMenu::gunPartsOwned.emplace();
+    for (int i = 0; i < 14; ++i) {
+      (*MainMenu::gunPartsOwned)[i] += gunPartsDiscovered[i];
+      total += gunPartsDiscovered[i];
+    }
+    if (gunPartIcon) gunPartIcon->SetActive(true);
+  } else if (gunPartIcon) {
+    gunPartIcon->SetActive(false);
+  }
+  ReadTower();
+  float totalHP = towerMaxHP_, currentHP = towerHP_;
+  if (currentHP <= 0) {
+    if (titleText) titleText->text = "DEFEAT";
+    VICTORY = false;
+    if (continueButton) continueButton->SetActive(false);
+  } else {
+    if (titleText) titleText->text = "VICTORY";
+    VICTORY = true;
+    if (continueButton) continueButton->SetActive(true);
+    if (ModeDetails::mainLevel == 5 && ModeDetails::subLevel == 10) {
+      TextPopup::Show("Congratulations! You have cleared this Biome, Unlock ??? in future!");
+    } else if (ModeDetails::mainLevel >= ModeDetails::maxMainLevel && ModeDetails::subLevel >= ModeDetails::maxSubLevel) {
+      if (ModeDetails::subLevel == 10) {
+        ModeDetails::mainLevel += 1;
+        ModeDetails::subLevel = 1;
+      } else {
+        ModeDetails::subLevel += 1;
+      }
+      ModeDetails::changeLevel = true;
+    }
+  }
+  Timeline::Report({"levelEnd", 0, 0, 0, 0, 0, 0, VICTORY ? "VICTORY" : "DEFEAT"});
+  if (blur) {
+    blur->alpha = 1;
+    blur->blocksRaycasts = true;
+  }
+  float perc = totalHP > 0 ? currentHP / totalHP : 0.0f;
+  if (AudioSource* a = endScreenAudio()) a->volume = SFX::EffectsVolume();
+  if (!endScreen) co_return;
+  endScreen->interactable = true;
+  endScreen->blocksRaycasts = true;
+  ui::FadeAlpha(endScreen, 1, 0.3f).setOnComplete([this, totalHP, currentHP, total] {
+    HealthCountDown(totalHP, currentHP, total);
+  });
+}
+
+void GameManager::HealthCountDown(float totalHP, float currentHP, int gunParts) {
+  float perc = totalHP > 0 ? currentHP / totalHP : 0.0f;
+  AudioSource* audio = endScreenAudio();
+  if (currentHP < totalHP && audio) audio->Play();
+  Ref<ui::Image> health(currentHealth);
+  Ref<ui::Label> text(healthText);
+  auto& tw = Engine::Get().tweens();
+  tw.Value(gameObject, totalHP, currentHP, 0.5f + (1.0f - perc) * 1.5f)
+      .setOnUpdate([health, text, totalHP](float v) {
+        if (!health || !text || totalHP <= 0) return;
+        health->fillAmount = v / totalHP * 0.42f;
+        text->text = std::to_string(mathf::RoundToInt(v / totalHP * 100.0f)) + "%";
+      })
+      .setOnComplete([this, perc, gunParts] {
+        if (AudioSource* a = endScreenAudio()) a->Stop();
+        AwardSkulls(perc);
+        auto& t = Engine::Get().tweens();
+        Ref<ui::Label> cash(cashText), exp(expText), parts(gunPartsText);
+        t.Value(gameObject, 0, static_cast<float>(CashGained), 1).setOnUpdate([cash](float v) {
+          if (cash) cash->text = std::to_string(mathf::RoundToInt(v));
+        });
+        t.Value(gameObject, 0, static_cast<float>(EXPGained), 1).setOnUpdate([exp](float v) {
+          if (exp) exp->text = std::to_string(mathf::RoundToInt(v));
+        });
+        if (ModeDetails::THEPLAYERLEVEL >= 50 && gunPartIcon && gunPartIcon->activeSelf())
+          t.Value(gameObject, 0, static_cast<float>(gunParts), 1).setOnUpdate([parts](float v) {
+            if (parts) parts->text = std::to_string(mathf::RoundToInt(v));
+          });
+      });
+}
+
+// Each skull starts when the one before has landed.
+static void SkullStep(std::vector<GameObject*> skulls, float each, size_t i) {
+  if (i >= skulls.size() || !skulls[i]) return;
+  GameObject* skull = skulls[i];
+  skull->SetActive(true);
+  SFX::Cue(PLACE_TURRET);
+  Engine::Get().tweens().Scale(skull, glm::vec3(1), each).setOnComplete([skulls, each, i] {
+    SkullStep(skulls, each, i + 1);
+  });
+}
+
+void GameManager::AwardSkulls(float perc) {
+  std::vector<GameObject*> skulls;
+  float each = 0.5f;
+  if (perc >= 0.66f) {
+    skulls = {skull1, skull2, skull3};
+    each = 0.3f;
+  } else if (perc >= 0.33f) {
+    skulls = {skull1, skull2};
+  } else {
+    skulls = {skull1};
+  }
+  SkullStep(skulls, each, 0);
 }
 
 }  // namespace gh

@@ -85,6 +85,7 @@ class GameManager : public Behaviour {
 
   // Game time at set-up; the battle timeline counts from here.
   double setUpTime = 0;
+  bool isSetUp() const { return setUp_; }
 
   void Awake() override;
   void Start() override;
@@ -95,6 +96,15 @@ class GameManager : public Behaviour {
   void AddToSeenMonsters(int index);
   void ManageUIView(bool turnOn, float delay);
   void UpdateAllAudioSources();
+  void ReduceMonsterCount();
+  void DiscoverGunPart();
+  void GameOver();
+  Routine LevelCompleted();
+  // True once the level-end routine has started; it runs once per battle.
+  bool levelEnding() const { return levelEnding_; }
+  // Tower values as last seen, readable after the tower is gone.
+  float towerHitPoints() const;
+  float towerCurrentHP() const;
 
   // Pure computations of the set-up, shared with the level listing.
   static int LevelNumber(int mainLevel, int subLevel) { return subLevel + 10 * mainLevel - 10; }
@@ -105,6 +115,14 @@ class GameManager : public Behaviour {
 
  private:
   void LayOutWaveIcons();
+  void StartLevelEnd();
+  void ReadTower();
+  void HealthCountDown(float totalHP, float currentHP, int gunParts);
+  void AwardSkulls(float perc);
+  AudioSource* endScreenAudio() const;
+  bool levelEnding_ = false;
+  bool setUp_ = false;
+  float towerMaxHP_ = 0, towerHP_ = 0;
   static bool IsBossLevel(int levelNumber) { return levelNumber % 3 == 0; }
 };
 

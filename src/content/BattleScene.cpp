@@ -1,8 +1,10 @@
 #include <string>
 
 #include "app/SFX.h"
+#include "app/SoundIndexes.h"
 #include "app/Tutorial.h"
 #include "battle/GameManager.h"
+#include "battle/GoldManager.h"
 #include "battle/TextPopup.h"
 #include "content/Battlefield.h"
 #include "content/Catalog.h"
@@ -43,6 +45,65 @@ SFX* AddSoundPlayer(Scene& s, const ClipRef& music) {
   return sfx;
 }
 
+struct EndScreen {
+  ui::UIGroup* blur;
+  ui::UIGroup* group;
+  ui::Image* health;
+  ui::Label* title;
+  ui::Label* healthText;
+  GameObject* skulls[3];
+  ui::Label* cash;
+  ui::Label* exp;
+  ui::Label* gunParts;
+  GameObject* gunPartIcon;
+  GameObject* continueButton;
+};
+
+// The dimmer and the level-end screen, hidden until the level ends.
+EndScreen AddEndScreen(Transform* root) {
+  EndScreen e{};
+  GameObject* blurObj = UiRect("Blur", root, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  blurObj->GetComponent<ui::RectTransform>()->Stretch();
+  blurObj->AddComponent<ui::Image>()->color = Hex(0x000000, 0.55f);
+  e.blur = UiGroup(blurObj, 0, false);
+
+  GameObject* panel = UiRect("EndScreen", root, {0.5f, 0.5f}, {0, 0}, {1000, 760});
+  e.group = UiGroup(panel, 0, false);
+  panel->AddComponent<AudioSource>()->clip = CueClips()[MOVE_AROUND];
+  UiImage("Back", &panel->transform, {0.5f, 0.5f}, {0, 0}, {1000, 760}, Hex(0x16222E, 0.95f), 40);
+  e.title = UiLabel("Title", &panel->transform, {0.5f, 1}, {0, -80}, {900, 120}, "", 96, Hex(0xFFD24A));
+  for (int i = 0; i < 3; ++i) {
+    ui::Image* skull = UiImage("Skull" + std::to_string(i + 1), &panel->transform, {0.5f, 1},
+                               {(i - 1) * 160.0f, -230 + (i == 1 ? -20.0f : 0.0f)}, {120, 120}, Hex(0xF0E6D2), 60);
+    skull->transform().localScale = glm::vec3(0);
+    skull->gameObject->SetActive(false);
+    e.skulls[i] = skull->gameObject;
+  }
+  UiImage("HealthBack", &panel->transform, {0.5f, 0.5f}, {0, -10}, {760, 50}, Hex(0x2E4057), 25);
+  e.health = UiImage("HealthFill", &panel->transform, {0.5f, 0.5f}, {0, -10}, {760 / 0.42f * 0.42f, 50}, Hex(0x5AD15A), 25);
+  e.health->fillMethod = ui::Image::Fill::Horizontal;
+  e.health->fillAmount = 0;
+  // The fill shows 0..0.42 for 0..100 %: stretch it so 0.42 spans the bar.
+  e.health->gameObject->GetComponent<ui::RectTransform>()->sizeDelta = {760 / 0.42f, 50};
+  e.health->gameObject->GetComponent<ui::RectTransform>()->pivot = {0, 0.5f};
+  e.health->gameObject->GetComponent<ui::RectTransform>()->anchoredPosition = {-380, -10};
+  e.healthText = UiLabel("HealthText", &panel->transform, {0.5f, 0.5f}, {0, -10}, {300, 50}, "100%", 40);
+  UiLabel("CashLabel", &panel->transform, {0.5f, 0.5f}, {-250, -110}, {300, 50}, "Cash", 36, Hex(0xB8C4D0));
+  e.cash = UiLabel("CashText", &panel->transform, {0.5f, 0.5f}, {-250, -160}, {300, 60}, "0", 52, Hex(0xFFD24A));
+  UiLabel("ExpLabel", &panel->transform, {0.5f, 0.5f}, {0, -110}, {300, 50}, "Experience", 36, Hex(0xB8C4D0));
+  e.exp = UiLabel("ExpText", &panel->transform, {0.5f, 0.5f}, {0, -160}, {300, 60}, "0", 52, Hex(0x7FD4FF));
+  GameObject* parts = UiRect("GunPartIcon", &panel->transform, {0.5f, 0.5f}, {250, -135}, {300, 110});
+  UiLabel("Label", &parts->transform, {0.5f, 0.5f}, {0, 25}, {300, 50}, "Gun parts", 36, Hex(0xB8C4D0));
+  e.gunParts = UiLabel("GunPartsText", &parts->transform, {0.5f, 0.5f}, {0, -25}, {300, 60}, "0", 52, Hex(0xE0A0FF));
+  parts->SetActive(false);
+  e.gunPartIcon = parts;
+  UiButton("LobbyButton", &panel->transform, {0.5f, 0}, {-300, 90}, {260, 100}, "Lobby", Hex(0x2E4057));
+  UiButton("RestartButton", &panel->transform, {0.5f, 0}, {0, 90}, {260, 100}, "Restart", Hex(0x2E4057));
+  e.continueButton =
+      UiButton("ContinueButton", &panel->transform, {0.5f, 0}, {300, 90}, {260, 100}, "Next", Hex(0x3A8A4A))->gameObject;
+  return e;
+}
+
 }  // namespace
 
 // The popup panel: springs from scale 0; a tap renames it "close".
@@ -77,7 +138,8 @@ void BuildBattleScene(Scene& s) {
   GameObject* coins = UiRect("Coins", root, {0, 1}, {190, -70}, {320, 90});
   ui::UIGroup* coinObj = UiGroup(coins, 0, false);
   UiImage("Back", &coins->transform, {0.5f, 0.5f}, {0, 0}, {320, 90}, Hex(0x16222E, 0.8f), 40);
-  UiLabel("GoldText", &coins->transform, {0.5f, 0.5f}, {20, 0}, {260, 80}, "0", 48, Hex(0xFFD24A));
+  UiImage("CoinIcon", &coins->transform, {0, 0.5f}, {55, 0}, {56, 56}, Hex(0xFFC83A), 28);
+  ui::Label* goldText = UiLabel("GoldText", &coins->transform, {0.5f, 0.5f}, {30, 0}, {230, 80}, "0", 48, Hex(0xFFD24A));
 
   GameObject* pauseBlock = UiRect("PauseBlock", root, {1, 1}, {-80, -70}, {110, 110});
   ui::UIGroup* pauseObj = UiGroup(pauseBlock, 0, false);
@@ -109,6 +171,12 @@ void BuildBattleScene(Scene& s) {
   UiLabel("Text", &banner->transform, {0.5f, 0.5f}, {0, 0}, {740, 110}, "New monster discovered!", 48);
   banner->SetActive(false);
 
+  EndScreen end = AddEndScreen(root);
+
+  GameObject* goldObj = s.CreateObject("GoldManager");
+  auto* gold = goldObj->AddComponent<GoldManager>();
+  gold->goldCountText = goldText;
+
   AddSoundPlayer(s, BattleMusic());
   AddPopupService(s);
 
@@ -127,6 +195,19 @@ void BuildBattleScene(Scene& s) {
   gm->pauseButtonObj = pauseObj;
   gm->stagesObj = stagesRect;
   gm->tutorialManager = tutorial;
+  gm->blur = end.blur;
+  gm->endScreen = end.group;
+  gm->currentHealth = end.health;
+  gm->titleText = end.title;
+  gm->healthText = end.healthText;
+  gm->skull1 = end.skulls[0];
+  gm->skull2 = end.skulls[1];
+  gm->skull3 = end.skulls[2];
+  gm->cashText = end.cash;
+  gm->expText = end.exp;
+  gm->gunPartsText = end.gunParts;
+  gm->gunPartIcon = end.gunPartIcon;
+  gm->continueButton = end.continueButton;
   tutorial->gameManager = gm;
 
   BattlefieldRefs refs;

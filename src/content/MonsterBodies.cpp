@@ -3,7 +3,10 @@
 #include <map>
 #include <string>
 
+#include "content/MonsterAnimation.h"
+#include "platform/animator.h"
 #include "platform/engine.h"
+#include "platform/look_at.h"
 #include "platform/mesh.h"
 
 namespace gh::content {
@@ -85,6 +88,48 @@ MeshRef Shared(const BodyLook& look) {
 
 }  // namespace
 
+namespace {
+MeshRef BarBack() {
+  static const MeshRef m = mesh::Box({3.2f, 0.55f, 0.05f}, {0.08f, 0.08f, 0.1f, 1});
+  return m;
+}
+
+MeshRef BarFill() {
+  // Left edge at x = 0, so scaling x shrinks it toward the left.
+  static const MeshRef m = mesh::Builder().Add(mesh::Box({3.0f, 0.38f, 0.06f}, {0.85f, 0.15f, 0.12f, 1}), {1.5f, 0, -0.01f}).Build();
+  return m;
+}
+
+MeshRef StatusIcon() {
+  static const MeshRef m = mesh::Builder().Add(mesh::Box({0.7f, 0.7f, 0.05f}, {1, 1, 1, 1}), {0, 0, 0}).Build();
+  return m;
+}
+}  // namespace
+
+// A floating bar that faces the camera: "HealthBar" with "Health" and "Status Effect".
+GameObject* AddHealthBar(Transform* parent, float height) {
+  GameObject* bar = NewObject("HealthBar", parent);
+  bar->transform.localPosition = {0, height, 0};
+  bar->AddComponent<LookAtConstraint>();
+  GameObject* back = NewObject("Back", &bar->transform);
+  auto* br = back->AddComponent<MeshRenderer>();
+  br->mesh = BarBack();
+  br->unlit = true;
+  GameObject* fill = NewObject("Health", &bar->transform);
+  fill->transform.localPosition = {-1.5f, 0, 0};
+  auto* fr = fill->AddComponent<MeshRenderer>();
+  fr->mesh = BarFill();
+  fr->unlit = true;
+  GameObject* status = NewObject("Status Effect", &bar->transform);
+  status->transform.localPosition = {0, 0.9f, 0};
+  status->transform.SetLocalEulerAngles({0, 0, 45});
+  auto* sr = status->AddComponent<MeshRenderer>();
+  sr->mesh = StatusIcon();
+  sr->unlit = true;
+  sr->visible = false;
+  return bar;
+}
+
 Prefab MonsterBody(const char* name, const BodyLook& look, bool flying) {
   std::string n = name;
   return [n, look, flying](Transform* parent) {
@@ -94,6 +139,12 @@ Prefab MonsterBody(const char* name, const BodyLook& look, bool flying) {
     model->transform.localPosition = {0, flying ? 4.0f : 0.0f, 0};
     model->transform.localScale = glm::vec3(look.size);
     model->AddComponent<MeshRenderer>()->mesh = Shared(look);
+    root->AddComponent<Animator>();
+    auto* anim = root->AddComponent<MonsterAnimation>();
+    anim->flying = flying;
+    anim->baseHeight = flying ? 4.0f : 0.0f;
+    float top = (flying ? 4.0f : 0.0f) + look.size * (look.shape == BodyShape::Golem ? 4.2f : 2.6f) + 0.8f;
+    AddHealthBar(&root->transform, top);
     return root;
   };
 }

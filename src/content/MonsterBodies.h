@@ -1,6 +1,11 @@
 #pragma once
 #include "platform/prefab.h"
 
+namespace gh {
+class GameObject;
+class Transform;
+}
+
 namespace gh::content {
 
 enum class BodyShape { Blob, Beetle, Beast, Flyer, Brute, Serpent, Golem };
@@ -11,6 +16,9 @@ struct BodyLook {
   unsigned color;      // 0xRRGGBB main colour
   unsigned accent;     // 0xRRGGBB details
 };
+
+// A bar that faces the camera at `height`: "HealthBar" with "Health" and "Status Effect".
+GameObject* AddHealthBar(Transform* parent, float height);
 
 // The body template of a monster: model under "Model", health bar under "HealthBar/Health".
 Prefab MonsterBody(const char* name, const BodyLook& look, bool flying);

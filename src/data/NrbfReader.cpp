@@ -81,24 +81,9 @@ bool NrbfReader::Fail(const std::string& what) {
   return false;
 }
 
-bool NrbfReader::Need(size_t n) {
-  if (n <= Left()) return true;
+bool NrbfReader::Truncated(size_t n) {
   return Fail("truncated at byte " + std::to_string(Offset()) + " (" + std::to_string(n) +
               " bytes needed, " + std::to_string(Left()) + " left)");
-}
-
-bool NrbfReader::ReadByte(uint8_t* v) {
-  if (!Need(1)) return false;
-  *v = *p_++;
-  return true;
-}
-
-bool NrbfReader::ReadInt32(int32_t* v) {
-  if (!Need(4)) return false;
-  *v = static_cast<int32_t>(static_cast<uint32_t>(p_[0]) | static_cast<uint32_t>(p_[1]) << 8 |
-                            static_cast<uint32_t>(p_[2]) << 16 | static_cast<uint32_t>(p_[3]) << 24);
-  p_ += 4;
-  return true;
 }
 
 // A count whose items take at least minBytesEach bytes: refused before anything
@@ -541,6 +526,18 @@ NrbfReader::ObjectKind NrbfReader::Find(int32_t id, PrimitiveArray* array) const
     array->data = begin_ + it->offset;
   }
   return it->kind;
+}
+
+void NrbfReader::Trim() {
+  constexpr size_t kKeep = 256;
+  auto trim = [](auto& v) {
+    if (v.capacity() > kKeep) std::remove_reference_t<decltype(v)>().swap(v);
+  };
+  trim(rootMembers_);
+  trim(objects_);
+  trim(metas_);
+  trim(types_);
+  if (metaIndex_.bucket_count() > kKeep) decltype(metaIndex_)().swap(metaIndex_);
 }
 
 }  // namespace gh::nrbf

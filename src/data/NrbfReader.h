@@ -51,6 +51,9 @@ class NrbfReader {
   const std::vector<Member>& RootMembers() const { return rootMembers_; }
   // What object `id` is; fills `array` when it is a primitive array.
   ObjectKind Find(int32_t id, PrimitiveArray* array) const;
+  // Gives back the memory a large stream needed; a reader kept for reuse keeps
+  // only what small streams need.
+  void Trim();
 
  private:
   struct Object {
@@ -75,9 +78,20 @@ class NrbfReader {
 
   bool Fail(const char* what);
   bool Fail(const std::string& what);
-  bool Need(size_t n);
-  bool ReadByte(uint8_t* v);
-  bool ReadInt32(int32_t* v);
+  bool Truncated(size_t n);
+  bool Need(size_t n) { return n <= Left() || Truncated(n); }
+  bool ReadByte(uint8_t* v) {
+    if (!Need(1)) return false;
+    *v = *p_++;
+    return true;
+  }
+  bool ReadInt32(int32_t* v) {
+    if (!Need(4)) return false;
+    *v = static_cast<int32_t>(static_cast<uint32_t>(p_[0]) | static_cast<uint32_t>(p_[1]) << 8 |
+                              static_cast<uint32_t>(p_[2]) << 16 | static_cast<uint32_t>(p_[3]) << 24);
+    p_ += 4;
+    return true;
+  }
   bool ReadCount(int32_t* v, size_t minBytesEach, const char* what);
   bool ReadString(std::string_view* s);
   bool SkipPrimitive(PrimitiveType t, const uint8_t** at);

@@ -204,9 +204,15 @@ std::vector<uint8_t> EncodePlayerData(const PlayerData& data) {
 
 bool DecodePlayerData(const uint8_t* bytes, size_t size, PlayerData& out, std::string* error) {
   out = PlayerData();
+  // Kept between calls so that reading a profile allocates little.
   thread_local NrbfReader reader;
+  struct Trim {
+    NrbfReader& r;
+    ~Trim() { r.Trim(); }
+  } trim{reader};
   if (!reader.Parse(bytes, size, error)) return false;
 
+  // The class may sit in a namespace or be nested: compare its simple name.
   const std::string_view cls = reader.RootClassName();
   const size_t cut = cls.find_last_of(".+");
   const std::string_view simple = cut == std::string_view::npos ? cls : cls.substr(cut + 1);

@@ -12,6 +12,16 @@ class CashAndExp {
   static inline int EXPGained = 0;
   static inline int CashGained = 0;
 
+  // Pending battle rewards: reset drops them all, otherwise they add up.
+  static void AddCashAndEXP(bool reset, int cash, int exp) {
+    if (reset) {
+      CashGained = EXPGained = 0;
+      return;
+    }
+    CashGained += cash;
+    EXPGained += exp;
+  }
+
   int playerCash = 500;  // a new player's starting cash
   int playerEXP = 0;     // within the current level
   int playerLVL = 1;

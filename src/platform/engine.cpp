@@ -294,8 +294,11 @@ void Engine::RunDestroys() {
       ++it;
     }
   }
-  for (auto& d : due)
+  for (auto& d : due) {
+    if (d.token.expired()) continue;
+    for (size_t i = 0; i < preDestroyHooks_.size(); ++i) preDestroyHooks_[i](*d.obj);
     if (!d.token.expired()) DestroyImmediate(d.obj);
+  }
 }
 
 void Engine::DestroyImmediate(GameObject* obj) {
@@ -328,8 +331,9 @@ void Engine::DestroyImmediate(GameObject* obj) {
   std::vector<std::shared_ptr<GameObject>> keep;
   for (GameObject* o : subtree)
     if (auto k = o->scene_->Release(o)) keep.push_back(std::move(k));
+  // Pre-order reversed: every child is already freed when its parent goes, so the
+  // parent's child list is dropped without touching them.
   for (auto it = keep.rbegin(); it != keep.rend(); ++it) {
-    for (Transform* c : (*it)->transform.children_) c->parent_ = nullptr;
     (*it)->transform.children_.clear();
     it->reset();
   }

@@ -49,6 +49,9 @@ class Engine {
   void AddFixedStepHook(std::function<void()> hook) { fixedHooks_.push_back(std::move(hook)); }
   void AddFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }
   void AddPreFrameHook(std::function<void()> hook) { preFrameHooks_.push_back(std::move(hook)); }
+  // Runs for an object that Destroy() is about to remove, before anything of it changes
+  // (physics ends its trigger contacts here). Scene unloads and DestroyImmediate skip it.
+  void AddPreDestroyHook(std::function<void(GameObject&)> hook) { preDestroyHooks_.push_back(std::move(hook)); }
 
   void Destroy(GameObject* obj, float delay = 0);
   void DestroyImmediate(GameObject* obj);
@@ -98,6 +101,7 @@ class Engine {
   std::vector<RoutineEntry> routines_;
   std::vector<PendingDestroy> destroys_;
   std::vector<std::function<void()>> fixedHooks_, frameHooks_, preFrameHooks_;
+  std::vector<std::function<void(GameObject&)>> preDestroyHooks_;
   std::unique_ptr<TweenService> tweens_;
   struct Loading {
     int buildIndex;

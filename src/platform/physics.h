@@ -112,6 +112,7 @@ class Collider : public Component {
  protected:
   void OnAttached() override;
   void OnDetached() override;
+  bool controller_ = false;  // a CharacterController: a body of its own
 
  private:
   friend struct PhysicsWorld;
@@ -160,13 +161,15 @@ class Rigidbody : public Component {
 // It counts as a body of its own for trigger events; it does not push or get pushed.
 class CharacterController : public Collider {
  public:
+  CharacterController() { controller_ = true; }
   glm::vec3 center{0.0f};
   float radius = 0.5f;
   float height = 2.0f;
-  float skinWidth = 0.08f;  // the capsule counts as grounded this close above the ground
+  float skinWidth = 0.08f;  // a move that does not rise settles on the ground from this close
 
-  // Moves the object by `delta` (world units), then lifts it back onto the ground if it
-  // went below. Ignored while the controller is disabled or its object inactive.
+  // Moves the object by `delta` (world units), then puts it back onto the ground if it
+  // went below (or ends within skinWidth above it without rising); grounded then.
+  // Ignored while the controller is disabled or its object inactive, or for a non-finite delta.
   void Move(const glm::vec3& delta);
   bool isGrounded() const { return grounded_; }
 

@@ -16,10 +16,11 @@
 namespace gh {
 namespace {
 
+// Wave cues only, for "cue": the intro and banners have cues of their own.
 std::vector<nlohmann::json> EventsOf(const nlohmann::json& summary, const std::string& type) {
   std::vector<nlohmann::json> out;
   for (auto& e : summary["events"])
-    if (e["type"] == type) out.push_back(e);
+    if (e["type"] == type && (type != "cue" || e["cue"] == 10)) out.push_back(e);
   return out;
 }
 

@@ -69,6 +69,7 @@ namespace gh::render::gl {
   X(TexSubImage2D, glTexSubImage2D)                         \
   X(Uniform1f, glUniform1f)                                 \
   X(Uniform1i, glUniform1i)                                 \
+  X(Uniform2f, glUniform2f)                                 \
   X(Uniform3f, glUniform3f)                                 \
   X(Uniform4f, glUniform4f)                                 \
   X(UniformMatrix4fv, glUniformMatrix4fv)                   \

@@ -51,6 +51,12 @@ RenderStats LastRenderStats();
 // "OpenGL 4.5 (Core Profile) Mesa ..." of the context in use, empty if none.
 std::string ContextDescription();
 
+// Tries OpenGL ES 3.0 before desktop GL 3.3 for contexts made from now on
+// (the phone path, checked on a desktop). Drops the hidden context.
+void PreferGles(bool prefer);
+// Whether the context in use is OpenGL ES.
+bool UsingGles();
+
 // Drops the hidden context used when no window is open (it comes back on
 // the next call that needs it).
 void ShutdownOffscreen();

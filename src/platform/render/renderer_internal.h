@@ -108,5 +108,7 @@ GlWindow* HostWindow();
 // The renderer of the host window, or of the hidden context (made on demand);
 // its context is made current.
 Renderer* AcquireRenderer(std::string* error);
+// Records the stats of a frame drawn by the window host.
+void NoteFrameStats(const RenderStats& s);
 
 }  // namespace gh::render

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "app/Session.h"
+#include "battle/GameManager.h"
+#include "battle/Timeline.h"
+#include "battle/Tower.h"
+#include "content/Catalog.h"
+#include "data/ModeDetails.h"
+#include "lobby/CashAndExp.h"
+#include "platform/engine.h"
+#include "platform/headless.h"
+#include "platform/ui/widgets.h"
+
+namespace gh {
+namespace {
+
+// A battle driver with a tower and an end screen, without the battlefield.
+struct Battle {
+  Engine engine;
+  HeadlessHost host;
+  GameManager* gm = nullptr;
+  Tower* tower = nullptr;
+  std::vector<std::string> ends;
+  Battle(int mainLevel, int subLevel, int maxMain, int maxSub) {
+    ResetProcessState();
+    ModeDetails::currentCardOpen = 0;
+    ModeDetails::mainLevel = mainLevel;
+    ModeDetails::subLevel = subLevel;
+    ModeDetails::maxMainLevel = maxMain;
+    ModeDetails::maxSubLevel = maxSub;
+    Timeline::sink = [this](const TimelineEvent& e) {
+      if (e.type == "levelEnd") ends.push_back(e.text);
+    };
+    GameObject* t = NewObject("Tower");
+    t->tag = "Tower";
+    tower = t->AddComponent<Tower>();
+    GameObject* o = NewObject("GameManager");
+    gm = o->AddComponent<GameManager>();
+    gm->monsters = content::MonsterAssets();
+    gm->endScreen = NewObject("End")->AddComponent<ui::UIGroup>();
+    gm->endScreen->alpha = 0;
+    for (GameObject** s : {&gm->skull1, &gm->skull2, &gm->skull3}) {
+      *s = NewObject("Skull");
+      (*s)->transform.localScale = glm::vec3(0);
+      (*s)->SetActive(false);
+    }
+    host.Frame();
+  }
+  ~Battle() { Timeline::sink = nullptr; }
+  int SkullsShown() const {
+    int n = 0;
+    for (GameObject* s : {gm->skull1, gm->skull2, gm->skull3}) n += s->activeSelf() && s->transform.localScale.x > 0.99f;
+    return n;
+  }
+  void KillWave(int kills) {
+    gm->currentWave = 1;
+    gm->monsterCount = gm->currentMonsterCount = kills;
+    for (int i = 0; i < kills; ++i) gm->ReduceMonsterCount();
+  }
+};
+
+struct RewardCase {
+  int mul;
+  int exp, cash;  // per kill
+};
+
+class PerKillRewards : public ::testing::TestWithParam<RewardCase> {};
+
+TEST_P(PerKillRewards, RoundHalfToEven) {
+  RewardCase c = GetParam();
+  Battle b(1, 2, 1, 2);
+  b.gm->monsterDifficultyMul = c.mul;
+  b.gm->waveCount = 2;  // not the last wave: no level end
+  b.KillWave(1);
+  EXPECT_EQ(b.gm->EXPGained, c.exp);
+  EXPECT_EQ(b.gm->CashGained, c.cash);
+  EXPECT_FALSE(b.gm->STOP);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PerKillRewards,
+                         ::testing::Values(RewardCase{3, 52, 26}, RewardCase{10, 55, 28}, RewardCase{14, 57, 28}));
+
+TEST(LevelEnd, FirstLevelGrantsItsKillsAndAdvancesTheFurthestLevel) {
+  Battle b(1, 1, 1, 1);
+  b.gm->monsterDifficultyMul = 3;
+  b.gm->waveCount = 1;
+  b.KillWave(4);
+  EXPECT_EQ(b.gm->EXPGained, 208);
+  EXPECT_EQ(b.gm->CashGained, 104);
+  b.host.Frames(60 * 3 + 5);  // the routine waits 3 s of real time
+  ASSERT_EQ(b.ends, (std::vector<std::string>{"VICTORY"}));
+  EXPECT_EQ(CashAndExp::CashGained, 104);
+  EXPECT_EQ(CashAndExp::EXPGained, 208);
+  EXPECT_EQ(ModeDetails::mainLevel, 1);
+  EXPECT_EQ(ModeDetails::subLevel, 2);
+  EXPECT_TRUE(ModeDetails::changeLevel);
+}
+
+TEST(LevelEnd, ModeFactorScalesTheGrantNotTheCount) {
+  Battle b(2, 3, 2, 3);
+  ModeDetails::difficultySelected = 2;
+  ModeDetails::currentCardOpen = 1;
+  b.gm->CashGained = 500;
+  b.gm->EXPGained = 1000;
+  b.gm->GameOver();
+  b.host.Frames(60 * 3 + 5);
+  EXPECT_EQ(CashAndExp::CashGained, 1125);
+  EXPECT_EQ(CashAndExp::EXPGained, 2250);
+}
+
+struct AdvanceCase {
+  int main, sub, maxMain, maxSub;
+  int expMain, expSub;
+  bool changed;
+};
+
+class SelectionAdvance : public ::testing::TestWithParam<AdvanceCase> {};
+
+TEST_P(SelectionAdvance, OnlyAVictoryOnTheFurthestLevelMovesOn) {
+  AdvanceCase c = GetParam();
+  Battle b(c.main, c.sub, c.maxMain, c.maxSub);
+  b.gm->GameOver();  // the tower stands: a victory
+  b.host.Frames(60 * 3 + 5);
+  ASSERT_EQ(b.ends, (std::vector<std::string>{"VICTORY"}));
+  EXPECT_EQ(ModeDetails::mainLevel, c.expMain);
+  EXPECT_EQ(ModeDetails::subLevel, c.expSub);
+  EXPECT_EQ(ModeDetails::changeLevel, c.changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SelectionAdvance,
+                         ::testing::Values(AdvanceCase{2, 5, 2, 5, 2, 6, true}, AdvanceCase{1, 9, 2, 5, 1, 9, false},
+                                           AdvanceCase{1, 10, 1, 10, 2, 1, true},
+                                           AdvanceCase{5, 10, 5, 10, 5, 10, false}));
+
+struct SkullCase {
+  float hpLeft;  // of 1000
+  int skulls;
+};
+
+class Skulls : public ::testing::TestWithParam<SkullCase> {};
+
+TEST_P(Skulls, ByTheTowerHealthLeft) {
+  SkullCase c = GetParam();
+  Battle b(1, 1, 1, 1);
+  if (c.hpLeft < 1000) b.tower->DamageCheck(1000 - c.hpLeft);
+  b.gm->GameOver();
+  b.host.Frames(60 * 10);
+  EXPECT_EQ(b.SkullsShown(), c.skulls);
+  EXPECT_EQ(b.ends.size(), 1u);
+  EXPECT_EQ(b.ends[0], c.hpLeft > 0 ? "VICTORY" : "DEFEAT");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Skulls,
+                         ::testing::Values(SkullCase{1000, 3}, SkullCase{660, 3}, SkullCase{500, 2}, SkullCase{330, 2},
+                                           SkullCase{200, 1}, SkullCase{0, 1}));
+
+TEST(LevelEnd, RunsOnceWhenTheTowerFallsAsTheLastMonsterDies) {
+  Battle b(1, 1, 1, 1);
+  b.gm->waveCount = 1;
+  b.tower->gameManager = b.gm;
+  b.gm->currentWave = 1;
+  b.gm->monsterCount = b.gm->currentMonsterCount = 1;
+  b.tower->DamageCheck(5000);
+  b.gm->ReduceMonsterCount();
+  b.host.Frames(60 * 5);
+  EXPECT_EQ(b.ends, (std::vector<std::string>{"DEFEAT"}));
+  EXPECT_EQ(CashAndExp::CashGained, 26);
+}
+
+}  // namespace
+}  // namespace gh

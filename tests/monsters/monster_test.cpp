@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include "app/Session.h"
+#include "battle/GameManager.h"
+#include "battle/GoldManager.h"
+#include "battle/Monster.h"
+#include "battle/Timeline.h"
+#include "battle/Tower.h"
+#include "data/ModeDetails.h"
+#include "monsters/MonsterController.h"
+#include "platform/engine.h"
+#include "platform/headless.h"
+#include "platform/navmesh_agent.h"
+#include "platform/physics.h"
+
+namespace gh {
+namespace {
+
+struct ScaleCase {
+  int difficulty, card;
+  float hp;
+  int gold;
+  float expectedHp;
+  int expectedGold;
+};
+
+class MonsterScaling : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(MonsterScaling, CardAndDifficultyThenBalanceFactors) {
+  ScaleCase c = GetParam();
+  ModeDetails::difficultySelected = c.difficulty;
+  ModeDetails::currentCardOpen = c.card;
+  Monster def;
+  def.HitPoints(c.hp);
+  def.GoldDrop(c.gold);
+  def.Speed(4);
+  MonsterController::Stats s = MonsterController::ScaledStats(def);
+  EXPECT_FLOAT_EQ(s.hitPoints, c.expectedHp);
+  EXPECT_EQ(s.goldDrop, c.expectedGold);
+  float x = 1 + 0.5f * c.difficulty + 0.25f * c.card;
+  EXPECT_FLOAT_EQ(s.speed, 4 * x);
+  ResetProcessState();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MonsterScaling,
+                         ::testing::Values(ScaleCase{0, 0, 100, 2, 375, 15}, ScaleCase{2, 2, 100, 2, 937.5f, 38},
+                                           ScaleCase{0, 1, 100, 1, 468.75f, 8}, ScaleCase{1, 0, 100, 3, 562.5f, 30}));
+
+// A monster beside a tower, set up the way the battle driver does it.
+struct Arena {
+  Engine engine;
+  HeadlessHost host;
+  Monster def;
+  Tower* tower = nullptr;
+  GoldManager* gold = nullptr;
+  std::vector<std::string> kills;
+  explicit Arena(bool towerInRange = true) {
+    ResetProcessState();
+    ModeDetails::currentCardOpen = 0;
+    Timeline::sink = [this](const TimelineEvent& e) {
+      if (e.type == "kill") kills.push_back(e.type);
+    };
+    GameObject* t = NewObject("Tower");
+    t->tag = "Tower";
+    t->transform.localPosition = {towerInRange ? 3.0f : 300.0f, 0, 0};
+    t->AddComponent<BoxCollider>()->size = {2, 4, 2};
+    tower = t->AddComponent<Tower>();
+    tower->hitPoints = 1000;
+    gold = NewObject("Gold")->AddComponent<GoldManager>();
+    def.name = "Test";
+    def.HitPoints(100);
+    def.AttackSpeed(0.5f);
+    def.AttackRange(4);
+    def.AttackDamage(10);
+    def.GoldDrop(2);
+  }
+  ~Arena() { Timeline::sink = nullptr; }
+  MonsterController* Spawn() {
+    GameObject* body = NewObject("Monster");
+    auto* m = body->AddComponent<MonsterController>();
+    m->monster = &def;
+    return m;
+  }
+};
+
+TEST(MonsterStrikes, AtTheAttackRateInGameTime) {
+  for (float scale : {1.0f, 3.0f}) {
+    Arena a;
+    MonsterController* m = a.Spawn();
+    Time::timeScale = scale;
+    int frames = 0;
+    std::vector<int> hitFrames;
+    float last = a.tower->hitPoints;
+    while (hitFrames.size() < 3 && frames < 2000) {
+      a.host.Frame();
+      ++frames;
+      if (a.tower->currentHP < last) {
+        hitFrames.push_back(frames);
+        last = a.tower->currentHP;
+      }
+    }
+    ASSERT_EQ(hitFrames.size(), 3u) << "scale " << scale;
+    EXPECT_TRUE(m->attackMode);
+    // 0.5 strikes a second: one every 2 s of game time, i.e. 120 / scale frames.
+    EXPECT_NEAR(hitFrames[1] - hitFrames[0], 120 / scale, 1.01);
+    EXPECT_NEAR(hitFrames[2] - hitFrames[1], 120 / scale, 1.01);
+    EXPECT_FLOAT_EQ(a.tower->hitPoints - a.tower->currentHP, 30);
+    Time::timeScale = 1;
+  }
+}
+
+TEST(MonsterDamage, KillIsReportedOnceAndPaysItsCoins) {
+  Arena a(false);
+  MonsterController* m = a.Spawn();
+  a.host.Frames(2);
+  int before = a.gold->GoldCount;
+  m->DamageCheck(10000);
+  m->DamageCheck(10000);
+  m->InstantDeath();
+  EXPECT_FLOAT_EQ(m->currentHP, 0);
+  EXPECT_TRUE(m->dead);
+  EXPECT_EQ(a.kills.size(), 1u);
+  EXPECT_EQ(a.gold->GoldCount - before, 15);
+  Ref<GameObject> body(m->gameObject);
+  a.host.Frames(100);  // 1.7 s
+  EXPECT_TRUE(body);
+  a.host.Frames(5);
+  EXPECT_FALSE(body);
+}
+
+TEST(MonsterEffects, PoisonTakesATenthOverTenSecondsAndDoesNotStack) {
+  Arena a(false);
+  MonsterController* m = a.Spawn();
+  a.host.Frames(2);
+  ASSERT_FLOAT_EQ(m->hitPoints, 375);
+  m->ApplyPoisonDoT();
+  a.host.Frames(62);
+  EXPECT_FLOAT_EQ(m->currentHP, 375 - 3.75f);
+  m->ApplyPoisonDoT();  // ignored while the first runs
+  a.host.Frames(60 * 10);
+  EXPECT_NEAR(m->currentHP, 375 - 37.5f, 1e-3);
+  EXPECT_FALSE(m->poisoned);
+}
+
+TEST(MonsterEffects, SlowHalvesSpeedForFiveSecondsWithoutExtending) {
+  Arena a(false);
+  MonsterController* m = a.Spawn();
+  a.host.Frames(2);
+  float full = m->speed;
+  m->TemporarySpeedReduction();
+  EXPECT_FLOAT_EQ(m->agent->speed(), full * 0.5f);
+  a.host.Frames(60 * 3);
+  m->TemporarySpeedReduction();  // no second slow, no extension
+  a.host.Frames(60 * 2 + 2);
+  EXPECT_FLOAT_EQ(m->agent->speed(), full);
+  EXPECT_FALSE(m->slowed);
+}
+
+TEST(MonsterEffects, InstantDeathKillsAndPaysLikeAnyKill) {
+  Arena a(false);
+  MonsterController* m = a.Spawn();
+  a.host.Frames(2);
+  m->DamageCheck(m->hitPoints - 1);
+  int before = a.gold->GoldCount;
+  m->InstantDeath();
+  EXPECT_TRUE(m->dead);
+  EXPECT_EQ(a.gold->GoldCount - before, 15);
+  EXPECT_EQ(a.kills.size(), 1u);
+}
+
+TEST(MonsterDeath, DetectionCapsuleLeavesEveryRangeAtOnce) {
+  Arena a(false);
+  MonsterController* m = a.Spawn();
+  a.host.Frames(2);
+  // Two turret-like ranges around the monster.
+  struct Range : Behaviour {
+    int inside = 0;
+    void OnTriggerEnter(Collider& c) override { inside += c.gameObject->tag == "Ground"; }
+    void OnTriggerExit(Collider& c) override { inside -= c.gameObject->tag == "Ground"; }
+  };
+  std::vector<Range*> ranges;
+  for (float x : {-2.0f, 2.0f}) {
+    GameObject* r = NewObject("Range");
+    r->transform.localPosition = {x, 0, 0};
+    auto* s = r->AddComponent<SphereCollider>();
+    s->isTrigger = true;
+    s->radius = 5;
+    ranges.push_back(r->AddComponent<Range>());
+  }
+  a.host.Frames(3);
+  for (Range* r : ranges) EXPECT_EQ(r->inside, 1);
+  m->DamageCheck(1e6f);
+  a.host.Frames(2);
+  for (Range* r : ranges) EXPECT_EQ(r->inside, 0);
+}
+
+TEST(TowerDamage, FallsOnceAtExactlyZero) {
+  Arena a(false);
+  a.host.Frame();
+  a.tower->DamageCheck(400);
+  EXPECT_FLOAT_EQ(a.tower->currentHP, 600);
+  GameObject* gmObj = NewObject("GM");
+  gmObj->SetActive(false);
+  auto* gm = gmObj->AddComponent<GameManager>();
+  a.tower->gameManager = gm;
+  a.tower->DamageCheck(5000);
+  a.tower->DamageCheck(5000);
+  EXPECT_FLOAT_EQ(a.tower->currentHP, 0);
+  EXPECT_TRUE(gm->levelEnding());
+}
+
+}  // namespace
+}  // namespace gh
