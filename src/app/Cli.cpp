@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/GenCommand.h"
+#include "app/BenchCommand.h"
 #include "app/LevelsCommand.h"
 #include "app/SimCommand.h"
 
@@ -15,6 +16,7 @@ int RunCli(int argc, char** argv) {
   int exitCode = 0;
   AddLevelsCommand(app, exitCode);
   AddSimCommand(app, exitCode);
+  AddBenchCommand(app, exitCode);
   AddGenCommand(app, exitCode);
   try {
     app.parse(argc, argv);

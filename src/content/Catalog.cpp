@@ -85,7 +85,7 @@ std::vector<Monster*> MakeMonsters() {
     m->HitPoints(std::round(100.0f * grow));
     m->AttackDamage(std::round(10.0f * std::pow(1.18f, static_cast<float>(k))));
     m->AttackSpeed(s.attack == Monster::AttackType::Ranged ? 0.8f : 1.0f);
-    m->AttackRange(s.attack == Monster::AttackType::Ranged ? 8.0f : 4.0f);
+    m->AttackRange(s.attack == Monster::AttackType::Ranged ? 8.0f : 5.5f);
     m->Speed((s.air ? 5.0f : 4.0f) + 0.05f * k);
     m->GoldDrop(2 + k / 2);
     list.push_back(m);

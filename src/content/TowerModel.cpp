@@ -1,5 +1,9 @@
 #include "content/TowerModel.h"
 
+#include "battle/Tower.h"
+#include "platform/physics.h"
+#include "platform/look_at.h"
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "content/BiomeTiles.h"
@@ -82,7 +86,15 @@ GameObject* BuildTowerModel(Transform* parent) {
 }
 
 Prefab TowerTemplate() {
-  return [](Transform* parent) { return BuildTowerModel(parent); };
+  return [](Transform* parent) {
+    GameObject* tower = BuildTowerModel(parent);
+    tower->transform.Find("HealthBar")->gameObject->AddComponent<LookAtConstraint>();
+    tower->AddComponent<Tower>()->hitPoints = 1000;
+    // Monsters strike what their range reaches: the whole plaza counts as the
+    // tower, so a crowd at the foot of the tower can all reach it.
+    if (auto* box = tower->GetComponent<BoxCollider>()) box->size = {8.0f, 9.0f, 8.0f};
+    return tower;
+  };
 }
 
 }  // namespace gh::content

@@ -1,6 +1,7 @@
 #include "data/NrbfWriter.h"
 
 #include <bit>
+#include <cstring>
 #include <type_traits>
 
 namespace gh::nrbf {
@@ -41,8 +42,17 @@ const char* ToString(PrimitiveType t) {
 
 void NrbfWriter::Int32(int32_t v) { PutLittleEndian(out_, v); }
 void NrbfWriter::Int64(int64_t v) { PutLittleEndian(out_, v); }
-void NrbfWriter::Single(float v) { PutLittleEndian(out_, std::bit_cast<uint32_t>(v)); }
-void NrbfWriter::Double(double v) { PutLittleEndian(out_, std::bit_cast<uint64_t>(v)); }
+void NrbfWriter::Single(float v) {
+  uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  PutLittleEndian(out_, bits);
+}
+
+void NrbfWriter::Double(double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  PutLittleEndian(out_, bits);
+}
 
 void NrbfWriter::Bytes(const void* data, size_t size) {
   const auto* p = static_cast<const uint8_t*>(data);

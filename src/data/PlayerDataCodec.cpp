@@ -20,32 +20,23 @@ constexpr int32_t kRootId = 1;
 constexpr int32_t kLibraryId = 2;
 constexpr int32_t kFirstArrayId = 3;
 
-template <class T>
-struct FieldTraits;
+template <class F>
+using Plain = std::remove_cvref_t<F>;
+
+// How the file types a field: int as a primitive, arrays as primitive arrays.
+template <class F>
+struct FieldTraits {
+  using Element = typename F::value_type::value_type;
+  static constexpr BinaryType binary = BinaryType::PrimitiveArray;
+  static constexpr PrimitiveType primitive = std::is_same_v<Element, int>     ? PrimitiveType::Int32
+                                             : std::is_same_v<Element, float> ? PrimitiveType::Single
+                                                                              : PrimitiveType::Boolean;
+};
 template <>
 struct FieldTraits<int> {
   static constexpr BinaryType binary = BinaryType::Primitive;
   static constexpr PrimitiveType primitive = PrimitiveType::Int32;
 };
-template <class T>
-struct ArrayTraits {
-  static constexpr BinaryType binary = BinaryType::PrimitiveArray;
-};
-template <>
-struct FieldTraits<PlayerData::Array<int>> : ArrayTraits<int> {
-  static constexpr PrimitiveType primitive = PrimitiveType::Int32;
-};
-template <>
-struct FieldTraits<PlayerData::Array<float>> : ArrayTraits<float> {
-  static constexpr PrimitiveType primitive = PrimitiveType::Single;
-};
-template <>
-struct FieldTraits<PlayerData::Array<bool>> : ArrayTraits<bool> {
-  static constexpr PrimitiveType primitive = PrimitiveType::Boolean;
-};
-
-template <class F>
-using Plain = std::remove_cvref_t<F>;
 
 std::array<std::string_view, PlayerData::kFieldCount> FieldNames() {
   std::array<std::string_view, PlayerData::kFieldCount> names{};
@@ -109,7 +100,10 @@ void CopyElements(const NrbfReader::PrimitiveArray& a, std::vector<T>& out) {
   } else if constexpr (std::endian::native == std::endian::little) {
     if (a.length > 0) std::memcpy(out.data(), a.data, static_cast<size_t>(a.length) * sizeof(T));
   } else {
-    for (int32_t i = 0; i < a.length; ++i) out[i] = std::bit_cast<T>(LoadInt32(a.data + 4 * i));
+    for (int32_t i = 0; i < a.length; ++i) {
+      const int32_t bits = LoadInt32(a.data + 4 * i);
+      std::memcpy(&out[i], &bits, sizeof bits);
+    }
   }
 }
 

@@ -23,6 +23,8 @@ class MainMenu {
   CashAndExp* cashAndExp = nullptr;
   // Every monster definition in a fixed order; the save file stores indexes into it.
   std::vector<Monster*> monsters;
+  // Monster kinds met in battle, in the order first met. Loading fills it only
+  // while it is empty, so the kinds met since the last save stay.
   static inline std::vector<Monster*> seenMonsters;
   // Every turret definition in a fixed order; the save file stores indexes into it.
   std::vector<Turret*> purchasableTurrets;

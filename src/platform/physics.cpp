@@ -57,11 +57,21 @@ bool Bounds::Intersects(const Bounds& o) const {
 namespace {
 
 enum Category : uint8_t {
-  kOff = 0,        // not taking part this step
-  kStatic,         // solid, no body: pairs only with bodied triggers
-  kTrigger,        // trigger, no body: pairs with anything bodied
-  kBody,           // solid with a body: pairs with triggers
-  kBodyTrigger,    // trigger with a body: pairs with anything
+  kOff = 0,      // not taking part this step
+  kStatic,       // solid, no body
+  kTrigger,      // trigger, no body
+  kBody,         // solid with a body
+  kBodyTrigger,  // trigger with a body
+  kCategories
+};
+
+// Which categories can form a contact: a trigger on one side, a body on one side.
+constexpr uint8_t kPairsWith[kCategories] = {
+    0,
+    1u << kBodyTrigger,
+    (1u << kBody) | (1u << kBodyTrigger),
+    (1u << kTrigger) | (1u << kBodyTrigger),
+    (1u << kStatic) | (1u << kTrigger) | (1u << kBody) | (1u << kBodyTrigger),
 };
 
 uint64_t PairKey(uint32_t a, uint32_t b) {
@@ -80,6 +90,15 @@ bool Takes(const Collider& c) {
   return c.enabled && go && !go->destroyed() && go->activeInHierarchy();
 }
 
+// Local-to-world matrix built straight from position, rotation and scale.
+glm::mat4 WorldMatrix(const Transform& t) {
+  glm::mat3 r = glm::mat3_cast(t.localRotation);
+  const glm::vec3& sc = t.localScale;
+  glm::mat4 m(glm::vec4(r[0] * sc.x, 0.0f), glm::vec4(r[1] * sc.y, 0.0f), glm::vec4(r[2] * sc.z, 0.0f),
+              glm::vec4(t.localPosition, 1.0f));
+  return t.parent() ? WorldMatrix(*t.parent()) * m : m;
+}
+
 // Ends the hook registration when the engine that holds the hooks goes away.
 struct HookToken {
   ~HookToken();
@@ -88,29 +107,60 @@ struct HookToken {
 }  // namespace
 
 struct PhysicsWorld {
-  std::vector<Collider*> colliders;  // creation order; null where one was removed
-  std::vector<uint32_t> serials;     // parallel to colliders, ascending
+  struct Slot {
+    Collider* collider = nullptr;  // null once removed (until the next compaction)
+    uint32_t serial = 0;
+    bool cached = false;  // matrix, params, shape and chain hold the last step's state
+    glm::mat4 matrix{1.0f};
+    float params[8] = {};
+    WorldShape shape;
+    // The transforms from the collider's object up to the root as they were, so an
+    // unmoved volume is known without building its matrix (deeper chains: not kept).
+    struct Level {
+      const Transform* t;
+      glm::vec3 position, scale;
+      glm::quat rotation;
+    };
+    static constexpr int kLevels = 3;
+    Level chain[kLevels];
+    int levels = 0;
+    uint32_t bodyEpoch = 0;
+  };
+  // What the sweep reads, packed apart from the slots.
+  struct Proxy {
+    glm::vec3 lo{0.0f}, hi{0.0f};
+    const void* key = nullptr;  // the body it moves with, or null
+    uint8_t category = kOff;
+    bool still = false;  // unchanged since the last step
+  };
+  struct Contact {
+    uint64_t key;  // pair of serials, lower first
+    int a, b;      // their slots
+    bool operator<(const Contact& o) const { return key < o.key; }
+  };
+  struct Event {
+    uint64_t pair;
+    bool enter;
+  };
+
+  std::vector<Slot> slots;  // creation order, serials ascending
+  std::vector<Proxy> proxies;  // parallel to slots
   size_t holes = 0;
   uint32_t nextSerial = 1;
   std::vector<GameObject*> bodyOwners;  // objects carrying a Rigidbody, sorted (repeats kept)
+  uint32_t bodyEpoch = 1;               // changes whenever a Rigidbody comes or goes
 
   bool hooked = false;
   const HookToken* token = nullptr;
 
   // Per-step scratch, kept between steps so a step allocates nothing once warm.
-  std::vector<WorldShape> shapes;
-  std::vector<uint8_t> category;
-  std::vector<const void*> bodyKey;
   std::vector<int> order;  // slots sorted by the low x bound (nearly sorted step to step)
   size_t ordered = 0;      // slots below this are in `order`
   std::vector<int> remap;
-  std::vector<int> activeStatic, activeOther;
-  std::vector<uint64_t> pairs;    // contacts found this step (sorted)
-  std::vector<uint64_t> contacts; // the contact table after the last step (sorted)
-  struct Event {
-    uint64_t pair;
-    bool enter;
-  };
+  std::vector<int> active[kCategories][2];  // sweep lists by category, [1] for moved volumes
+  int movedIn[kCategories] = {};             // moved volumes per category this step
+  std::vector<Contact> carried, fresh, merged;
+  std::vector<Contact> contacts;  // the contact table after the last step (sorted)
   std::vector<Event> events, enters;
   std::vector<std::vector<std::weak_ptr<Component>>> receivers;
   int depth = 0;
@@ -125,11 +175,20 @@ struct PhysicsWorld {
   void EnsureHooked();
   void Register(Collider* c);
   void Unregister(Collider* c);
-  Collider* Resolve(uint32_t serial) const;
+  Slot* FindSlot(uint32_t serial);
+  Collider* Resolve(uint32_t serial) {
+    Slot* s = FindSlot(serial);
+    return s ? s->collider : nullptr;
+  }
   GameObject* BodyOwner(const GameObject* go) const;
-  const void* BodyKeyOf(const Collider& c) const;
+  const void* BodyKeyOf(const Collider& c) const {
+    return c.controller_ ? static_cast<const void*>(&c) : BodyOwner(c.gameObject);
+  }
+  // The volume as it stands now, from the last step's cache when nothing changed.
+  const WorldShape& ShapeNow(const Slot& s, WorldShape& scratch) const;
   void Compact();
   void Step();
+  void Refresh(size_t i);
   void Sweep();
   void Test(int a, int b);
   void Deliver(uint64_t pair, bool enter, const GameObject* skipSubtree = nullptr);
@@ -162,28 +221,32 @@ void PhysicsWorld::Register(Collider* c) {
   EnsureHooked();
   c->serial_ = nextSerial++;
   c->registered_ = true;
-  colliders.push_back(c);
-  serials.push_back(c->serial_);
+  Slot s;
+  s.collider = c;
+  s.serial = c->serial_;
+  slots.push_back(s);
+  proxies.emplace_back();
 }
 
-Collider* PhysicsWorld::Resolve(uint32_t serial) const {
-  auto it = std::lower_bound(serials.begin(), serials.end(), serial);
-  if (it == serials.end() || *it != serial) return nullptr;
-  return colliders[it - serials.begin()];
+PhysicsWorld::Slot* PhysicsWorld::FindSlot(uint32_t serial) {
+  auto it = std::lower_bound(slots.begin(), slots.end(), serial,
+                             [](const Slot& s, uint32_t v) { return s.serial < v; });
+  return it != slots.end() && it->serial == serial ? &*it : nullptr;
 }
 
 void PhysicsWorld::Unregister(Collider* c) {
   if (!c->registered_) return;
   c->registered_ = false;
-  auto it = std::lower_bound(serials.begin(), serials.end(), c->serial_);
-  if (it != serials.end() && *it == c->serial_) {
-    colliders[it - serials.begin()] = nullptr;
+  if (Slot* s = FindSlot(c->serial_)) {
+    s->collider = nullptr;
     ++holes;
   }
   // Its contacts go silently: it may be mid-destruction and nothing of it is safe to show.
-  uint32_t s = c->serial_;
+  uint32_t serial = c->serial_;
   contacts.erase(std::remove_if(contacts.begin(), contacts.end(),
-                                [s](uint64_t k) { return PairFirst(k) == s || PairSecond(k) == s; }),
+                                [serial](const Contact& k) {
+                                  return PairFirst(k.key) == serial || PairSecond(k.key) == serial;
+                                }),
                  contacts.end());
 }
 
@@ -194,34 +257,112 @@ GameObject* PhysicsWorld::BodyOwner(const GameObject* go) const {
   return nullptr;
 }
 
-const void* PhysicsWorld::BodyKeyOf(const Collider& c) const {
-  if (c.controller_) return &c;
-  return BodyOwner(c.gameObject);
+const WorldShape& PhysicsWorld::ShapeNow(const Slot& s, WorldShape& scratch) const {
+  const Collider& c = *s.collider;
+  glm::mat4 m = WorldMatrix(c.gameObject->transform);
+  float params[8];
+  c.PackParams(params);
+  if (s.cached && m == s.matrix && std::equal(params, params + 8, s.params)) return s.shape;
+  scratch = c.ComputeShape(m);
+  return scratch;
 }
 
 void PhysicsWorld::Compact() {
-  size_t n = colliders.size();
+  size_t n = slots.size();
   remap.resize(n);
   size_t w = 0, knownKept = 0;
   for (size_t i = 0; i < n; ++i) {
-    if (!colliders[i]) {
+    if (!slots[i].collider) {
       remap[i] = -1;
       continue;
     }
     remap[i] = static_cast<int>(w);
     if (i < ordered) ++knownKept;
-    colliders[w] = colliders[i];
-    serials[w] = serials[i];
+    if (w != i) {
+      slots[w] = slots[i];
+      proxies[w] = proxies[i];
+    }
     ++w;
   }
-  colliders.resize(w);
-  serials.resize(w);
+  slots.resize(w);
+  proxies.resize(w);
   size_t o = 0;
   for (int slot : order)
     if (remap[slot] >= 0) order[o++] = remap[slot];
   order.resize(o);
   ordered = knownKept;
+  for (Contact& k : contacts) {
+    k.a = remap[k.a];
+    k.b = remap[k.b];
+  }
   holes = 0;
+}
+
+namespace {
+bool ChainUnchanged(const PhysicsWorld::Slot& s, const Transform& t) {
+  if (s.levels == 0) return false;
+  const Transform* cur = &t;
+  for (int i = 0; i < s.levels; ++i) {
+    const auto& l = s.chain[i];
+    if (cur != l.t || cur->localPosition != l.position || cur->localRotation != l.rotation ||
+        cur->localScale != l.scale)
+      return false;
+    cur = cur->parent();
+  }
+  return cur == nullptr;
+}
+
+void KeepChain(PhysicsWorld::Slot& s, const Transform& t) {
+  int n = 0;
+  const Transform* cur = &t;
+  for (; cur && n < PhysicsWorld::Slot::kLevels; ++n, cur = cur->parent())
+    s.chain[n] = {cur, cur->localPosition, cur->localScale, cur->localRotation};
+  s.levels = cur ? 0 : n;
+}
+}  // namespace
+
+// Brings a slot up to date; a volume whose placement, fields and body are as they were
+// keeps its shape and is marked still.
+void PhysicsWorld::Refresh(size_t i) {
+  Slot& s = slots[i];
+  Proxy& p = proxies[i];
+  Collider* c = s.collider;
+  if (!c || !Takes(*c)) {
+    p.category = kOff;
+    p.still = s.cached = false;
+    return;
+  }
+  float params[8];
+  c->PackParams(params);
+  const Transform& t = c->gameObject->transform;
+  bool paramsSame = std::equal(params, params + 8, s.params);
+  bool trigger = c->isTrigger;
+  if (s.cached && paramsSame && s.bodyEpoch == bodyEpoch &&
+      trigger == (p.category == kTrigger || p.category == kBodyTrigger) && ChainUnchanged(s, t)) {
+    p.still = true;
+    return;
+  }
+  glm::mat4 m = WorldMatrix(t);
+  const void* key = BodyKeyOf(*c);
+  uint8_t cat = trigger ? (key ? kBodyTrigger : kTrigger) : (key ? kBody : kStatic);
+  bool same = s.cached && cat == p.category && key == p.key && m == s.matrix && paramsSame;
+  p.still = same;
+  KeepChain(s, t);
+  s.bodyEpoch = bodyEpoch;
+  if (same) return;
+  s.shape = c->ComputeShape(m);
+  s.matrix = m;
+  std::copy(params, params + 8, s.params);
+  p.key = key;
+  if (!Finite(s.shape)) {
+    p.category = kOff;
+    p.still = s.cached = false;
+    return;
+  }
+  p.category = cat;
+  p.lo = s.shape.lo;
+  p.hi = s.shape.hi;
+  s.cached = true;
 }
 
 void PhysicsWorld::Step() {
@@ -230,28 +371,15 @@ void PhysicsWorld::Step() {
   ++steps;
   if (holes) Compact();
 
-  size_t n = colliders.size();
-  if (shapes.size() < n) {
-    shapes.resize(n);
-    category.resize(n);
-    bodyKey.resize(n);
-  }
+  size_t n = slots.size();
   for (; ordered < n; ++ordered) order.push_back(static_cast<int>(ordered));
-
-  for (size_t i = 0; i < n; ++i) {
-    Collider* c = colliders[i];
-    category[i] = kOff;
-    if (!c || !Takes(*c)) continue;
-    WorldShape& s = shapes[i];
-    s = c->ComputeShape(c->gameObject->transform.LocalToWorld());
-    if (!Finite(s)) continue;
-    const void* key = BodyKeyOf(*c);
-    bodyKey[i] = key;
-    category[i] = c->isTrigger ? (key ? kBodyTrigger : kTrigger) : (key ? kBody : kStatic);
-  }
+  for (size_t i = 0; i < n; ++i) Refresh(i);
 
   // Insertion sort on the low x bound: positions change little from step to step.
-  auto lowX = [&](int slot) { return category[slot] == kOff ? Physics::kInfinity : shapes[slot].lo.x; };
+  auto lowX = [&](int slot) {
+    const Proxy& p = proxies[slot];
+    return p.category == kOff ? Physics::kInfinity : p.lo.x;
+  };
   for (size_t i = 1; i < order.size(); ++i) {
     int slot = order[i];
     float key = lowX(slot);
@@ -263,78 +391,91 @@ void PhysicsWorld::Step() {
     order[j] = slot;
   }
 
+  // Contacts between two still volumes stand as they were; the rest are tested again.
+  carried.clear();
+  for (const Contact& k : contacts)
+    if (proxies[k.a].still && proxies[k.b].still) carried.push_back(k);
+  fresh.clear();
   Sweep();
-  std::sort(pairs.begin(), pairs.end());
+  std::sort(fresh.begin(), fresh.end());
+  merged.clear();
+  std::merge(carried.begin(), carried.end(), fresh.begin(), fresh.end(), std::back_inserter(merged));
 
   // What changed since the last step: exits first, then enters, each in pair order.
   events.clear();
   enters.clear();
   size_t i = 0, j = 0;
-  while (i < contacts.size() || j < pairs.size()) {
-    if (j == pairs.size() || (i < contacts.size() && contacts[i] < pairs[j])) {
-      events.push_back({contacts[i++], false});
-    } else if (i == contacts.size() || pairs[j] < contacts[i]) {
-      enters.push_back({pairs[j++], true});
+  while (i < contacts.size() || j < merged.size()) {
+    if (j == merged.size() || (i < contacts.size() && contacts[i].key < merged[j].key)) {
+      events.push_back({contacts[i++].key, false});
+    } else if (i == contacts.size() || merged[j].key < contacts[i].key) {
+      enters.push_back({merged[j++].key, true});
     } else {
       ++i;
       ++j;
     }
   }
   events.insert(events.end(), enters.begin(), enters.end());
-  contacts.swap(pairs);
+  contacts.swap(merged);
 
   for (size_t e = 0; e < events.size(); ++e) Deliver(events[e].pair, events[e].enter);
   stepping = false;
 }
 
-// Sweep along x. Solid volumes without a body (the ground tiles, mostly) never pair
-// with each other, so they wait in a list of their own that only bodied triggers read.
+// Sweep along x, with a list per category so that only volumes that can pair meet
+// (ground tiles never look at each other), and still volumes only look at moved ones.
 void PhysicsWorld::Sweep() {
-  pairs.clear();
-  activeStatic.clear();
-  activeOther.clear();
-  auto scan = [&](std::vector<int>& active, int slot, bool onlyBodyTriggers) {
-    float lo = shapes[slot].lo.x;
-    for (size_t k = 0; k < active.size();) {
-      int other = active[k];
-      if (shapes[other].hi.x < lo) {
-        active[k] = active.back();
-        active.pop_back();
-        continue;
-      }
-      if (!onlyBodyTriggers || category[other] == kBodyTrigger) Test(other, slot);
-      ++k;
-    }
-  };
+  for (auto& byCat : active)
+    for (auto& list : byCat) list.clear();
+  std::fill(std::begin(movedIn), std::end(movedIn), 0);
+  for (const Proxy& p : proxies)
+    if (!p.still) ++movedIn[p.category];
+  // A still volume with nothing moved that it could pair with has nothing to test.
+  bool stillTakesPart[kCategories];
+  for (int c = 0; c < kCategories; ++c) {
+    stillTakesPart[c] = false;
+    for (int other = kStatic; other < kCategories; ++other)
+      if ((kPairsWith[c] & (1u << other)) && movedIn[other]) stillTakesPart[c] = true;
+  }
   for (int slot : order) {
-    uint8_t cat = category[slot];
+    const Proxy& p = proxies[slot];
+    uint8_t cat = p.category;
     if (cat == kOff) break;  // the rest of the order is off as well
-    if (cat == kStatic) {
-      scan(activeOther, slot, true);
-      activeStatic.push_back(slot);
-    } else {
-      scan(activeOther, slot, false);
-      if (cat == kBodyTrigger) scan(activeStatic, slot, false);
-      activeOther.push_back(slot);
+    bool moved = !p.still;
+    if (!moved && !stillTakesPart[cat]) continue;
+    float lo = p.lo.x;
+    for (int other = kStatic; other < kCategories; ++other) {
+      if (!(kPairsWith[cat] & (1u << other))) continue;
+      for (int m = moved ? 0 : 1; m < 2; ++m) {
+        std::vector<int>& list = active[other][m];
+        for (size_t k = 0; k < list.size();) {
+          int o = list[k];
+          if (proxies[o].hi.x < lo) {
+            list[k] = list.back();
+            list.pop_back();
+            continue;
+          }
+          Test(o, slot);
+          ++k;
+        }
+      }
     }
+    active[cat][moved ? 1 : 0].push_back(slot);
   }
 }
 
 void PhysicsWorld::Test(int a, int b) {
-  uint8_t ca = category[a], cb = category[b];
-  bool trigger = ca == kTrigger || ca == kBodyTrigger || cb == kTrigger || cb == kBodyTrigger;
-  if (!trigger) return;
-  const void* ka = bodyKey[a];
-  const void* kb = bodyKey[b];
-  if (ca == kTrigger || ca == kStatic) ka = nullptr;
-  if (cb == kTrigger || cb == kStatic) kb = nullptr;
-  if ((!ka && !kb) || ka == kb) return;
-  const WorldShape &sa = shapes[a], &sb = shapes[b];
-  if (sa.lo.y > sb.hi.y || sb.lo.y > sa.hi.y || sa.lo.z > sb.hi.z || sb.lo.z > sa.hi.z) return;
-  if (sa.lo.x > sb.hi.x || sb.lo.x > sa.hi.x) return;
-  if (colliders[a]->gameObject == colliders[b]->gameObject) return;
-  if (!ShapesOverlap(sa, sb)) return;
-  pairs.push_back(PairKey(serials[a], serials[b]));
+  const Proxy &pa = proxies[a], &pb = proxies[b];
+  if (pa.key && pa.key == pb.key) return;  // parts of one body
+  if (pa.lo.y > pb.hi.y || pb.lo.y > pa.hi.y || pa.lo.z > pb.hi.z || pb.lo.z > pa.hi.z) return;
+  if (pa.lo.x > pb.hi.x || pb.lo.x > pa.hi.x) return;
+  const Slot &sa = slots[a], &sb = slots[b];
+  if (sa.collider->gameObject == sb.collider->gameObject) return;
+  if (!ShapesOverlap(sa.shape, sb.shape)) return;
+  if (sa.serial < sb.serial)
+    fresh.push_back({PairKey(sa.serial, sb.serial), a, b});
+  else
+    fresh.push_back({PairKey(sa.serial, sb.serial), b, a});
 }
 
 void PhysicsWorld::Deliver(uint64_t pair, bool enter, const GameObject* skipSubtree) {
@@ -393,14 +534,15 @@ void PhysicsWorld::BeforeDestroy(GameObject& root) {
   }
   if (dying.empty()) return;
   std::sort(dying.begin(), dying.end());
-  auto isDying = [&](uint32_t s) { return std::binary_search(dying.begin(), dying.end(), s); };
+  auto ends = [&](const Contact& k) {
+    return std::binary_search(dying.begin(), dying.end(), PairFirst(k.key)) ||
+           std::binary_search(dying.begin(), dying.end(), PairSecond(k.key));
+  };
   std::vector<uint64_t> ended;
-  for (uint64_t k : contacts)
-    if (isDying(PairFirst(k)) || isDying(PairSecond(k))) ended.push_back(k);
+  for (const Contact& k : contacts)
+    if (ends(k)) ended.push_back(k.key);
   if (ended.empty()) return;
-  contacts.erase(std::remove_if(contacts.begin(), contacts.end(),
-                                [&](uint64_t k) { return isDying(PairFirst(k)) || isDying(PairSecond(k)); }),
-                 contacts.end());
+  contacts.erase(std::remove_if(contacts.begin(), contacts.end(), ends), contacts.end());
   for (uint64_t k : ended) Deliver(k, false, &root);
 }
 
@@ -415,7 +557,7 @@ void Collider::OnDetached() { PhysicsWorld::Get().Unregister(this); }
 
 WorldShape Collider::worldShape() const {
   if (!gameObject) return ComputeShape(glm::mat4(1.0f));
-  return ComputeShape(gameObject->transform.LocalToWorld());
+  return ComputeShape(WorldMatrix(gameObject->transform));
 }
 
 Bounds Collider::bounds() const {
@@ -425,12 +567,34 @@ Bounds Collider::bounds() const {
 
 Rigidbody* Collider::attachedRigidbody() const { return gameObject ? gameObject->GetComponentInParent<Rigidbody>() : nullptr; }
 
+void SphereCollider::PackParams(float out[8]) const {
+  std::fill(out, out + 8, 0.0f);
+  out[0] = center.x, out[1] = center.y, out[2] = center.z, out[3] = radius;
+}
+
+void CapsuleCollider::PackParams(float out[8]) const {
+  out[0] = center.x, out[1] = center.y, out[2] = center.z, out[3] = radius;
+  out[4] = height, out[5] = static_cast<float>(direction), out[6] = out[7] = 0;
+}
+
+void BoxCollider::PackParams(float out[8]) const {
+  out[0] = center.x, out[1] = center.y, out[2] = center.z;
+  out[3] = size.x, out[4] = size.y, out[5] = size.z, out[6] = out[7] = 0;
+}
+
+void CharacterController::PackParams(float out[8]) const {
+  out[0] = center.x, out[1] = center.y, out[2] = center.z, out[3] = radius;
+  out[4] = height, out[5] = out[6] = out[7] = 0;
+}
+
 void Rigidbody::OnAttached() {
+  ++PhysicsWorld::Get().bodyEpoch;
   auto& owners = PhysicsWorld::Get().bodyOwners;
   owners.insert(std::upper_bound(owners.begin(), owners.end(), gameObject), gameObject);
 }
 
 void Rigidbody::OnDetached() {
+  ++PhysicsWorld::Get().bodyEpoch;
   auto& owners = PhysicsWorld::Get().bodyOwners;
   auto it = std::lower_bound(owners.begin(), owners.end(), gameObject);
   if (it != owners.end() && *it == gameObject) owners.erase(it);
@@ -547,22 +711,40 @@ bool Queryable(const Collider* c, uint32_t mask) {
 }
 }  // namespace
 
+namespace {
+// Slab test of a ray against world bounds: can the ray reach them within maxDistance?
+bool RayMeetsBounds(const glm::vec3& o, const glm::vec3& inv, const WorldShape& s, float maxDistance) {
+  float tmin = 0, tmax = maxDistance;
+  for (int k = 0; k < 3; ++k) {
+    float t1 = (s.lo[k] - o[k]) * inv[k], t2 = (s.hi[k] - o[k]) * inv[k];
+    if (std::isnan(t1) || std::isnan(t2)) continue;  // parallel and on a face plane
+    tmin = std::max(tmin, std::min(t1, t2));
+    tmax = std::min(tmax, std::max(t1, t2));
+  }
+  return tmin <= tmax;
+}
+}  // namespace
+
 bool Physics::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, RaycastHit* hit) {
   float len = glm::length(ray.direction);
   if (!(len > 0) || !std::isfinite(len) || !std::isfinite(ray.origin.x + ray.origin.y + ray.origin.z) ||
       !(maxDistance >= 0))
     return false;
   glm::vec3 dir = ray.direction / len;
+  glm::vec3 inv(1.0f / dir.x, 1.0f / dir.y, 1.0f / dir.z);
   const PhysicsWorld& w = PhysicsWorld::Get();
   bool found = false;
   RaycastHit best;
-  for (Collider* c : w.colliders) {
+  WorldShape scratch;
+  for (const auto& slot : w.slots) {
+    Collider* c = slot.collider;
     if (!Queryable(c, layerMask)) continue;
-    WorldShape s = c->worldShape();
-    if (!Finite(s)) continue;
+    const WorldShape& s = w.ShapeNow(slot, scratch);
+    float reach = found ? best.distance : maxDistance;
+    if (!Finite(s) || !RayMeetsBounds(ray.origin, inv, s, reach)) continue;
     float t;
     glm::vec3 n;
-    if (!RaycastShape(s, ray.origin, dir, found ? best.distance : maxDistance, &t, &n)) continue;
+    if (!RaycastShape(s, ray.origin, dir, reach, &t, &n)) continue;
     if (found && !(t < best.distance)) continue;  // ties go to the older volume
     found = true;
     best.distance = t;
@@ -588,9 +770,12 @@ std::vector<Collider*> Physics::OverlapSphere(const glm::vec3& center, float rad
   probe.center = center;
   probe.radius = radius;
   SphereBounds(probe);
-  for (Collider* c : PhysicsWorld::Get().colliders) {
+  const PhysicsWorld& w = PhysicsWorld::Get();
+  WorldShape scratch;
+  for (const auto& slot : w.slots) {
+    Collider* c = slot.collider;
     if (!Queryable(c, layerMask)) continue;
-    WorldShape s = c->worldShape();
+    const WorldShape& s = w.ShapeNow(slot, scratch);
     if (!Finite(s)) continue;
     if (s.lo.x > probe.hi.x || probe.lo.x > s.hi.x || s.lo.y > probe.hi.y || probe.lo.y > s.hi.y ||
         s.lo.z > probe.hi.z || probe.lo.z > s.hi.z)

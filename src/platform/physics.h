@@ -112,6 +112,8 @@ class Collider : public Component {
  protected:
   void OnAttached() override;
   void OnDetached() override;
+  // The fields that shape the volume, so a step can tell an unchanged one.
+  virtual void PackParams(float out[8]) const = 0;
   bool controller_ = false;  // a CharacterController: a body of its own
 
  private:
@@ -125,6 +127,9 @@ class SphereCollider : public Collider {
   glm::vec3 center{0.0f};
   float radius = 0.5f;
   WorldShape ComputeShape(const glm::mat4& localToWorld) const override;
+
+ protected:
+  void PackParams(float out[8]) const override;
 };
 
 // A cylinder with hemispherical ends; `height` includes the ends.
@@ -135,6 +140,9 @@ class CapsuleCollider : public Collider {
   float height = 2.0f;
   int direction = 1;  // axis of the length: 0 x, 1 y, 2 z
   WorldShape ComputeShape(const glm::mat4& localToWorld) const override;
+
+ protected:
+  void PackParams(float out[8]) const override;
 };
 
 class BoxCollider : public Collider {
@@ -142,6 +150,9 @@ class BoxCollider : public Collider {
   glm::vec3 center{0.0f};
   glm::vec3 size{1.0f};
   WorldShape ComputeShape(const glm::mat4& localToWorld) const override;
+
+ protected:
+  void PackParams(float out[8]) const override;
 };
 
 // Marks its object (and the colliders below it that have no nearer body) as a moving
@@ -174,6 +185,9 @@ class CharacterController : public Collider {
   bool isGrounded() const { return grounded_; }
 
   WorldShape ComputeShape(const glm::mat4& localToWorld) const override;
+
+ protected:
+  void PackParams(float out[8]) const override;
 
  private:
   bool grounded_ = false;

@@ -358,6 +358,18 @@ TEST_F(RenderTest, SharedMeshesDrawInOneInstancedCall) {
   }
 }
 
+TEST_F(RenderTest, OnlyWhatIsWhollyOffScreenIsSkipped) {
+  Camera* cam = AddCamera(true, {0, 30, 0}, {90, 0, 0});
+  // Centred far off to the right, but long enough to cross the whole view.
+  AddMesh("Long", mesh::Box({200, 1, 4}, kRed), {90, 0.5f, 0});
+  AddMesh("Far", mesh::Box({4, 4, 4}, kBlue), {300, 2, 0});
+  AddMesh("Behind", mesh::Box({4, 4, 4}, kBlue), {0, 60, 0});  // above the camera
+  Image img = Render();
+  EXPECT_TRUE(Near(img.At(cam->WorldToScreenPoint({-5, 1, 0})), Bytes(kRed)));
+  EXPECT_EQ(render::LastRenderStats().culled, 2);
+  EXPECT_EQ(render::LastRenderStats().instances, 1);
+}
+
 TEST_F(RenderTest, MeshCacheLetsGoOfMeshesNoLongerUsed) {
   AddCamera(true, {0, 30, 0}, {90, 0, 0});
   AddMesh("Ground", mesh::Quad(80, 80, kGround), {0, 0, 0});

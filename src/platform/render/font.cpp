@@ -42,6 +42,7 @@ struct Font::Impl {
   stbtt_fontinfo info{};
   float emScale = 0;  // font units to one em
   mutable std::unordered_map<uint32_t, std::pair<int, float>> glyphs;  // codepoint -> glyph, advance per em
+  mutable std::unordered_map<uint64_t, float> kerning;                 // codepoint pair -> per em
 
   const std::pair<int, float>& Glyph(uint32_t cp) const {
     auto it = glyphs.find(cp);
@@ -94,8 +95,14 @@ float Font::Advance(uint32_t codepoint, float size) const { return impl_->Glyph(
 
 float Font::Kern(uint32_t left, uint32_t right, float size) const {
   if (!impl_->info.kern && !impl_->info.gpos) return 0;
-  int a = impl_->Glyph(left).first, b = impl_->Glyph(right).first;
-  return stbtt_GetGlyphKernAdvance(&impl_->info, a, b) * impl_->emScale * size;
+  // Pair lookups walk the font's tables: labels are laid out every frame, so keep them.
+  uint64_t key = (static_cast<uint64_t>(left) << 32) | right;
+  auto it = impl_->kerning.find(key);
+  if (it == impl_->kerning.end()) {
+    int a = impl_->Glyph(left).first, b = impl_->Glyph(right).first;
+    it = impl_->kerning.emplace(key, stbtt_GetGlyphKernAdvance(&impl_->info, a, b) * impl_->emScale).first;
+  }
+  return it->second * size;
 }
 
 Font::Bitmap Font::Rasterize(uint32_t codepoint, float pixelSize) const {

@@ -43,6 +43,7 @@ double MeasureRenderFps(int width, int height, double seconds = 1.0, std::string
 struct RenderStats {
   int meshDrawCalls = 0;  // instanced calls for the 3D pass
   int instances = 0;      // mesh renderers drawn
+  int culled = 0;         // mesh renderers skipped as off screen
   int uiDrawCalls = 0;
   int cachedMeshes = 0;   // meshes held on the GPU after the frame
 };

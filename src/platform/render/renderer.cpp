@@ -195,6 +195,8 @@ struct Renderer::GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei indexCount = 0;
   bool translucent = false;  // some vertex colour has alpha < 1
+  glm::vec3 center{0};       // bounding sphere in mesh space
+  float radius = 0;
 };
 
 struct Renderer::Instance {
@@ -333,6 +335,11 @@ Renderer::GpuMesh* Renderer::MeshFor(const std::shared_ptr<const MeshData>& mesh
   };
   std::vector<Vertex> vertices(n);
   bool translucent = false;
+  glm::vec3 lo = md.positions[0], hi = md.positions[0];
+  for (const glm::vec3& p : md.positions) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
   for (size_t i = 0; i < n; ++i) {
     Vertex& v = vertices[i];
     std::memcpy(v.p, &md.positions[i], sizeof v.p);
@@ -365,6 +372,8 @@ Renderer::GpuMesh* Renderer::MeshFor(const std::shared_ptr<const MeshData>& mesh
   gm->source = mesh;
   gm->indexCount = static_cast<GLsizei>(idx->size() - idx->size() % 3);
   gm->translucent = translucent;
+  gm->center = (lo + hi) * 0.5f;
+  gm->radius = glm::length(hi - lo) * 0.5f;
   gl::GenVertexArrays(1, &gm->vao);
   gl::GenBuffers(1, &gm->vbo);
   gl::GenBuffers(1, &gm->ibo);
@@ -439,6 +448,24 @@ void Renderer::DrawScene(int width, int height) {
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
   const glm::mat4 viewProj = cam->Projection(aspect) * cam->View();
 
+  // Frustum planes (inward normals) for skipping what lies off screen.
+  glm::vec4 planes[6];
+  {
+    glm::mat4 t = glm::transpose(viewProj);
+    planes[0] = t[3] + t[0];
+    planes[1] = t[3] - t[0];
+    planes[2] = t[3] + t[1];
+    planes[3] = t[3] - t[1];
+    planes[4] = t[3] + t[2];
+    planes[5] = t[3] - t[2];
+    for (glm::vec4& p : planes) p /= std::max(glm::length(glm::vec3(p)), 1e-12f);
+  }
+  auto offScreen = [&](glm::vec3 center, float radius) {
+    for (const glm::vec4& p : planes)
+      if (glm::dot(glm::vec3(p), center) + p.w < -radius) return true;
+    return false;
+  };
+
   struct Item {
     GpuMesh* mesh;
     bool flipped;
@@ -476,6 +503,11 @@ void Renderer::DrawScene(int width, int height) {
       if (glm::dot(c0, c0) == 0 && glm::dot(c1, c1) == 0 && glm::dot(c2, c2) == 0) continue;
       GpuMesh* gm = MeshFor(mr->mesh);
       if (!gm) continue;
+      float scale = std::sqrt(std::max({glm::dot(c0, c0), glm::dot(c1, c1), glm::dot(c2, c2)}));
+      if (offScreen(glm::vec3(m * glm::vec4(gm->center, 1)), gm->radius * scale)) {
+        ++stats_.culled;
+        continue;
+      }
       Item item;
       item.mesh = gm;
       item.flipped = glm::dot(c0, glm::cross(c1, c2)) < 0;

@@ -39,6 +39,8 @@ struct WindowHost::Impl {
   bool closed = false;
   bool firstFrame = true;
   Uint64 lastCounter = 0;
+  int probedFrames = 0;  // frames timed to see whether vsync really waits
+  Uint64 probeStart = 0;
   int nextHookId = 1;
   std::vector<std::pair<int, EventHook>> hooks;
 };
@@ -74,6 +76,7 @@ bool WindowHost::Open(const WindowOptions& options, std::string* error) {
   if (!options.vsync) SDL_GL_SetSwapInterval(0);
   impl_->closed = false;
   impl_->firstFrame = true;
+  impl_->probedFrames = 0;
   SetHostWindow(&impl_->gw);
   g_current = this;
   Camera::SetScreenSize(drawableSize());
@@ -160,6 +163,17 @@ bool WindowHost::Frame(float dt) {
     NoteFrameStats(impl_->gw.renderer->stats());
   }
   SDL_GL_SwapWindow(impl_->gw.window);
+
+  // Some drivers (offscreen, virtual X servers) accept vsync but never wait:
+  // 30 frames in a blink mean the cap has to do the pacing.
+  if (impl_->vsync && impl_->probedFrames >= 0) {
+    if (impl_->probedFrames == 0) impl_->probeStart = SDL_GetPerformanceCounter();
+    if (++impl_->probedFrames == 31) {
+      double took = static_cast<double>(SDL_GetPerformanceCounter() - impl_->probeStart) / SDL_GetPerformanceFrequency();
+      if (took < 30 * 0.004) impl_->vsync = false;
+      impl_->probedFrames = -1;
+    }
+  }
 
   if (!impl_->vsync && impl_->options.maxFps > 0) {
     double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / SDL_GetPerformanceFrequency();

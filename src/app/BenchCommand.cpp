@@ -1,0 +1,98 @@
+#include "app/BenchCommand.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/BattleRun.h"
+#include "battle/GameManager.h"
+#include "platform/log.h"
+
+namespace gh {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t i = std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1) + 0.5));
+  return v[i];
+}
+
+BattleOptions WorstCase() {
+  BattleOptions o;
+  o.card = 2;
+  o.difficulty = 2;
+  o.level = "5-10";
+  o.mainLevel = 5;
+  o.subLevel = 10;
+  o.seed = 7;
+  return o;
+}
+
+// The heaviest battle: last level, hardest difficulty, dunes, with 40 monsters alive.
+void BattleFrame(nlohmann::json& out) {
+  BattleRun run(WorstCase());
+  run.Run(0.5);
+  GameManager* gm = GameManager::instance.get();
+  if (!gm) return;
+  gm->STOP = true;  // hold the waves; the bench places its own crowd
+  for (int i = 0; i < 40; ++i) gm->CreateMonster(15 + i % 9);
+  for (int i = 0; i < 120; ++i) run.session().host.Frame();
+  std::vector<double> frames;
+  for (int i = 0; i < 600; ++i) {
+    auto t0 = Clock::now();
+    run.session().host.Frame();
+    frames.push_back(Ms(Clock::now() - t0));
+  }
+  out["battle_frame_median_ms"] = Percentile(frames, 0.5);
+  out["battle_frame_p99_ms"] = Percentile(frames, 0.99);
+}
+
+// A whole 5-10 battle without a player, as fast as it runs.
+void BattleSpeedup(nlohmann::json& out) {
+  BattleRun run(WorstCase());
+  auto t0 = Clock::now();
+  run.Run(-1);
+  double wall = Ms(Clock::now() - t0) / 1000.0;
+  double game = run.Summary()["gameSeconds"].get<double>();
+  if (wall > 0) out["battle_speedup"] = game / wall;
+}
+
+double PeakRssMb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
+
+}  // namespace
+
+void AddBenchCommand(CLI::App& app, int& exitCode) {
+  auto* cmd = app.add_subcommand("bench", "Measure speed and memory figures");
+  auto json = std::make_shared<bool>(false);
+  cmd->add_flag("--json", *json, "Print one JSON document");
+  cmd->callback([json, &exitCode] {
+    SetLogSink([](std::string_view) {});
+    nlohmann::json out = nlohmann::json::object();
+    BattleFrame(out);
+    BattleSpeedup(out);
+    out["peak_rss_mb"] = PeakRssMb();
+    if (*json) {
+      std::cout << out.dump() << "\n";
+    } else {
+      for (auto it = out.begin(); it != out.end(); ++it) std::cout << it.key() << ": " << it.value() << "\n";
+    }
+    exitCode = 0;
+  });
+}
+
+}  // namespace gh
