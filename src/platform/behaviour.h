@@ -41,6 +41,7 @@ class Behaviour : public Component {
   bool awoken_ = false;
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
+  size_t registryIndex_ = static_cast<size_t>(-1);
 };
 
 }  // namespace gh

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/tween.h"
 
@@ -51,7 +52,9 @@ void Behaviour::OnAttached() {
 }
 
 void Behaviour::OnDetached() {
-  if (Engine::Exists()) Engine::Get().StopRoutines(this);
+  if (!Engine::Exists()) return;
+  Engine::Get().StopRoutines(this);
+  Engine::Get().Unregister(this);
 }
 
 void BehaviourAccess::Wake(Behaviour& b) {
@@ -119,6 +122,7 @@ Engine::Engine() {
   Time::time = Time::unscaledTime = 0;
   Time::timeScale = 1;
   Time::frameCount = 0;
+  Input::Reset();
 }
 
 Engine::~Engine() {
@@ -182,7 +186,18 @@ void Engine::DontDestroyOnLoad(GameObject* obj) {
     if (auto keep = o->scene_->Release(o)) persistent_->Adopt(std::move(keep));
 }
 
-void Engine::Register(Behaviour* b) { behaviours_.push_back(b->self_); }
+void Engine::Register(Behaviour* b) {
+  b->registryIndex_ = behaviours_.size();
+  behaviours_.push_back(b);
+}
+
+void Engine::Unregister(Behaviour* b) {
+  if (b->registryIndex_ < behaviours_.size() && behaviours_[b->registryIndex_] == b) {
+    behaviours_[b->registryIndex_] = nullptr;
+    ++deadSlots_;
+  }
+  b->registryIndex_ = static_cast<size_t>(-1);
+}
 
 void Engine::NotifyActivated(GameObject* obj) {
   for (auto& c : std::vector<std::shared_ptr<Component>>(obj->components_))
@@ -194,22 +209,24 @@ void Engine::NotifyActivated(GameObject* obj) {
     }
 }
 
-void Engine::ForEachBehaviour(const std::function<void(Behaviour&)>& fn) {
+template <class Fn>
+void Engine::ForEachBehaviour(Fn&& fn) {
+  // Behaviours added while this runs wait for the next pass.
   size_t n = behaviours_.size();
-  size_t dead = 0;
   for (size_t i = 0; i < n; ++i) {
-    auto c = behaviours_[i].lock();
-    if (!c) {
-      ++dead;
-      continue;
-    }
-    auto* b = static_cast<Behaviour*>(c.get());
-    if (b->awoken_ && b->isActiveAndEnabled()) fn(*b);
+    Behaviour* b = behaviours_[i];
+    if (b && b->awoken_ && b->isActiveAndEnabled()) fn(*b);
   }
-  if (dead > 64 && dead * 2 > behaviours_.size())
-    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
-                                     [](const std::weak_ptr<Component>& w) { return w.expired(); }),
-                      behaviours_.end());
+  if (deadSlots_ > 64 && deadSlots_ * 2 > behaviours_.size()) {
+    size_t out = 0;
+    for (Behaviour* b : behaviours_)
+      if (b) {
+        b->registryIndex_ = out;
+        behaviours_[out++] = b;
+      }
+    behaviours_.resize(out);
+    deadSlots_ = 0;
+  }
 }
 
 void Engine::Step(float realDt) {
@@ -233,6 +250,7 @@ void Engine::Step(float realDt) {
     done.op->isDone = true;
   }
 
+  Input::BeginFrame();
   for (auto& h : preFrameHooks_) h();
 
   fixedAccumulator_ += Time::deltaTime;

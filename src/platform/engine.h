@@ -75,6 +75,7 @@ class Engine {
 
   // Behaviour registry (used by GameObject).
   void Register(Behaviour* b);
+  void Unregister(Behaviour* b);
   void NotifyActivated(GameObject* obj);
 
  private:
@@ -92,12 +93,15 @@ class Engine {
   bool ReadyToResume(const RoutineState& s) const;
   void FinishSceneLoad(int buildIndex);
   void RunDestroys();
-  void ForEachBehaviour(const std::function<void(Behaviour&)>& fn);
+  template <class Fn>
+  void ForEachBehaviour(Fn&& fn);
 
   std::vector<std::pair<int, std::pair<std::string, SceneBuilder>>> builders_;
   std::unique_ptr<Scene> persistent_;
   std::unique_ptr<Scene> active_;
-  std::vector<std::weak_ptr<Component>> behaviours_;
+  // Live behaviours in creation order; a destroyed one leaves a null slot.
+  std::vector<Behaviour*> behaviours_;
+  size_t deadSlots_ = 0;
   std::vector<RoutineEntry> routines_;
   std::vector<PendingDestroy> destroys_;
   std::vector<std::function<void()>> fixedHooks_, frameHooks_, preFrameHooks_;

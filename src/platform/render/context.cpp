@@ -13,7 +13,9 @@
 namespace gh::render {
 namespace {
 GlWindow* g_host = nullptr;
-GlWindow g_offscreen;
+// Never destroyed at exit: the GL driver may be gone by then, and the
+// process's end frees the context anyway.
+GlWindow& g_offscreen = *new GlWindow();
 RenderStats g_lastStats;
 bool g_preferEs = false;
 constexpr int kMaxSide = 8192;

@@ -1,0 +1,130 @@
+#include "platform/ui/event_system.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/ui/widgets.h"
+
+namespace gh::ui {
+namespace {
+
+std::map<int, Ref<GameObject>>& Pressed() {
+  static std::map<int, Ref<GameObject>> pressed;
+  return pressed;
+}
+
+// Every widget object under the canvases, in drawing order (later draws on top).
+void Collect(GameObject* obj, std::vector<GameObject*>& out) {
+  if (!obj->activeSelf()) return;
+  if (auto* g = obj->GetComponent<UIGroup>(); g && !g->blocksRaycasts) return;
+  out.push_back(obj);
+  for (Transform* c : obj->transform.children()) Collect(c->gameObject, out);
+}
+
+std::vector<GameObject*> DrawOrder() {
+  std::vector<std::pair<int, GameObject*>> canvases;
+  Engine::Get().ForEachObject([&](GameObject& o) {
+    if (auto* c = o.GetComponent<Canvas>(); c && o.activeInHierarchy() && !o.destroyed())
+      canvases.push_back({c->sortOrder, &o});
+  });
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<GameObject*> out;
+  for (auto& [order, c] : canvases) Collect(c, out);
+  return out;
+}
+
+bool TakesTouches(GameObject* o) {
+  auto* g = o->GetComponent<Graphic>();
+  if (!g || !g->raycastTarget) return false;
+  for (const Transform* t = &o->transform; t; t = t->parent())
+    if (auto* grp = t->gameObject->GetComponent<UIGroup>(); grp && !grp->blocksRaycasts) return false;
+  return true;
+}
+
+Button* ButtonOf(GameObject* o) {
+  for (Transform* t = &o->transform; t; t = t->parent())
+    if (auto* b = t->gameObject->GetComponent<Button>()) return b;
+  return nullptr;
+}
+}  // namespace
+
+glm::vec2 EventSystem::ScreenToCanvas(glm::vec2 screen) {
+  glm::vec2 size = Camera::screenSize();
+  float scale = size.y / kReferenceHeight;
+  float offsetX = (size.x - kReferenceWidth * scale) * 0.5f;
+  return {(screen.x - offsetX) / scale, (size.y - screen.y) / scale};
+}
+
+glm::vec2 EventSystem::CanvasToScreen(glm::vec2 canvas) {
+  glm::vec2 size = Camera::screenSize();
+  float scale = size.y / kReferenceHeight;
+  float offsetX = (size.x - kReferenceWidth * scale) * 0.5f;
+  return {canvas.x * scale + offsetX, size.y - canvas.y * scale};
+}
+
+GameObject* EventSystem::ControlAt(glm::vec2 screen) {
+  if (!Engine::Exists()) return nullptr;
+  glm::vec2 p = ScreenToCanvas(screen);
+  std::vector<GameObject*> order = DrawOrder();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    GameObject* o = *it;
+    if (!TakesTouches(o)) continue;
+    auto* rt = o->GetComponent<RectTransform>();
+    if (rt && rt->WorldRect().Contains(p)) return o;
+  }
+  return nullptr;
+}
+
+bool EventSystem::IsOverControl(glm::vec2 screen) { return ControlAt(screen) != nullptr; }
+
+void EventSystem::Process(const std::vector<Touch>& touches) {
+  if (!Engine::Exists()) return;
+  auto& pressed = Pressed();
+  for (const Touch& t : touches) {
+    if (t.phase == TouchPhase::Began) {
+      GameObject* hit = ControlAt(t.position);
+      Button* b = hit ? ButtonOf(hit) : nullptr;
+      if (b && IsInteractable(*b->gameObject)) pressed[t.fingerId] = b->gameObject;
+      if (hit)
+        if (auto* slider = hit->GetComponentInParent<Slider>()) pressed[t.fingerId] = slider->gameObject;
+    }
+    auto it = pressed.find(t.fingerId);
+    if (it == pressed.end()) continue;
+    GameObject* target = it->second.get();
+    if (target)
+      if (auto* slider = target->GetComponent<Slider>())
+        if (auto* rt = target->GetComponent<RectTransform>()) {
+          Rect r = rt->WorldRect();
+          float k = r.size().x > 0 ? (ScreenToCanvas(t.position).x - r.min.x) / r.size().x : 0;
+          slider->SetValue(slider->minValue + std::clamp(k, 0.0f, 1.0f) * (slider->maxValue - slider->minValue));
+        }
+    if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+      if (target && t.phase == TouchPhase::Ended && !target->GetComponent<Slider>()) {
+        GameObject* hit = ControlAt(t.position);
+        Button* b = hit ? ButtonOf(hit) : nullptr;
+        if (b && b->gameObject == target && IsInteractable(*target)) b->Press();
+      }
+      pressed.erase(t.fingerId);
+    }
+  }
+}
+
+bool EventSystem::PressByName(std::string_view name) {
+  if (!Engine::Exists()) return false;
+  Button* found = nullptr;
+  Engine::Get().ForEachObject([&](GameObject& o) {
+    if (found || o.name != name || o.destroyed() || !o.activeInHierarchy()) return;
+    if (auto* b = o.GetComponent<Button>(); b && IsInteractable(o)) found = b;
+  });
+  if (!found) return false;
+  found->Press();
+  return true;
+}
+
+void EventSystem::Reset() { Pressed().clear(); }
+
+}  // namespace gh::ui

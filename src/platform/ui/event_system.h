@@ -1,0 +1,33 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace gh {
+struct Touch;
+class GameObject;
+}
+
+namespace gh::ui {
+
+class Button;
+
+// Routes touches to widgets: the topmost control under a finger takes it.
+// A button fires when the finger that pressed it lifts over it again.
+class EventSystem {
+ public:
+  static void Process(const std::vector<Touch>& touches);
+  // A control that takes touches lies under this screen point.
+  static bool IsOverControl(glm::vec2 screen);
+  // The topmost widget object under the point that takes touches, or null.
+  static GameObject* ControlAt(glm::vec2 screen);
+  // Presses the visible, interactable button whose object has this name.
+  static bool PressByName(std::string_view name);
+  // Screen pixels (origin top-left) to canvas units (origin bottom-left) and back.
+  static glm::vec2 ScreenToCanvas(glm::vec2 screen);
+  static glm::vec2 CanvasToScreen(glm::vec2 canvas);
+  static void Reset();
+};
+
+}  // namespace gh::ui
