@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "platform/behaviour.h"
@@ -257,16 +258,6 @@ GameObject* PhysicsWorld::BodyOwner(const GameObject* go) const {
   return nullptr;
 }
 
-const WorldShape& PhysicsWorld::ShapeNow(const Slot& s, WorldShape& scratch) const {
-  const Collider& c = *s.collider;
-  glm::mat4 m = WorldMatrix(c.gameObject->transform);
-  float params[8];
-  c.PackParams(params);
-  if (s.cached && m == s.matrix && std::equal(params, params + 8, s.params)) return s.shape;
-  scratch = c.ComputeShape(m);
-  return scratch;
-}
-
 void PhysicsWorld::Compact() {
   size_t n = slots.size();
   remap.resize(n);
@@ -321,6 +312,18 @@ void KeepChain(PhysicsWorld::Slot& s, const Transform& t) {
 }
 }  // namespace
 
+const WorldShape& PhysicsWorld::ShapeNow(const Slot& s, WorldShape& scratch) const {
+  const Collider& c = *s.collider;
+  float params[8];
+  c.PackParams(params);
+  bool paramsSame = std::memcmp(params, s.params, sizeof params) == 0;
+  if (s.cached && paramsSame && ChainUnchanged(s, c.gameObject->transform)) return s.shape;
+  glm::mat4 m = WorldMatrix(c.gameObject->transform);
+  if (s.cached && paramsSame && m == s.matrix) return s.shape;
+  scratch = c.ComputeShape(m);
+  return scratch;
+}
+
 // Brings a slot up to date; a volume whose placement, fields and body are as they were
 // keeps its shape and is marked still.
 void PhysicsWorld::Refresh(size_t i) {
@@ -335,7 +338,7 @@ void PhysicsWorld::Refresh(size_t i) {
   float params[8];
   c->PackParams(params);
   const Transform& t = c->gameObject->transform;
-  bool paramsSame = std::equal(params, params + 8, s.params);
+  bool paramsSame = std::memcmp(params, s.params, sizeof params) == 0;
   bool trigger = c->isTrigger;
   if (s.cached && paramsSame && s.bodyEpoch == bodyEpoch &&
       trigger == (p.category == kTrigger || p.category == kBodyTrigger) && ChainUnchanged(s, t)) {
