@@ -2,6 +2,7 @@
 
 #include "app/Tutorial.h"
 #include "content/Scenes.h"
+#include "content/Turrets.h"
 #include "data/ModeDetails.h"
 #include "data/PlayerSettings.h"
 #include "battle/GoldManager.h"
@@ -32,6 +33,12 @@ void ResetProcessState() {
   ClearRecordedPlays();
 }
 
+void EquipDefaultTurrets() {
+  if (!MainMenu::equippedTurrets.empty()) return;
+  const auto& all = content::TurretAssets();
+  for (size_t i = 0; i < all.size() && i < 5; ++i) MainMenu::equippedTurrets.push_back(all[i]);
+}
+
 Session::Session(std::optional<uint64_t> seed, float dt) : host(dt) {
   if (seed) Random::Seed(*seed);
   content::RegisterScenes(engine);
@@ -46,6 +53,7 @@ void Session::StartBattle(int card, int difficulty, int mainLevel, int subLevel)
   ModeDetails::subLevel = subLevel;
   ModeDetails::maxMainLevel = mainLevel;
   ModeDetails::maxSubLevel = subLevel;
+  EquipDefaultTurrets();
   engine.LoadScene(1);
 }
 

@@ -23,4 +23,7 @@ class Session {
 // time scale) back to a fresh start, so runs in one process don't leak into each other.
 void ResetProcessState();
 
+// A battle started without the lobby takes the first turrets of the list.
+void EquipDefaultTurrets();
+
 }  // namespace gh

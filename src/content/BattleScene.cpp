@@ -6,6 +6,7 @@
 #include "battle/GameManager.h"
 #include "battle/GoldManager.h"
 #include "battle/TextPopup.h"
+#include "content/BattleParts.h"
 #include "content/Battlefield.h"
 #include "content/Catalog.h"
 #include "content/Scenes.h"
@@ -210,9 +211,19 @@ void BuildBattleScene(Scene& s) {
   gm->continueButton = end.continueButton;
   tutorial->gameManager = gm;
 
+  BattleRefs parts;
+  parts.scene = &s;
+  parts.camera = camera;
+  parts.canvas = canvas;
+  parts.gameManager = gm;
+  parts.optionObj = optionObj;
+  AddDefenders(parts);
+  AddHero(parts);
+
   BattlefieldRefs refs;
   refs.scene = &s;
   refs.manager = managerObj;
+  refs.player = parts.player;
   refs.camera = camera;
   refs.canvas = canvas;
   BuildBattlefield(refs);

@@ -260,6 +260,71 @@ TEST_F(PhysicsTest, WaysOfLeavingEndTheContactAtTheNextStep) {
   }
 }
 
+// Volumes that stay put keep their contacts from step to step without a new test; each
+// kind of change below must still be noticed.
+TEST_F(PhysicsTest, UnmovedContactsNoticeEveryKindOfChange) {
+  struct Scene {
+    GameObject* top;     // a plain ancestor of the range, a few levels up
+    GameObject* holder;  // the range's object
+    SphereCollider* range;
+    Rigidbody* body;
+    GameObject* walker;  // solid, no body: pairs only with a bodied trigger
+    GameObject* carrier; // an unrelated object with a body of its own
+  };
+  struct Case {
+    const char* name;
+    int depth;            // objects between top and holder
+    bool bodyOnHolder;    // otherwise the range starts without a body
+    bool contactBefore;
+    std::function<void(Scene&)> change;
+    bool contactAfter;
+  };
+  const Case cases[] = {
+      {"range shrinks", 0, true, true, [](Scene& s) { s.range->radius = 0.5f; }, false},
+      {"range grows", 0, true, false, [](Scene& s) { s.range->radius = 4; }, true},
+      {"range moved by its parent", 0, true, true, [](Scene& s) { s.top->transform.localPosition.z = 20; }, false},
+      {"range moved by a far ancestor", 4, true, true, [](Scene& s) { s.top->transform.localPosition.z = 20; },
+       false},
+      {"range turned by an ancestor", 1, true, true,
+       [](Scene& s) { s.top->transform.SetLocalEulerAngles({0, 180, 0}); }, false},
+      {"range scaled by an ancestor", 1, true, false, [](Scene& s) { s.top->transform.localScale = glm::vec3(3); },
+       true},
+      {"body removed", 0, true, true, [](Scene& s) { s.holder->RemoveComponent(s.body); }, false},
+      {"trigger turned off", 0, true, true, [](Scene& s) { s.range->isTrigger = false; }, false},
+      {"put under a body without moving", 0, false, false,
+       [](Scene& s) { s.holder->transform.SetParent(&s.carrier->transform, true); }, true},
+      {"body added", 0, false, false, [](Scene& s) { s.holder->AddComponent<Rigidbody>(); }, true},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    Scene s;
+    s.top = Obj("top", {0, 0, 0});
+    Transform* parent = &s.top->transform;
+    for (int i = 0; i < tc.depth; ++i) parent = &Obj("level", {0, 0, 0}, parent)->transform;
+    s.holder = Obj("holder", {0, 0, 0}, parent);
+    s.range = s.holder->AddComponent<SphereCollider>();
+    s.range->isTrigger = true;
+    s.range->radius = 2;
+    s.body = tc.bodyOnHolder ? s.holder->AddComponent<Rigidbody>() : nullptr;
+    s.walker = Obj("walker", {tc.contactBefore ? 2.2f : 3.2f, 0, 0});
+    s.walker->AddComponent<BoxCollider>();
+    s.carrier = Obj("carrier", {50, 0, 0});
+    s.carrier->AddComponent<Rigidbody>();
+    if (!tc.contactBefore && tc.name == std::string("range scaled by an ancestor")) s.walker->transform.localPosition.x = 5;
+    for (int i = 0; i < 3; ++i) StepPhysics();
+    ASSERT_EQ(Physics::contactCount(), tc.contactBefore ? 1u : 0u);
+    tc.change(s);
+    StepPhysics();
+    EXPECT_EQ(Physics::contactCount(), tc.contactAfter ? 1u : 0u);
+    StepPhysics();
+    EXPECT_EQ(Physics::contactCount(), tc.contactAfter ? 1u : 0u) << "and it stays so";
+    engine.DestroyImmediate(s.top);
+    engine.DestroyImmediate(s.walker);
+    engine.DestroyImmediate(s.carrier);
+    engine.DestroyImmediate(s.holder);
+  }
+}
+
 TEST_F(PhysicsTest, DyingMonsterLeavesEveryRangeInTheSameStep) {
   CapsuleCollider* cap = nullptr;
   GameObject* monster = Monster("monster", {0, 0, 0}, &cap);

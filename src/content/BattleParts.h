@@ -1,0 +1,31 @@
+#pragma once
+// The pieces of the battle scene that other content files build.
+
+namespace gh {
+class Camera;
+class GameManager;
+class GameObject;
+class Scene;
+class Transform;
+namespace ui {
+class UIGroup;
+}
+}  // namespace gh
+
+namespace gh::content {
+
+struct BattleRefs {
+  Scene* scene = nullptr;
+  Camera* camera = nullptr;
+  GameObject* canvas = nullptr;
+  GameManager* gameManager = nullptr;
+  ui::UIGroup* optionObj = nullptr;  // HUD block of the action buttons (right edge)
+  GameObject* player = nullptr;      // set by AddHero: the hero, inactive until the intro ends
+};
+
+// Turret menu, placement ring, option panel, rope maker and their buttons.
+void AddDefenders(BattleRefs& refs);
+// The hero (inactive), his weapon, the refusal cross; sets refs.player.
+void AddHero(BattleRefs& refs);
+
+}  // namespace gh::content

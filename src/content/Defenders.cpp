@@ -1,0 +1,7 @@
+#include "content/BattleParts.h"
+
+namespace gh::content {
+
+void AddDefenders(BattleRefs&) {}
+
+}  // namespace gh::content

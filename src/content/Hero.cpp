@@ -1,0 +1,7 @@
+#include "content/BattleParts.h"
+
+namespace gh::content {
+
+void AddHero(BattleRefs&) {}
+
+}  // namespace gh::content
