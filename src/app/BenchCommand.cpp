@@ -10,7 +10,9 @@
 
 #include "app/BattleRun.h"
 #include "battle/GameManager.h"
+#include "platform/camera.h"
 #include "platform/log.h"
+#include "platform/render/render.h"
 
 namespace gh {
 namespace {
@@ -66,6 +68,22 @@ void BattleSpeedup(nlohmann::json& out) {
   if (wall > 0) out["battle_speedup"] = game / wall;
 }
 
+// A full battle drawn offscreen at 1280 x 720.
+void RenderFps(nlohmann::json& out) {
+  BattleRun run(WorstCase());
+  Camera::SetScreenSize({1280, 720});
+  run.Run(0.5);
+  if (GameManager* gm = GameManager::instance.get()) {
+    gm->STOP = true;
+    for (int i = 0; i < 40; ++i) gm->CreateMonster(15 + i % 9);
+  }
+  for (int i = 0; i < 120; ++i) run.session().host.Frame();
+  std::string err;
+  double fps = render::MeasureRenderFps(1280, 720, 3.0, &err);
+  if (fps > 0) out["render_fps"] = fps;
+  render::ShutdownOffscreen();
+}
+
 double PeakRssMb() {
   std::ifstream status("/proc/self/status");
   std::string line;
@@ -85,6 +103,7 @@ void AddBenchCommand(CLI::App& app, int& exitCode) {
     nlohmann::json out = nlohmann::json::object();
     BattleFrame(out);
     BattleSpeedup(out);
+    RenderFps(out);
     out["peak_rss_mb"] = PeakRssMb();
     if (*json) {
       std::cout << out.dump() << "\n";

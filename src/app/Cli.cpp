@@ -6,6 +6,7 @@
 #include "app/GenCommand.h"
 #include "app/BenchCommand.h"
 #include "app/LevelsCommand.h"
+#include "app/PlayCommands.h"
 #include "app/SimCommand.h"
 
 namespace gh {
@@ -17,6 +18,8 @@ int RunCli(int argc, char** argv) {
   AddLevelsCommand(app, exitCode);
   AddSimCommand(app, exitCode);
   AddBenchCommand(app, exitCode);
+  AddPlayCommand(app, exitCode);
+  AddShotCommand(app, exitCode);
   AddGenCommand(app, exitCode);
   try {
     app.parse(argc, argv);

@@ -207,6 +207,27 @@ float GameManager::towerCurrentHP() const {
   return towerHP_;
 }
 
+void GameManager::PauseGame() {
+  Time::timeScale = 0;
+  if (timeScaleMultiplier) timeScaleMultiplier->text = "x0";
+}
+
+void GameManager::PlayOrSpeedUpGame() {
+  float s = Time::timeScale;
+  const char* label = nullptr;
+  if (s == 0 || s == 3) {
+    Time::timeScale = 1;
+    label = "x1";
+  } else if (s == 1) {
+    Time::timeScale = 2;
+    label = "x2";
+  } else if (s == 2) {
+    Time::timeScale = 3;
+    label = "x3";
+  }
+  if (label && timeScaleMultiplier) timeScaleMultiplier->text = label;
+}
+
 void GameManager::ReadTower() {
   if (Tower* t = tower.get()) {
     towerMaxHP_ = t->hitPoints;

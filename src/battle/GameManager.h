@@ -96,6 +96,8 @@ class GameManager : public Behaviour {
   void AddToSeenMonsters(int index);
   void ManageUIView(bool turnOn, float delay);
   void UpdateAllAudioSources();
+  void PauseGame();
+  void PlayOrSpeedUpGame();
   void ReduceMonsterCount();
   void DiscoverGunPart();
   void GameOver();

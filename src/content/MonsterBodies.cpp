@@ -11,6 +11,7 @@
 
 namespace gh::content {
 namespace {
+constexpr float kBodyScale = 1.7f;
 
 glm::vec4 Rgb(unsigned c) {
   return {((c >> 16) & 255) / 255.0f, ((c >> 8) & 255) / 255.0f, (c & 255) / 255.0f, 1.0f};
@@ -137,13 +138,14 @@ Prefab MonsterBody(const char* name, const BodyLook& look, bool flying) {
     root->layer = 2;
     GameObject* model = NewObject("Model", &root->transform);
     model->transform.localPosition = {0, flying ? 4.0f : 0.0f, 0};
-    model->transform.localScale = glm::vec3(look.size);
+    // Bodies are modelled about a unit tall; on a 10-unit cell they need more.
+    model->transform.localScale = glm::vec3(look.size * kBodyScale);
     model->AddComponent<MeshRenderer>()->mesh = Shared(look);
     root->AddComponent<Animator>();
     auto* anim = root->AddComponent<MonsterAnimation>();
     anim->flying = flying;
     anim->baseHeight = flying ? 4.0f : 0.0f;
-    float top = (flying ? 4.0f : 0.0f) + look.size * (look.shape == BodyShape::Golem ? 4.2f : 2.6f) + 0.8f;
+    float top = (flying ? 4.0f : 0.0f) + look.size * kBodyScale * (look.shape == BodyShape::Golem ? 4.2f : 2.6f) + 0.8f;
     AddHealthBar(&root->transform, top);
     return root;
   };

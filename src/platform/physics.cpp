@@ -118,9 +118,9 @@ struct PhysicsWorld {
     // The transforms from the collider's object up to the root as they were, so an
     // unmoved volume is known without building its matrix (deeper chains: not kept).
     struct Level {
-      const Transform* t;
-      glm::vec3 position, scale;
-      glm::quat rotation;
+      const Transform* t = nullptr;
+      glm::vec3 position{0.0f}, scale{1.0f};
+      glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
     static constexpr int kLevels = 3;
     Level chain[kLevels];

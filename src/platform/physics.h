@@ -14,12 +14,15 @@
 //
 // When. Contacts are found once per physics step (after FixedUpdate). A volume that
 // moves away, is disabled (`enabled = false`) or whose object is deactivated leaves
-// at the next step; the exit then reaches only receivers that are still active. A
-// destroyed object leaves at once, when it is destroyed and before anything of it is
-// freed, so the survivors can still read its tag and parent; nothing of a destroyed
-// object is called. Removing a collider component drops its contacts silently
-// (disable it first if the other side must hear it). Within a step exits come before
-// enters, each in collider creation order of the pair.
+// at the next step; the exit then reaches only receivers that are still active. An
+// object removed by Destroy() leaves at once, at the end of the frame just before it
+// goes, so the survivors can still read its tag and parent; nothing inside the dying
+// object hears it. Scene unloads, DestroyImmediate and removing a collider component
+// drop contacts silently. Within a step exits come before enters, each in collider
+// creation order of the pair. Handlers may create, disable or destroy anything.
+//
+// Cost. Volumes whose transforms (up to three levels) and fields are unchanged keep
+// last step's placement and contacts; only moved ones are swept (along x) and tested.
 //
 // Queries see every enabled collider on an active object, triggers included
 // (Physics::queriesHitTriggers), filtered by layer mask. A ray that starts inside a

@@ -275,25 +275,27 @@ TEST_F(PhysicsTest, UnmovedContactsNoticeEveryKindOfChange) {
     const char* name;
     int depth;            // objects between top and holder
     bool bodyOnHolder;    // otherwise the range starts without a body
+    bool near;            // the walker within reach of the range
     bool contactBefore;
     std::function<void(Scene&)> change;
     bool contactAfter;
   };
   const Case cases[] = {
-      {"range shrinks", 0, true, true, [](Scene& s) { s.range->radius = 0.5f; }, false},
-      {"range grows", 0, true, false, [](Scene& s) { s.range->radius = 4; }, true},
-      {"range moved by its parent", 0, true, true, [](Scene& s) { s.top->transform.localPosition.z = 20; }, false},
-      {"range moved by a far ancestor", 4, true, true, [](Scene& s) { s.top->transform.localPosition.z = 20; },
-       false},
-      {"range turned by an ancestor", 1, true, true,
+      {"range shrinks", 0, true, true, true, [](Scene& s) { s.range->radius = 0.5f; }, false},
+      {"range grows", 0, true, false, false, [](Scene& s) { s.range->radius = 4; }, true},
+      {"range moved by its parent", 0, true, true, true,
+       [](Scene& s) { s.top->transform.localPosition.z = 20; }, false},
+      {"range moved by a far ancestor", 4, true, true, true,
+       [](Scene& s) { s.top->transform.localPosition.z = 20; }, false},
+      {"range turned by an ancestor", 1, true, true, true,
        [](Scene& s) { s.top->transform.SetLocalEulerAngles({0, 180, 0}); }, false},
-      {"range scaled by an ancestor", 1, true, false, [](Scene& s) { s.top->transform.localScale = glm::vec3(3); },
-       true},
-      {"body removed", 0, true, true, [](Scene& s) { s.holder->RemoveComponent(s.body); }, false},
-      {"trigger turned off", 0, true, true, [](Scene& s) { s.range->isTrigger = false; }, false},
-      {"put under a body without moving", 0, false, false,
+      {"range scaled by an ancestor", 1, true, false, false,
+       [](Scene& s) { s.top->transform.localScale = glm::vec3(3); }, true},
+      {"body removed", 0, true, true, true, [](Scene& s) { s.holder->RemoveComponent(s.body); }, false},
+      {"trigger turned off", 0, true, true, true, [](Scene& s) { s.range->isTrigger = false; }, false},
+      {"put under a body without moving", 0, false, true, false,
        [](Scene& s) { s.holder->transform.SetParent(&s.carrier->transform, true); }, true},
-      {"body added", 0, false, false, [](Scene& s) { s.holder->AddComponent<Rigidbody>(); }, true},
+      {"body added", 0, false, true, false, [](Scene& s) { s.holder->AddComponent<Rigidbody>(); }, true},
   };
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.name);
@@ -301,16 +303,15 @@ TEST_F(PhysicsTest, UnmovedContactsNoticeEveryKindOfChange) {
     s.top = Obj("top", {0, 0, 0});
     Transform* parent = &s.top->transform;
     for (int i = 0; i < tc.depth; ++i) parent = &Obj("level", {0, 0, 0}, parent)->transform;
-    s.holder = Obj("holder", {0, 0, 0}, parent);
+    s.holder = Obj("holder", {0.5f, 0, 0}, parent);  // off the axis, so turning moves it
     s.range = s.holder->AddComponent<SphereCollider>();
     s.range->isTrigger = true;
     s.range->radius = 2;
     s.body = tc.bodyOnHolder ? s.holder->AddComponent<Rigidbody>() : nullptr;
-    s.walker = Obj("walker", {tc.contactBefore ? 2.2f : 3.2f, 0, 0});
+    s.walker = Obj("walker", {tc.near ? 2.2f : 3.2f, 0, 0});  // its face at 1.7 or 2.7; the range reaches 2.5
     s.walker->AddComponent<BoxCollider>();
     s.carrier = Obj("carrier", {50, 0, 0});
     s.carrier->AddComponent<Rigidbody>();
-    if (!tc.contactBefore && tc.name == std::string("range scaled by an ancestor")) s.walker->transform.localPosition.x = 5;
     for (int i = 0; i < 3; ++i) StepPhysics();
     ASSERT_EQ(Physics::contactCount(), tc.contactBefore ? 1u : 0u);
     tc.change(s);
@@ -318,10 +319,9 @@ TEST_F(PhysicsTest, UnmovedContactsNoticeEveryKindOfChange) {
     EXPECT_EQ(Physics::contactCount(), tc.contactAfter ? 1u : 0u);
     StepPhysics();
     EXPECT_EQ(Physics::contactCount(), tc.contactAfter ? 1u : 0u) << "and it stays so";
-    engine.DestroyImmediate(s.top);
+    engine.DestroyImmediate(s.top);  // the holder goes with top or carrier
     engine.DestroyImmediate(s.walker);
     engine.DestroyImmediate(s.carrier);
-    engine.DestroyImmediate(s.holder);
   }
 }
 
@@ -437,7 +437,7 @@ TEST_F(PhysicsTest, HandlersMayDestroyDisableAndAddMidDispatch) {
 }
 
 // World-space shapes, compared exactly at their edges (touching counts as overlap).
-struct ShapeSpec {
+struct VolumeDef {
   enum Kind { Sphere, Capsule, Box } kind;
   glm::vec3 pos{0.0f};
   glm::vec3 eulerDeg{0.0f};
@@ -449,63 +449,63 @@ struct ShapeSpec {
   glm::vec3 size{1.0f};
 };
 
-ShapeSpec SphereAt(glm::vec3 p, float r) {
-  ShapeSpec s{ShapeSpec::Sphere};
+VolumeDef SphereAt(glm::vec3 p, float r) {
+  VolumeDef s{VolumeDef::Sphere};
   s.pos = p;
   s.radius = r;
   return s;
 }
-ShapeSpec CapsuleAt(glm::vec3 p, float r, float h, int dir = 1) {
-  ShapeSpec s{ShapeSpec::Capsule};
+VolumeDef CapsuleAt(glm::vec3 p, float r, float h, int dir = 1) {
+  VolumeDef s{VolumeDef::Capsule};
   s.pos = p;
   s.radius = r;
   s.height = h;
   s.direction = dir;
   return s;
 }
-ShapeSpec BoxAt(glm::vec3 p, glm::vec3 size) {
-  ShapeSpec s{ShapeSpec::Box};
+VolumeDef BoxAt(glm::vec3 p, glm::vec3 size) {
+  VolumeDef s{VolumeDef::Box};
   s.pos = p;
   s.size = size;
   return s;
 }
-ShapeSpec Turned(ShapeSpec s, glm::vec3 euler) {
+VolumeDef Turned(VolumeDef s, glm::vec3 euler) {
   s.eulerDeg = euler;
   return s;
 }
-ShapeSpec Scaled(ShapeSpec s, glm::vec3 scale) {
+VolumeDef Scaled(VolumeDef s, glm::vec3 scale) {
   s.scale = scale;
   return s;
 }
-ShapeSpec Centred(ShapeSpec s, glm::vec3 c) {
+VolumeDef Centred(VolumeDef s, glm::vec3 c) {
   s.center = c;
   return s;
 }
 
-Collider* Build(const ShapeSpec& spec) {
+Collider* Build(const VolumeDef& def) {
   GameObject* o = NewObject("shape");
-  o->transform.localPosition = spec.pos;
-  o->transform.SetLocalEulerAngles(spec.eulerDeg);
-  o->transform.localScale = spec.scale;
-  switch (spec.kind) {
-    case ShapeSpec::Sphere: {
+  o->transform.localPosition = def.pos;
+  o->transform.SetLocalEulerAngles(def.eulerDeg);
+  o->transform.localScale = def.scale;
+  switch (def.kind) {
+    case VolumeDef::Sphere: {
       auto* c = o->AddComponent<SphereCollider>();
-      c->center = spec.center;
-      c->radius = spec.radius;
+      c->center = def.center;
+      c->radius = def.radius;
       return c;
     }
-    case ShapeSpec::Capsule: {
+    case VolumeDef::Capsule: {
       auto* c = o->AddComponent<CapsuleCollider>();
-      c->center = spec.center;
-      c->radius = spec.radius;
-      c->height = spec.height;
-      c->direction = spec.direction;
+      c->center = def.center;
+      c->radius = def.radius;
+      c->height = def.height;
+      c->direction = def.direction;
       return c;
     }
-    case ShapeSpec::Box: {
+    case VolumeDef::Box: {
       auto* c = o->AddComponent<BoxCollider>();
-      c->center = spec.center;
-      c->size = spec.size;
+      c->center = def.center;
+      c->size = def.size;
       return c;
     }
   }
@@ -515,7 +515,7 @@ Collider* Build(const ShapeSpec& spec) {
 TEST_F(PhysicsTest, OverlapAtTheEdges) {
   struct Case {
     const char* name;
-    ShapeSpec a, b;
+    VolumeDef a, b;
     bool overlap;
   };
   const float e = 0.01f;
@@ -648,7 +648,7 @@ TEST_F(PhysicsTest, ScreenRayCastSkipsIgnoreRaycastLayer) {
 TEST_F(PhysicsTest, RayCastsAgainstEachShape) {
   struct Case {
     const char* name;
-    ShapeSpec shape;
+    VolumeDef shape;
     glm::vec3 origin, dir;
     float maxDistance;
     bool hits;

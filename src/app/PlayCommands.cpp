@@ -1,0 +1,189 @@
+#include "app/PlayCommands.h"
+
+#include <iostream>
+#include <memory>
+
+#include "app/CliOptions.h"
+#include "app/Script.h"
+#include "app/Session.h"
+#include "battle/GameManager.h"
+#include "platform/camera.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/render/input_bridge.h"
+#include "platform/render/render.h"
+#include "platform/render/window_host.h"
+
+namespace gh {
+namespace {
+
+struct ViewArgs {
+  BattleOptions battle;
+  bool battleFlag = false;
+  std::string size = "1280x720";
+  std::string script;
+  std::string dataDir;
+  int width = 1280, height = 720;
+};
+
+bool CheckView(ViewArgs& a) {
+  if (!ValidateBattleOptions(a.battle)) return false;
+  std::string err;
+  if (!render::ParseWindowSize(a.size, &a.width, &a.height, &err)) {
+    std::cerr << "gridhold: --size must be WIDTHxHEIGHT (got '" << a.size << "'): " << err << "\n";
+    return false;
+  }
+  if (!a.dataDir.empty()) files::SetPersistentDataPath(a.dataDir);
+  return true;
+}
+
+bool LoadScriptArg(const ViewArgs& a, std::vector<ScriptAction>* actions) {
+  if (a.script.empty()) return true;
+  std::string err;
+  if (LoadScript(a.script, actions, &err)) return true;
+  std::cerr << "gridhold: --script: " << err << "\n";
+  return false;
+}
+
+// Desktop keys call what the HUD's buttons call.
+void OnKey(const std::string& key) {
+  GameManager* gm = GameManager::instance.get();
+  if (!gm) return;
+  if (key == "Space") {
+    if (Time::timeScale == 0)
+      gm->PlayOrSpeedUpGame();
+    else
+      gm->PauseGame();
+    return;
+  }
+  if (key == "1" || key == "2" || key == "3") {
+    float want = static_cast<float>(key[0] - '0');
+    for (int i = 0; i < 4 && Time::timeScale != want; ++i) gm->PlayOrSpeedUpGame();
+  }
+}
+
+}  // namespace
+
+void AddPlayCommand(CLI::App& app, int& exitCode) {
+  auto* cmd = app.add_subcommand("play", "Play in a window");
+  auto a = std::make_shared<ViewArgs>();
+  AddBattleOptions(cmd, a->battle);
+  cmd->add_flag("--battle", a->battleFlag, "Go straight into one battle");
+  cmd->add_option("--size", a->size, "Window size, WIDTHxHEIGHT");
+  cmd->add_option("--script", a->script, "Drive the game with a script of touches");
+  cmd->add_option("--data-dir", a->dataDir, "Folder of the save file");
+  cmd->callback([a, &exitCode] {
+    if (!CheckView(*a)) {
+      exitCode = 2;
+      return;
+    }
+    std::vector<ScriptAction> actions;
+    if (!LoadScriptArg(*a, &actions)) {
+      exitCode = 2;
+      return;
+    }
+    Session session(a->battle.seed);
+    render::WindowHost host;
+    render::WindowOptions options;
+    options.width = a->width;
+    options.height = a->height;
+    std::string err;
+    if (!host.Open(options, &err)) {
+      std::cerr << "gridhold: cannot open a window: " << err << "\n";
+      exitCode = 1;
+      return;
+    }
+    render::InputBridge input(host, OnKey);
+    // Until the lobby is built, the game opens on the chosen battle (1-1 of the
+    // grasslands by default).
+    session.StartBattle(a->battle.card, a->battle.difficulty, a->battle.mainLevel, a->battle.subLevel);
+    std::unique_ptr<ScriptPlayer> script;
+    if (!actions.empty())
+      script = std::make_unique<ScriptPlayer>(actions, [](const std::string& path, std::string* e) {
+        return render::SaveScreenshot(path, e);
+      });
+    while (true) {
+      if (script && !script->Tick()) {
+        std::cerr << "gridhold: " << script->error() << "\n";
+        exitCode = 1;
+        return;
+      }
+      if (!host.Frame()) break;
+    }
+    exitCode = 0;
+  });
+}
+
+void AddShotCommand(CLI::App& app, int& exitCode) {
+  auto* cmd = app.add_subcommand("shot", "Render one frame of a scene to a PNG");
+  auto a = std::make_shared<ViewArgs>();
+  auto scene = std::make_shared<std::string>("battle");
+  auto at = std::make_shared<double>(5.0);
+  auto out = std::make_shared<std::string>();
+  auto player = std::make_shared<std::string>("none");
+  AddBattleOptions(cmd, a->battle);
+  cmd->add_option("--scene", *scene, "lobby or battle");
+  cmd->add_option("--at", *at, "Game seconds after the scene starts loading");
+  cmd->add_option("--size", a->size, "Image size, WIDTHxHEIGHT");
+  cmd->add_option("--script", a->script, "Drive the game with a script of touches first");
+  cmd->add_option("--player", *player, "Who plays: none or auto");
+  cmd->add_option("--out", *out, "PNG file to write")->required();
+  cmd->callback([a, scene, at, out, player, &exitCode] {
+    if (!CheckView(*a)) {
+      exitCode = 2;
+      return;
+    }
+    if (*scene != "battle" && *scene != "lobby") {
+      std::cerr << "gridhold: --scene must be lobby or battle (got '" << *scene << "')\n";
+      exitCode = 2;
+      return;
+    }
+    if (*at < 0) {
+      std::cerr << "gridhold: --at must not be negative\n";
+      exitCode = 2;
+      return;
+    }
+    if (*player != "none" && *player != "auto") {
+      std::cerr << "gridhold: --player must be none or auto (got '" << *player << "')\n";
+      exitCode = 2;
+      return;
+    }
+    std::vector<ScriptAction> actions;
+    if (!LoadScriptArg(*a, &actions)) {
+      exitCode = 2;
+      return;
+    }
+    SetLogSink([](std::string_view) {});
+    Session session(a->battle.seed);
+    ResetProcessState();
+    Camera::SetScreenSize({a->width, a->height});
+    if (*scene == "battle")
+      session.StartBattle(a->battle.card, a->battle.difficulty, a->battle.mainLevel, a->battle.subLevel);
+    else
+      session.engine.LoadScene(0);
+    int w = a->width, h = a->height;
+    ScriptPlayer script(actions, [w, h](const std::string& path, std::string* e) {
+      return render::RenderToPng(w, h, path, e);
+    });
+    double start = Time::time;
+    while (Time::time - start + 1e-6 < *at || !script.done()) {
+      if (!script.Tick()) {
+        std::cerr << "gridhold: " << script.error() << "\n";
+        exitCode = 1;
+        return;
+      }
+      session.host.Frame();
+      if (Time::time - start > *at + 3600) break;
+    }
+    std::string err;
+    if (!render::RenderToPng(w, h, *out, &err)) {
+      std::cerr << "gridhold: cannot render '" << *out << "': " << err << "\n";
+      exitCode = 1;
+      return;
+    }
+    exitCode = 0;
+  });
+}
+
+}  // namespace gh

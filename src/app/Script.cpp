@@ -1,0 +1,172 @@
+#include "app/Script.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/time.h"
+#include "platform/ui/event_system.h"
+
+namespace gh {
+namespace {
+constexpr int kScriptFinger = 0;
+
+bool Numbers(std::istringstream& in, int count, float* out) {
+  for (int i = 0; i < count; ++i)
+    if (!(in >> out[i])) return false;
+  std::string rest;
+  return !(in >> rest);
+}
+}  // namespace
+
+bool ParseScript(const std::string& source, std::vector<ScriptAction>* out, std::string* error) {
+  std::istringstream lines(source);
+  std::string line;
+  int number = 0;
+  out->clear();
+  while (std::getline(lines, line)) {
+    ++number;
+    size_t start = line.find_first_not_of(" \t\r");
+    if (start == std::string::npos || line[start] == '#') continue;
+    std::istringstream in(line.substr(start));
+    std::string verb;
+    in >> verb;
+    ScriptAction a;
+    a.line = number;
+    float v[5] = {0, 0, 0, 0, 0};
+    bool ok = true;
+    if (verb == "wait") {
+      a.kind = ScriptAction::Kind::Wait;
+      ok = Numbers(in, 1, v) && v[0] >= 0;
+      a.seconds = v[0];
+    } else if (verb == "tap" || verb == "tapworld") {
+      a.kind = verb == "tap" ? ScriptAction::Kind::Tap : ScriptAction::Kind::TapWorld;
+      ok = Numbers(in, 2, v);
+      a.a = v[0];
+      a.b = v[1];
+    } else if (verb == "drag") {
+      a.kind = ScriptAction::Kind::Drag;
+      ok = Numbers(in, 5, v) && v[4] >= 0;
+      a.a = v[0], a.b = v[1], a.c = v[2], a.d = v[3], a.seconds = v[4];
+    } else if (verb == "pinch") {
+      a.kind = ScriptAction::Kind::Pinch;
+      ok = Numbers(in, 1, v) && v[0] > 0;
+      a.a = v[0];
+    } else if (verb == "press" || verb == "shot") {
+      a.kind = verb == "press" ? ScriptAction::Kind::Press : ScriptAction::Kind::Shot;
+      ok = static_cast<bool>(in >> a.text);
+      std::string rest;
+      if (in >> rest) ok = false;
+    } else {
+      *error = "line " + std::to_string(number) + ": unknown action '" + verb + "'";
+      return false;
+    }
+    if (!ok) {
+      *error = "line " + std::to_string(number) + ": bad arguments for '" + verb + "'";
+      return false;
+    }
+    out->push_back(a);
+  }
+  return true;
+}
+
+bool LoadScript(const std::string& path, std::vector<ScriptAction>* out, std::string* error) {
+  std::ifstream f(path);
+  if (!f) {
+    *error = "cannot read script '" + path + "'";
+    return false;
+  }
+  std::stringstream ss;
+  ss << f.rdbuf();
+  if (!ParseScript(ss.str(), out, error)) {
+    *error = path + ": " + *error;
+    return false;
+  }
+  return true;
+}
+
+ScriptPlayer::ScriptPlayer(std::vector<ScriptAction> actions, ShotFn shot)
+    : actions_(std::move(actions)), shot_(std::move(shot)) {}
+
+bool ScriptPlayer::busy() const { return dragging_ || settleFrames_ > 0 || (waitUntil_ >= 0 && Time::time + 1e-6 < waitUntil_); }
+
+bool ScriptPlayer::Tick() {
+  if (!error_.empty()) return false;
+  if (dragging_) {
+    // Drags run in real time, so a paused field can still be panned.
+    float k = drag_.seconds > 0 ? static_cast<float>((Time::unscaledTime - dragStart_) / drag_.seconds) : 1.0f;
+    if (k >= 1) {
+      Input::FingerMove(kScriptFinger, {drag_.c, drag_.d});
+      Input::FingerUp(kScriptFinger, {drag_.c, drag_.d});
+      dragging_ = false;
+      settleFrames_ = 2;
+    } else {
+      Input::FingerMove(kScriptFinger, {drag_.a + (drag_.c - drag_.a) * k, drag_.b + (drag_.d - drag_.b) * k});
+    }
+    return true;
+  }
+  if (settleFrames_ > 0) {
+    --settleFrames_;
+    return true;
+  }
+  if (waitUntil_ >= 0) {
+    if (Time::time + 1e-6 < waitUntil_) return true;
+    waitUntil_ = -1;
+  }
+  // Run actions until one needs frames to pass.
+  while (next_ < actions_.size() && !busy()) {
+    if (!Start(actions_[next_++])) return false;
+  }
+  return true;
+}
+
+bool ScriptPlayer::Start(const ScriptAction& a) {
+  auto fail = [&](const std::string& why) {
+    error_ = "script line " + std::to_string(a.line) + ": " + why;
+    return false;
+  };
+  switch (a.kind) {
+    case ScriptAction::Kind::Wait:
+      waitUntil_ = Time::time + a.seconds;
+      return true;
+    case ScriptAction::Kind::Tap:
+      Input::FingerDown(kScriptFinger, {a.a, a.b});
+      Input::FingerUp(kScriptFinger, {a.a, a.b});
+      settleFrames_ = 2;
+      return true;
+    case ScriptAction::Kind::TapWorld: {
+      Camera* cam = Camera::main();
+      if (!cam) return fail("no camera to tap through");
+      glm::vec3 s = cam->WorldToScreenPoint({a.a, 0, a.b});
+      Input::FingerDown(kScriptFinger, {s.x, s.y});
+      Input::FingerUp(kScriptFinger, {s.x, s.y});
+      settleFrames_ = 2;
+      return true;
+    }
+    case ScriptAction::Kind::Drag:
+      Input::FingerDown(kScriptFinger, {a.a, a.b});
+      drag_ = a;
+      dragStart_ = Time::unscaledTime;
+      dragging_ = true;
+      return true;
+    case ScriptAction::Kind::Pinch: {
+      glm::vec2 size = Camera::screenSize();
+      Input::Pinch(a.a, size * 0.5f);
+      settleFrames_ = 4;
+      return true;
+    }
+    case ScriptAction::Kind::Press:
+      if (!ui::EventSystem::PressByName(a.text)) return fail("no visible, interactable widget named '" + a.text + "'");
+      settleFrames_ = 1;
+      return true;
+    case ScriptAction::Kind::Shot: {
+      std::string err;
+      if (!shot_ || !shot_(a.text, &err)) return fail("screenshot failed: " + err);
+      return true;
+    }
+  }
+  return true;
+}
+
+}  // namespace gh

@@ -1,0 +1,49 @@
+#pragma once
+// A player's session as text, one action a line:
+//   wait S | tap X Y | tapworld X Z | drag X1 Y1 X2 Y2 S | pinch FACTOR |
+//   press NAME | shot FILE.png | # comment
+// Screen points are pixels with the origin top-left; waits are game seconds.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace gh {
+
+struct ScriptAction {
+  enum class Kind { Wait, Tap, TapWorld, Drag, Pinch, Press, Shot };
+  Kind kind;
+  float a = 0, b = 0, c = 0, d = 0, seconds = 0;
+  std::string text;
+  int line = 0;
+};
+
+// Parses a script; on failure returns false with "line N: reason".
+bool ParseScript(const std::string& source, std::vector<ScriptAction>* out, std::string* error);
+bool LoadScript(const std::string& path, std::vector<ScriptAction>* out, std::string* error);
+
+// Plays a script against the running engine, one step per frame.
+class ScriptPlayer {
+ public:
+  using ShotFn = std::function<bool(const std::string& path, std::string* error)>;
+  ScriptPlayer(std::vector<ScriptAction> actions, ShotFn shot);
+  // Call once per frame before the engine steps. False once an action failed.
+  bool Tick();
+  bool done() const { return next_ >= actions_.size() && !busy(); }
+  const std::string& error() const { return error_; }
+
+ private:
+  bool busy() const;
+  bool Start(const ScriptAction& a);
+  std::vector<ScriptAction> actions_;
+  ShotFn shot_;
+  size_t next_ = 0;
+  double waitUntil_ = -1;
+  // A drag in progress.
+  bool dragging_ = false;
+  double dragStart_ = 0;
+  ScriptAction drag_{};
+  int settleFrames_ = 0;
+  std::string error_;
+};
+
+}  // namespace gh
