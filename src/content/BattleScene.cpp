@@ -9,6 +9,7 @@
 #include "content/BattleParts.h"
 #include "content/Battlefield.h"
 #include "content/Catalog.h"
+#include "content/Effects.h"
 #include "content/Scenes.h"
 #include "content/Sounds.h"
 #include "content/UiKit.h"
@@ -188,6 +189,12 @@ void BuildBattleScene(Scene& s) {
   managerObj->SetActive(false);
   auto* gm = managerObj->AddComponent<GameManager>();
   gm->monsters = MonsterAssets();
+  gm->poisonParticle = PoisonEffect();
+  gm->freezeParticle = FreezeEffect();
+  gm->deathParticle = DeathEffect();
+  gm->poisonIcon = Sprite{"PoisonIcon"};
+  gm->freezeIcon = Sprite{"FreezeIcon"};
+  gm->instantDeathIcon = Sprite{"DeathIcon"};
   gm->waveIcons = icons;
   gm->progressBar = mainBar;
   gm->monsterDiscoveredPopup = banner;

@@ -119,8 +119,7 @@ struct PhysicsWorld {
     // unmoved volume is known without building its matrix (deeper chains: not kept).
     struct Level {
       const Transform* t = nullptr;
-      glm::vec3 position{0.0f}, scale{1.0f};
-      glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+      float position[3] = {}, rotation[4] = {}, scale[3] = {};  // bit copies
     };
     static constexpr int kLevels = 3;
     Level chain[kLevels];
@@ -290,13 +289,17 @@ void PhysicsWorld::Compact() {
 }
 
 namespace {
+// Bitwise: any change at all, even -0 for 0, counts as a move.
+static_assert(sizeof(glm::vec3) == 3 * sizeof(float) && sizeof(glm::quat) == 4 * sizeof(float));
+
 bool ChainUnchanged(const PhysicsWorld::Slot& s, const Transform& t) {
   if (s.levels == 0) return false;
   const Transform* cur = &t;
   for (int i = 0; i < s.levels; ++i) {
     const auto& l = s.chain[i];
-    if (cur != l.t || cur->localPosition != l.position || cur->localRotation != l.rotation ||
-        cur->localScale != l.scale)
+    if (cur != l.t || std::memcmp(&cur->localPosition, l.position, sizeof l.position) != 0 ||
+        std::memcmp(&cur->localRotation, l.rotation, sizeof l.rotation) != 0 ||
+        std::memcmp(&cur->localScale, l.scale, sizeof l.scale) != 0)
       return false;
     cur = cur->parent();
   }
@@ -306,8 +309,13 @@ bool ChainUnchanged(const PhysicsWorld::Slot& s, const Transform& t) {
 void KeepChain(PhysicsWorld::Slot& s, const Transform& t) {
   int n = 0;
   const Transform* cur = &t;
-  for (; cur && n < PhysicsWorld::Slot::kLevels; ++n, cur = cur->parent())
-    s.chain[n] = {cur, cur->localPosition, cur->localScale, cur->localRotation};
+  for (; cur && n < PhysicsWorld::Slot::kLevels; ++n, cur = cur->parent()) {
+    auto& l = s.chain[n];
+    l.t = cur;
+    std::memcpy(l.position, &cur->localPosition, sizeof l.position);
+    std::memcpy(l.rotation, &cur->localRotation, sizeof l.rotation);
+    std::memcpy(l.scale, &cur->localScale, sizeof l.scale);
+  }
   s.levels = cur ? 0 : n;
 }
 }  // namespace

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/Script.h"
+
+namespace gh {
+namespace {
+
+TEST(Script, ParsesEveryActionAndSkipsComments) {
+  std::vector<ScriptAction> actions;
+  std::string err;
+  ASSERT_TRUE(ParseScript("# a session\nwait 1.5\ntap 10 20\ntapworld -30 12.5\n\n  drag 1 2 3 4 0.5\n"
+                          "pinch 1.2\npress TurretSetupButton\nshot out.png\n",
+                          &actions, &err))
+      << err;
+  ASSERT_EQ(actions.size(), 7u);
+  EXPECT_EQ(actions[0].kind, ScriptAction::Kind::Wait);
+  EXPECT_FLOAT_EQ(actions[0].seconds, 1.5f);
+  EXPECT_EQ(actions[2].kind, ScriptAction::Kind::TapWorld);
+  EXPECT_FLOAT_EQ(actions[2].a, -30);
+  EXPECT_FLOAT_EQ(actions[3].d, 4);
+  EXPECT_EQ(actions[5].text, "TurretSetupButton");
+  EXPECT_EQ(actions[6].line, 9);
+}
+
+struct BadLine {
+  const char* script;
+  const char* expected;
+};
+
+class ScriptErrors : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(ScriptErrors, NameTheLineAndTheProblem) {
+  std::vector<ScriptAction> actions;
+  std::string err;
+  EXPECT_FALSE(ParseScript(GetParam().script, &actions, &err));
+  EXPECT_EQ(err, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScriptErrors,
+                         ::testing::Values(BadLine{"jump 1", "line 1: unknown action 'jump'"},
+                                           BadLine{"wait\n", "line 1: bad arguments for 'wait'"},
+                                           BadLine{"wait 1\ntap 1", "line 2: bad arguments for 'tap'"},
+                                           BadLine{"tap 1 2 3", "line 1: bad arguments for 'tap'"},
+                                           BadLine{"wait -2", "line 1: bad arguments for 'wait'"},
+                                           BadLine{"pinch 0", "line 1: bad arguments for 'pinch'"},
+                                           BadLine{"press", "line 1: bad arguments for 'press'"}));
+
+int RunGridhold(const std::string& args, std::string* err) {
+  std::string cmd = std::string(GRIDHOLD_BINARY) + " " + args + " 2>&1 >/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[512];
+  err->clear();
+  while (fgets(buf, sizeof buf, p)) *err += buf;
+  int status = pclose(p);
+  return WEXITSTATUS(status);
+}
+
+struct BadArgs {
+  const char* args;
+  const char* mentions;
+};
+
+class CommandLine : public ::testing::TestWithParam<BadArgs> {};
+
+TEST_P(CommandLine, BadArgumentsExitTwoNamingTheArgument) {
+  std::string err;
+  EXPECT_EQ(RunGridhold(GetParam().args, &err), 2);
+  EXPECT_NE(err.find(GetParam().mentions), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one line: " << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLine,
+                         ::testing::Values(BadArgs{"sim --level 6-1", "--level"}, BadArgs{"sim --level 1-x", "--level"},
+                                           BadArgs{"sim --card 3", "--card"},
+                                           BadArgs{"sim --difficulty -1", "--difficulty"},
+                                           BadArgs{"sim --player robot", "--player"},
+                                           BadArgs{"sim --seed banana", "--seed"},
+                                           BadArgs{"shot --scene moon --out x.png", "--scene"},
+                                           BadArgs{"shot --size 12 --out x.png", "--size"},
+                                           BadArgs{"shot --scene battle", "--out"},
+                                           BadArgs{"fly", "fly"}));
+
+}  // namespace
+}  // namespace gh
