@@ -172,13 +172,12 @@ void MonsterController::TriggerDeath() {
   Destroy(gameObject, 1.7f);
 }
 
-void MonsterController::ShowStatus(const Sprite& icon, glm::vec4 tint) {
+void MonsterController::ShowStatus(const Sprite&, glm::vec4 tint) {
   if (!statusEffect) return;
   statusEffect->gameObject->SetActive(true);
   statusEffect->visible = true;
+  // The icon's picture is its colour here: one tinted badge over the bar.
   statusEffect->tint = tint;
-  statusEffect->gameObject->name = "Status Effect";
-  (void)icon;
 }
 
 void MonsterController::HideStatus() {

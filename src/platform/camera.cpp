@@ -55,6 +55,15 @@ Ray Camera::ScreenPointToRay(glm::vec2 screen) const {
   return {pa, glm::normalize(pb - pa)};
 }
 
+glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screenAndDepth) const {
+  const Ray r = ScreenPointToRay(glm::vec2(screenAndDepth));
+  const glm::vec3 forward = gameObject->transform.forward();
+  if (orthographic) return r.origin + forward * (screenAndDepth.z - nearClip);
+  const float along = glm::dot(r.direction, forward);
+  const glm::vec3 eye = gameObject->transform.position();
+  return along > 1e-6f ? eye + r.direction * (screenAndDepth.z / along) : eye;
+}
+
 bool Camera::ScreenToGround(glm::vec2 screen, float height, glm::vec3* out) const {
   Ray r = ScreenPointToRay(screen);
   if (std::abs(r.direction.y) < 1e-6f) return false;

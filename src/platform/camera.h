@@ -30,6 +30,10 @@ class Camera : public Component {
   glm::mat4 ViewProjection() const;
   glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;  // z = depth along view
   Ray ScreenPointToRay(glm::vec2 screen) const;
+  // The world point under a screen point (x, y in pixels) at depth z along the view,
+  // measured from the camera's position. Orthographic: a point of the plane at that depth
+  // (depth 0 is the camera's own plane); perspective: a point on the ray through the pixel.
+  glm::vec3 ScreenToWorldPoint(const glm::vec3& screenAndDepth) const;
   // Where the ray through a screen point meets the plane y = height.
   bool ScreenToGround(glm::vec2 screen, float height, glm::vec3* out) const;
 };

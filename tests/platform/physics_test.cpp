@@ -115,9 +115,8 @@ TEST_F(PhysicsTest, TriggerEntersOnceStaysQuietAndLeavesOnce) {
   GameObject* turret = Range("turret", {0, 0, 0}, 3);
   turret->AddComponent<Recorder>();
   GameObject* walker = Obj("walker", {10, 0, 0});
-  auto* cap = walker->AddComponent<CapsuleCollider>();
+  walker->AddComponent<CapsuleCollider>();  // upright, radius 0.5, no body
   walker->AddComponent<Recorder>();
-  (void)cap;
 
   StepPhysics();
   EXPECT_TRUE(g_log.empty());
