@@ -7,6 +7,7 @@
 #include "app/BenchCommand.h"
 #include "app/LevelsCommand.h"
 #include "app/PlayCommands.h"
+#include "app/SaveCommand.h"
 #include "app/SimCommand.h"
 
 namespace gh {
@@ -20,6 +21,7 @@ int RunCli(int argc, char** argv) {
   AddBenchCommand(app, exitCode);
   AddPlayCommand(app, exitCode);
   AddShotCommand(app, exitCode);
+  AddSaveCommand(app, exitCode);
   AddGenCommand(app, exitCode);
   try {
     app.parse(argc, argv);
