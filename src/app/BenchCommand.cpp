@@ -5,11 +5,14 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <filesystem>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "app/BattleRun.h"
 #include "battle/GameManager.h"
+#include "data/SaveBench.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/render/render.h"
@@ -101,6 +104,14 @@ void AddBenchCommand(CLI::App& app, int& exitCode) {
   cmd->callback([json, &exitCode] {
     SetLogSink([](std::string_view) {});
     nlohmann::json out = nlohmann::json::object();
+    std::error_code ec;
+    auto dir = std::filesystem::temp_directory_path(ec) / ("gridhold-bench-" + std::to_string(::getpid()));
+    SaveBenchFigures save = MeasureSave(dir);
+    std::filesystem::remove_all(dir, ec);
+    out["encode_us"] = save.encode_us;
+    out["decode_us"] = save.decode_us;
+    out["save_ms"] = save.save_ms;
+    out["load_ms"] = save.load_ms;
     BattleFrame(out);
     BattleSpeedup(out);
     RenderFps(out);
