@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/BattleRun.h"
+#include "app/GenCommand.h"
 #include "battle/GameManager.h"
 #include "data/SaveBench.h"
 #include "platform/camera.h"
@@ -112,6 +113,10 @@ void AddBenchCommand(CLI::App& app, int& exitCode) {
     out["decode_us"] = save.decode_us;
     out["save_ms"] = save.save_ms;
     out["load_ms"] = save.load_ms;
+    GenerationBenchFigures gen = BenchGeneration();
+    out["generation_ms"] = gen.generation_ms;
+    out["bake_monster_ms"] = gen.bake_monster_ms;
+    out["bake_hero_ms"] = gen.bake_hero_ms;
     BattleFrame(out);
     BattleSpeedup(out);
     RenderFps(out);

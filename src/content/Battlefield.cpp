@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "battle/Tower.h"
 #include "content/BiomeTiles.h"
 #include "content/TowerModel.h"
 #include "content/UiKit.h"
@@ -22,6 +23,7 @@ GameObject* BuildFog(Scene& s) {
   GameObject* fog = s.CreateObject("Fog");
   fog->transform.localPosition = {0, 1.5f, 0};
   fog->transform.localScale = glm::vec3(0);  // spread over the field by the intro
+  fog->AddComponent<FogHandler>()->SetEnabled(false);  // drifts once the intro hands over
   struct Ring {
     float half, radius, height;
     int perSide;
@@ -58,13 +60,16 @@ GameObject* Marker(Scene& s, const char* name, const char* tag) {
   return o;
 }
 
-NavMeshSurface* Surface(Scene& s, const char* name, int agentType, float agentRadius) {
+NavMeshSurface* Surface(Scene& s, const char* name, int agentType, float agentRadius, float cellSize) {
   GameObject* o = s.CreateObject(name);
   auto* surface = o->AddComponent<NavMeshSurface>();
   surface->agentTypeID = agentType;
   surface->collectObjects = NavMeshSurface::CollectObjects::All;
   surface->settings.agentRadius = agentRadius;
   surface->settings.agentHeight = 2.0f;
+  surface->settings.cellSize = cellSize;
+  surface->settings.regionMergeSize = 0;        // small regions keep obstacle holes few per polygon
+  surface->settings.detailSampleDistance = 10;  // the field is flat: little height detail needed
   return surface;
 }
 
@@ -89,8 +94,10 @@ GameObject* BuildBattlefield(const BattlefieldRefs& refs) {
   GameObject* spawn1 = Marker(s, "SpawnPoint1", "Spawn");
   GameObject* spawn2 = Marker(s, "SpawnPoint2", "Spawn");
 
-  NavMeshSurface* monsters = Surface(s, "NavMonsters", kMonsterAgentType, 1.0f);
-  NavMeshSurface* hero = Surface(s, "NavHero", kHeroAgentType, 0.8f);
+  // The road is narrow and needs the finer grid; the hero's surface spans the whole
+  // field, so it bakes on a coarser one.
+  NavMeshSurface* monsters = Surface(s, "NavMonsters", kMonsterAgentType, 1.0f, 0.5f);
+  NavMeshSurface* hero = Surface(s, "NavHero", kHeroAgentType, 0.8f, 1.0f);
 
   GameObject* genObj = s.CreateObject("ProceduralGeneration");
   auto* gen = genObj->AddComponent<ProceduralGeneration>();

@@ -307,6 +307,27 @@ struct BiomeMeshes {
   std::array<std::vector<nav::Box>, kFillVariants> obstacles;
 };
 
+// Three or more obstacles on a tile become one box around them all: the hero goes
+// round a thicket instead of threading it, and the hero's surface bakes far faster
+// with fewer holes in it.
+std::vector<nav::Box> Thicket(std::vector<nav::Box> boxes) {
+  if (boxes.size() < 3) return boxes;
+  glm::vec3 lo(1e9f), hi(-1e9f);
+  for (const nav::Box& b : boxes) {
+    const glm::quat q = YawQ(b.yawDegrees);
+    for (float sx : {-1.0f, 1.0f})
+      for (float sz : {-1.0f, 1.0f}) {
+        const glm::vec3 c = b.center + q * glm::vec3(sx * b.halfExtents.x, 0, sz * b.halfExtents.z);
+        lo = glm::min(lo, glm::vec3(c.x, b.center.y - b.halfExtents.y, c.z));
+        hi = glm::max(hi, glm::vec3(c.x, b.center.y + b.halfExtents.y, c.z));
+      }
+  }
+  nav::Box all;
+  all.center = (lo + hi) * 0.5f;
+  all.halfExtents = (hi - lo) * 0.5f;
+  return {all};
+}
+
 std::unique_ptr<BiomeMeshes> BuildBiome(int card) {
   const Palette& p = PaletteOf(card);
   auto m = std::make_unique<BiomeMeshes>();
@@ -332,7 +353,7 @@ std::unique_ptr<BiomeMeshes> BuildBiome(int card) {
       AddDeco(d, p, decos[i], s, seed);
     }
     m->decor[v] = d.builder.Build();
-    m->obstacles[v] = std::move(d.obstacles);
+    m->obstacles[v] = Thicket(std::move(d.obstacles));
   }
   return m;
 }

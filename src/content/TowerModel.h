@@ -9,9 +9,9 @@ class Transform;
 namespace gh::content {
 
 // The defended tower's body: tagged "Tower", a solid box volume, a hero-only
-// navigation obstacle and the "HealthBar/Health" bar over it. Its behaviour is
-// attached by whoever builds the battle's tower template on top of this.
+// navigation obstacle and the "HealthBar/Health" bar over it.
 GameObject* BuildTowerModel(Transform* parent);
+// The battle's tower: the model with its behaviour.
 Prefab TowerTemplate();
 
 }  // namespace gh::content

@@ -8,13 +8,16 @@
 
 #include "app/SFX.h"
 #include "app/SoundIndexes.h"
+#include "battle/Tower.h"
 #include "data/ModeDetails.h"
+#include "defenders/TurretSpawn.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/mathf.h"
 #include "platform/mesh.h"
 #include "platform/navmesh_surface.h"
+#include "platform/particles.h"
 #include "platform/random.h"
 #include "platform/tween.h"
 
@@ -397,11 +400,17 @@ Routine ProceduralGeneration::AnimationIntro() {
 
   // Hand-over.
   if (fog)
-    for (Behaviour* b : fog->GetComponents<Behaviour>()) b->SetEnabled(true);  // the fog's drift
+    if (auto* drift = fog->GetComponent<FogHandler>()) drift->SetEnabled(true);
   if (towerTransform) {
     GameObject* t = towerTransform.get();
-    tweens.MoveLocalY(t, t->transform.localPosition.y - 100, 0.5f).setOnComplete([] {
+    Ref<GameObject> driver = manager;
+    tweens.MoveLocalY(t, t->transform.localPosition.y - 100, 0.5f).setOnComplete([driver] {
       SFX::Cue(PLACE_TURRET);
+      if (!driver) return;
+      if (auto* spawn = driver->GetComponent<TurretSpawn>(); spawn && spawn->turretSetupDust) {
+        spawn->turretSetupDust->gameObject->SetActive(true);
+        spawn->turretSetupDust->Play(true);
+      }
     });
   }
   if (player) {

@@ -59,6 +59,8 @@ std::string CheckSettings(const BakeSettings& s) {
   if (!nonNegative(s.regionMinSize) || !nonNegative(s.regionMergeSize) || !nonNegative(s.edgeMaxLength) ||
       !positive(s.edgeMaxError) || !nonNegative(s.detailSampleDistance) || !nonNegative(s.detailSampleMaxError))
     return "region, edge and detail settings must be >= 0";
+  // The detail builder crashes on sample distances finer than the grid.
+  if (s.detailSampleDistance < 0.9f * s.cellSize) return "detail sample distance must be at least 0.9 x cell size";
   if (!(s.snapHalfExtents.x > 0.0f && s.snapHalfExtents.y > 0.0f && s.snapHalfExtents.z > 0.0f) ||
       !Finite(s.snapHalfExtents))
     return "snap extents must be > 0";

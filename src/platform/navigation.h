@@ -25,7 +25,7 @@ struct BakeSettings {
   float regionMergeSize = 20.0f;
   float edgeMaxLength = 12.0f;
   float edgeMaxError = 1.3f;
-  float detailSampleDistance = 3.0f;  // 0: no height detail (flat fields need none)
+  float detailSampleDistance = 3.0f;  // world units; at least 0.9 x cellSize (the library fails below)
   float detailSampleMaxError = 0.2f;
   // How far off the surface a requested point may lie and still be snapped onto it
   // (destinations, agent placement, path ends). Half extents per axis.

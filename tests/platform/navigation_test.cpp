@@ -372,6 +372,8 @@ INSTANTIATE_TEST_SUITE_P(
                 [](BakeInput& in, BakeSettings&) { in.vertices[2].y = std::numeric_limits<float>::quiet_NaN(); },
                 "not finite"},
         BadBake{"ZeroCellSize", [](BakeInput&, BakeSettings& s) { s.cellSize = 0.0f; }, "cell size"},
+        BadBake{"DetailFinerThanGrid", [](BakeInput&, BakeSettings& s) { s.detailSampleDistance = 0.0f; },
+                "detail sample distance"},
         BadBake{"TooFineForOneTile", [](BakeInput&, BakeSettings& s) { s.cellSize = 0.001f; }, "too large"},
         BadBake{"AllCoveredByObstacle",
                 [](BakeInput& in, BakeSettings&) { in.AddObstacle(Box{{5, 1, 0}, {20, 1, 20}, 0.0f}); },
