@@ -23,11 +23,13 @@ namespace {
 Camera* AddMainCamera(Scene& s) {
   GameObject* o = s.CreateObject("Main Camera");
   o->tag = "MainCamera";
+  // Looks down at 50 degrees onto the tower at the origin. Size 30 sits inside the hero's
+  // zoom range (15-35) and shows a whole first-level field; bigger fields are panned.
   o->transform.localPosition = {0, 90, -75};
   o->transform.SetLocalEulerAngles({50, 0, 0});
   auto* cam = o->AddComponent<Camera>();
   cam->orthographic = true;
-  cam->orthographicSize = 40;
+  cam->orthographicSize = 30;
   return cam;
 }
 

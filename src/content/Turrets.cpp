@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/TurretBodies.h"
 #include "defenders/Turret.h"
 
 namespace gh::content {
@@ -19,29 +20,33 @@ struct Stats {
   const char* description;
 };
 
-// Cells are 10 units wide: a range of 15 covers the road next to the turret's
-// cell and a little of the one beyond. Damage per second grows with the shop
-// price; each kind trades it for reach, air cover or a side effect of its shape.
+// Cells are 10 units wide: a turret beside the road covers the road of its
+// neighbour cells. Battles start from 200-300 coins and a kill of the first
+// monster kind pays 15, while a few monsters at the tower bring it down in
+// seconds, so turrets must kill on the way in: one turret holds the first two
+// levels (375 hit points a monster), two the next ones, and later levels need
+// more turrets and level-ups. Each damage level-up adds a fifth of the base.
+// A kind's damage per second is speed x damage x muzzles (the repeater has two).
 constexpr Stats kTurrets[] = {
-    {"Mortar", Turret::TargetType::Ground, 0.8f, 18.0f, 30.0f, 0.05f, 1.0f, 5.0f,
+    {"Mortar", Turret::TargetType::Ground, 0.8f, 18.0f, 210.0f, 0.1f, 1.5f, 42.0f,
      true, false, false, 150, 1, 300,
      "A squat cannon that lobs heavy shells in a high arc over walls and crowds. Slow, but every "
      "shell hits hard. Cannot hit flying monsters."},
-    {"Repeater", Turret::TargetType::Ground, 3.0f, 14.0f, 7.0f, 0.25f, 1.0f, 1.0f,
+    {"Repeater", Turret::TargetType::Ground, 1.6f, 14.0f, 60.0f, 0.2f, 1.0f, 12.0f,
      false, false, false, 175, 3, 1500,
-     "Fires a fast stream of bolts in a straight line. Short reach, little damage per bolt, a lot "
-     "per second. Cannot hit flying monsters."},
-    {"Skypiercer", Turret::TargetType::Air, 1.5f, 24.0f, 22.0f, 0.1f, 1.5f, 3.0f,
+     "Two barrels fire a fast stream of bolts in a straight line. Short reach, little damage per "
+     "bolt, a lot per second. Cannot hit flying monsters."},
+    {"Skypiercer", Turret::TargetType::Air, 1.2f, 24.0f, 180.0f, 0.15f, 1.5f, 36.0f,
      false, false, false, 200, 6, 3000,
      "A tall launcher that tracks flying monsters from far away. Ignores everything on the ground."},
-    {"Warden", Turret::TargetType::Both, 1.2f, 16.0f, 15.0f, 0.1f, 1.0f, 2.5f,
+    {"Warden", Turret::TargetType::Both, 1.0f, 16.0f, 195.0f, 0.12f, 1.0f, 39.0f,
      false, false, false, 250, 10, 6000,
      "A sturdy all-rounder that shoots at monsters on the ground and in the air alike."},
-    {"Obelisk", Turret::TargetType::Ground, 1.0f, 12.0f, 26.0f, 0.1f, 0.75f, 4.0f,
+    {"Obelisk", Turret::TargetType::Ground, 1.0f, 13.0f, 240.0f, 0.1f, 0.75f, 48.0f,
      false, false, true, 225, 15, 9000,
-     "A humming stone spire that strikes from where it stands without ever turning. Short reach, "
-     "strong hits. Cannot hit flying monsters."},
-    {"Catapult", Turret::TargetType::Ground, 0.4f, 32.0f, 85.0f, 0.03f, 2.0f, 12.0f,
+     "A humming stone spire that strikes from where it stands without ever turning. Its hits land "
+     "at once. Short reach, strong hits. Cannot hit flying monsters."},
+    {"Catapult", Turret::TargetType::Ground, 0.4f, 30.0f, 780.0f, 0.04f, 2.0f, 156.0f,
      true, true, false, 300, 20, 15000,
      "A siege engine that throws boulders across half the field. It swings its arm sideways to "
      "aim. Very slow, very far, very heavy. Cannot hit flying monsters."},
@@ -49,8 +54,14 @@ constexpr Stats kTurrets[] = {
 
 std::vector<std::unique_ptr<Turret>> Build() {
   std::vector<std::unique_ptr<Turret>> out;
+  int kind = 0;
   for (const Stats& s : kTurrets) {
     auto t = std::make_unique<Turret>();
+    t->bodyTemplate = TurretBody(kind);
+    t->bulletFire = TurretShot(kind);
+    t->impactParticle = TurretImpact(kind);
+    RegisterTurretIcon(kind, s.name);
+    ++kind;
     t->name = s.name;
     t->targetType = s.target;
     t->AttackSpeed(s.speed);

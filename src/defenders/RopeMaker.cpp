@@ -1,17 +1,111 @@
 #include "defenders/RopeMaker.h"
 
+#include "app/SFX.h"
+#include "app/SoundIndexes.h"
+#include "app/Tutorial.h"
+#include "battle/GoldManager.h"
+#include "battle/TextPopup.h"
+#include "defenders/Barrier.h"
+#include "defenders/RopeBridge.h"
+#include "defenders/TurretSpawn.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/mesh.h"
+#include "platform/physics.h"
+
 namespace gh {
 
-// The trap itself arrives with the rope simulation.
-void RopeMaker::RopeFirstPoint(const glm::vec3& firstPoint) {
-  firstP = firstPoint;
+void RopeMaker::Start() {
+  cam = Camera::main();
+  if (!turretSpawn) turretSpawn = Engine::Get().FindObjectOfType<TurretSpawn>();
+  if (!tutorialManager) tutorialManager = Engine::Get().FindObjectOfType<Tutorial>();
+  ShowPointer(makeRope);
+}
+
+void RopeMaker::ShowPointer(bool on) {
+  if (!mousePointer) return;
+  for (MeshRenderer* r : mousePointer->GetComponentsInChildren<MeshRenderer>(true)) r->visible = on;
+}
+
+void RopeMaker::Update() {
+  ShowPointer(makeRope);
+  if (!makeRope || !mousePointer || Input::touchCount() == 0) return;
+  RaycastHit hit;
+  if (Physics::RaycastFromScreen(Input::GetTouch(0).position, &hit)) mousePointer->transform.SetPosition(hit.point);
+}
+
+void RopeMaker::StartRope() {
+  makeRope = true;
+  if (turretSpawn) turretSpawn->turretSpawnClicked = false;
+}
+
+void RopeMaker::RopeFirstPoint(const glm::vec3& p) {
+  const glm::vec3 postAt(p.x, kPostHeight, p.z);
+  // A finger that went down again before the last rope was finished (its lift
+  // was lost) moves the standing post instead of paying for another one.
+  if (firstPointSet) {
+    if (GameObject* post = firstPost_.get()) {
+      firstP = p;
+      post->transform.SetPosition(postAt);
+      if (mousePointer) mousePointer->transform.SetPosition(p);
+      return;
+    }
+    firstPointSet = false;
+  }
+  GoldManager* gold = GoldManager::instance.get();
+  if (!gold || gold->GoldCount - kRopeCost < 0) {
+    TextPopup::Show("Not enough coins to purchase rope");
+    SFX::Cue(ERROR_BTN);
+    makeRope = false;
+    return;
+  }
+  if (!ropeEnd1) {
+    Log("RopeFirstPoint: no post template");
+    return;
+  }
+  gold->UpdateGoldCount(-kRopeCost);
+  SFX::Cue(WINDOW_BTN);
+  firstP = p;
+  // The loose end starts at the post, not wherever the pointer was left.
+  if (mousePointer) mousePointer->transform.SetPosition(p);
+  GameObject* post = Instantiate(ropeEnd1, postAt, glm::quat(1, 0, 0, 0));
+  firstPost_ = post;
+  rope = post ? post->GetComponentInChildren<RopeBridge>(true) : nullptr;
+  if (rope) {
+    rope->firstPoint = post;
+    rope->secondPoint = mousePointer;
+  }
   firstPointSet = true;
 }
 
-void RopeMaker::RopeSecondPoint(const glm::vec3& secondPoint) {
-  secondP = secondPoint;
-  firstPointSet = false;
+void RopeMaker::RopeSecondPoint(const glm::vec3& p) {
+  if (!firstPointSet) return;
+  secondP = p;
+  GameObject* post = ropeEnd2 ? Instantiate(ropeEnd2, {p.x, kPostHeight, p.z}, glm::quat(1, 0, 0, 0)) : nullptr;
+  if (!post) post = NewObject("Rope End");
+  post->transform.SetPosition({p.x, kPostHeight, p.z});
+  post->transform.LookAt(firstP);
+  // Level, with the local x axis toward the first post.
+  const float yaw = post->transform.localEulerAngles().y;
+  post->transform.SetLocalEulerAngles({0, yaw - 90, 0});
+  if (rope) {
+    rope->secondPoint = post;
+    rope->turnOffNow = true;
+  }
   makeRope = false;
+  const float d = glm::distance(firstP, secondP);
+  auto* box = post->AddComponent<BoxCollider>();
+  box->isTrigger = true;
+  box->center = {d / 10, -0.35f, 0};
+  box->size = {d / 5, 1, 0.01f};
+  auto* barrier = post->AddComponent<Barrier>();
+  barrier->lightningParticle = lightningParticle;
+  barrier->volumeSource = lightningSource;
+  firstPointSet = false;
+  firstPost_ = nullptr;
+  if (Tutorial::tutorialOn && tutorialManager) tutorialManager->PlayGameTutorial(5);
 }
 
 }  // namespace gh

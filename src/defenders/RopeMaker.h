@@ -6,13 +6,18 @@
 
 namespace gh {
 
+class AudioSource;
 class Camera;
 class RopeBridge;
 class TurretSpawn;
+class Tutorial;
 
 // Lays rope traps: a first post where the finger goes down, a second where it lifts.
 class RopeMaker : public Behaviour {
  public:
+  static constexpr int kRopeCost = 100;
+  static constexpr float kPostHeight = 3;
+
   Prefab ropeEnd1, ropeEnd2;
   RopeBridge* rope = nullptr;
   bool makeRope = false;
@@ -22,9 +27,20 @@ class RopeMaker : public Behaviour {
   TurretSpawn* turretSpawn = nullptr;
   bool firstPointSet = false;
   Prefab lightningParticle;
+  // Whose volume every lightning effect takes (the pause menu sets it); may be null.
+  AudioSource* lightningSource = nullptr;
+  Tutorial* tutorialManager = nullptr;
 
+  void Start() override;
+  void Update() override;
+
+  void StartRope();
   void RopeFirstPoint(const glm::vec3& firstPoint);
   void RopeSecondPoint(const glm::vec3& secondPoint);
+
+ private:
+  void ShowPointer(bool on);
+  Ref<GameObject> firstPost_;
 };
 
 }  // namespace gh

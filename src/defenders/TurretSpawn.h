@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -12,7 +13,11 @@ class TurretController;
 class RopeMaker;
 class Tutorial;
 class GoldManager;
+class ParticleSystem;
 struct RaycastHit;
+namespace ui {
+class Label;
+}
 
 // The battle's turret menu: the ring of equipped turrets, placement for coins,
 // and the option panel of a placed turret.
@@ -30,21 +35,44 @@ class TurretSpawn : public Behaviour {
   std::vector<GameObject*> turretSpawnTurrets;
   float selectionCircleRadius = 125;
   GameObject* statsDisplayWindow = nullptr;
+  ui::Label* statsTitle = nullptr;
+  ui::Label* statsDetail = nullptr;
   std::vector<GameObject*> options;
   std::vector<GameObject*> optionConfirmations;
   TurretController* turret = nullptr;
   RopeMaker* ropeMaker = nullptr;
+  ParticleSystem* levelUpParticle = nullptr;
+  ParticleSystem* turretSetupDust = nullptr;
+  // Placed in this battle, in order. A sold turret stays listed until its
+  // object is destroyed (10 s after the sale); then it leaves the list.
   std::vector<TurretController*> turretControllers;
   Tutorial* tutorialManager = nullptr;
+
+  void Start() override;
 
   void TurretSpawnClicked();
   void SpawnUI(const RaycastHit& hit);
   void SpawnTurret(int i);
   void TurretStats(TurretController* controller);
   void TurretOptions(int type);
+  void TurretChanges(int type);
+  void ResetTurretOptions();
   void TurnOffTurretUI();
+  void SetupSpawnUI();
   // The ring or the option panel is on screen.
   bool menuShown() const;
+
+  // "General" number text of the option descriptions: 1.5, 19, 0.85.
+  static std::string FormatNumber(float v);
+  // A turret this menu placed is going away for good.
+  void Forget(TurretController* controller);
+
+ private:
+  GoldManager* Gold() const;
+  bool Selected() const;
+  void Report(int step);
+  void PlaceOnScreen(GameObject* ui, glm::vec2 screen) const;
+  void ScaleRangeCircle();
 };
 
 }  // namespace gh

@@ -69,7 +69,7 @@ TEST(TurretAssets, SixKindsWithTheirRoles) {
     EXPECT_EQ(t->baseAtkSpeedRate, t->atkSpeedRate);
     EXPECT_EQ(t->baseAtkRangeRate, t->atkRangeRate);
     EXPECT_EQ(t->baseAtkDamageRate, t->atkDamageRate);
-    EXPECT_FALSE(t->bodyTemplate);
+    EXPECT_TRUE(t->bodyTemplate) << "every turret kind has a body";
     arcing += t->arc && t->targetType == Turret::TargetType::Ground;
     air += t->targetType == Turret::TargetType::Air;
     both += t->targetType == Turret::TargetType::Both;
