@@ -10,6 +10,9 @@
 #include "battle/TextPopup.h"
 #include "battle/Timeline.h"
 #include "battle/Tower.h"
+#include "defenders/PlayerAttack.h"
+#include "defenders/TurretController.h"
+#include "defenders/TurretSpawn.h"
 #include "data/ModeDetails.h"
 #include "lobby/CashAndExp.h"
 #include "lobby/MainMenu.h"
@@ -190,21 +193,30 @@ void GameManager::ManageUIView(bool turnOn, float delay) {
 }
 
 void GameManager::UpdateAllAudioSources() {
-  // The hero's weapon comes first; without it nothing else is reached.
-  if (!playerAttack) {
-    Log("No Audio Source");
-    return;
+  float v = SFX::EffectsVolume();
+  // Hero weapon, each placed turret in placement order, then the rope effect;
+  // the first one missing ends the walk.
+  std::vector<AudioSource*> sources;
+  if (playerAttack) {
+    auto hero = playerAttack->EffectSources();
+    sources.insert(sources.end(), hero.begin(), hero.end());
+  } else {
+    sources.push_back(nullptr);
   }
-}
-
-float GameManager::towerHitPoints() const {
-  if (Tower* t = tower.get()) return t->hitPoints;
-  return towerMaxHP_;
-}
-
-float GameManager::towerCurrentHP() const {
-  if (Tower* t = tower.get()) return t->currentHP;
-  return towerHP_;
+  if (turretSpawn)
+    for (TurretController* tc : turretSpawn->turretControllers) {
+      if (!tc) continue;
+      auto own = tc->EffectSources();
+      sources.insert(sources.end(), own.begin(), own.end());
+    }
+  sources.push_back(ropeParticle ? ropeParticle->GetComponent<AudioSource>() : nullptr);
+  for (AudioSource* s : sources) {
+    if (!s) {
+      Log("No Audio Source");
+      return;
+    }
+    s->volume = v;
+  }
 }
 
 void GameManager::PauseGame() {
@@ -226,6 +238,16 @@ void GameManager::PlayOrSpeedUpGame() {
     label = "x3";
   }
   if (label && timeScaleMultiplier) timeScaleMultiplier->text = label;
+}
+
+float GameManager::towerHitPoints() const {
+  if (Tower* t = tower.get()) return t->hitPoints;
+  return towerMaxHP_;
+}
+
+float GameManager::towerCurrentHP() const {
+  if (Tower* t = tower.get()) return t->currentHP;
+  return towerHP_;
 }
 
 void GameManager::ReadTower() {
