@@ -19,7 +19,8 @@ double SinceSetUp() {
 }
 }  // namespace
 
-BattleRun::BattleRun(const BattleOptions& opts) : opts_(opts), session_(opts.seed) {
+BattleRun::BattleRun(const BattleOptions& opts, bool autoPlay)
+    : opts_(opts), player_(autoPlay ? std::make_unique<AutoPlayer>() : nullptr), session_(opts.seed) {
   ResetProcessState();
   Timeline::sink = [this](const TimelineEvent& e) {
     // Game time now; made relative to the driver's set-up when printed.
@@ -54,6 +55,7 @@ void BattleRun::Run(double untilSeconds) {
     if (result_ != "UNFINISHED") break;
     GameManager* gm = GameManager::instance.get();
     if (untilSeconds >= 0 && gm && gm->isSetUp() && SinceSetUp() + 1e-6 >= untilSeconds) break;
+    if (player_) player_->Tick();
     session_.host.Frame();
   }
 }

@@ -1,9 +1,11 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "app/AutoPlayer.h"
 #include "app/CliOptions.h"
 #include "app/Session.h"
 
@@ -12,7 +14,8 @@ namespace gh {
 // Runs one battle on the headless host and records its timeline.
 class BattleRun {
  public:
-  explicit BattleRun(const BattleOptions& opts);
+  // With `autoPlay` the reference player plays the battle.
+  explicit BattleRun(const BattleOptions& opts, bool autoPlay = false);
   ~BattleRun();
   // Frames until the level ends, or `untilSeconds` of game time after the
   // driver's set-up (negative: no limit but a safety cap).
@@ -22,6 +25,7 @@ class BattleRun {
 
  private:
   BattleOptions opts_;
+  std::unique_ptr<AutoPlayer> player_;
   Session session_;
   nlohmann::json events_ = nlohmann::json::array();
   long frames_ = 0;

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/AutoPlayer.h"
 #include "app/CliOptions.h"
 #include "app/Script.h"
 #include "app/Session.h"
@@ -166,6 +167,8 @@ void AddShotCommand(CLI::App& app, int& exitCode) {
     ScriptPlayer script(actions, [w, h](const std::string& path, std::string* e) {
       return render::RenderToPng(w, h, path, e);
     });
+    std::unique_ptr<AutoPlayer> autoPlayer;
+    if (*player == "auto") autoPlayer = std::make_unique<AutoPlayer>();
     double start = Time::time;
     while (Time::time - start + 1e-6 < *at || !script.done()) {
       if (!script.Tick()) {
@@ -173,6 +176,7 @@ void AddShotCommand(CLI::App& app, int& exitCode) {
         exitCode = 1;
         return;
       }
+      if (autoPlayer) autoPlayer->Tick();
       session.host.Frame();
       if (Time::time - start > *at + 3600) break;
     }

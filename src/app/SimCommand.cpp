@@ -31,7 +31,7 @@ void AddSimCommand(CLI::App& app, int& exitCode) {
       return;
     }
     SetLogSink([](std::string_view) {});
-    BattleRun run(args->battle);
+    BattleRun run(args->battle, args->player == "auto");
     run.Run(args->until);
     nlohmann::json summary = run.Summary();
     summary["player"] = args->player;

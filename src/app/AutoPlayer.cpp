@@ -1,0 +1,144 @@
+#include "app/AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "battle/GameManager.h"
+#include "battle/GoldManager.h"
+#include "battle/Monster.h"
+#include "defenders/Turret.h"
+#include "defenders/TurretController.h"
+#include "defenders/TurretSpawn.h"
+#include "generation/ProceduralGeneration.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/ui/event_system.h"
+
+namespace gh {
+namespace {
+constexpr int kFinger = 0;
+constexpr int kFramesBetweenActions = 3;
+constexpr float kCell = 10.0f;
+
+std::pair<int, int> CellOf(glm::vec3 p) {
+  return {static_cast<int>(std::lround(p.x / kCell)), static_cast<int>(std::lround(p.z / kCell))};
+}
+}  // namespace
+
+void AutoPlayer::ChooseSpots() {
+  auto* gen = Engine::Get().FindObjectOfType<ProceduralGeneration>();
+  if (!gen) gen = ProceduralGeneration::instance.get();
+  std::set<std::pair<int, int>> road;
+  std::vector<glm::vec3> roadCells;
+  if (gen)
+    for (const auto& u : gen->units) {
+      road.insert(CellOf(u.pos));
+      roadCells.push_back(u.pos);
+    }
+  int half = gen ? gen->width : 3;
+  // Open cells beside the road, nearest the tower first; the turret stands on the
+  // side of the cell that faces the road.
+  std::vector<std::pair<float, glm::vec3>> candidates;
+  std::set<std::pair<int, int>> taken;
+  for (const glm::vec3& r : roadCells) {
+    auto [cx, cz] = CellOf(r);
+    for (auto [dx, dz] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+      std::pair<int, int> c{cx + dx, cz + dz};
+      if (road.count(c) || taken.count(c)) continue;
+      if (std::abs(c.first) >= half || std::abs(c.second) >= half) continue;  // keep off the border ring
+      taken.insert(c);
+      glm::vec3 centre(c.first * kCell, 0, c.second * kCell);
+      glm::vec3 spot = centre - glm::vec3(dx, 0, dz) * 2.5f;
+      candidates.push_back({glm::length(centre), spot});
+    }
+  }
+  std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  spots_.clear();
+  for (auto& c : candidates) spots_.push_back(c.second);
+  spotsChosen_ = true;
+}
+
+bool AutoPlayer::Tap(glm::vec3 world) {
+  Camera* cam = Camera::main();
+  if (!cam) return false;
+  glm::vec3 s = cam->WorldToScreenPoint(world);
+  glm::vec2 size = Camera::screenSize();
+  if (s.x < 0 || s.y < 0 || s.x >= size.x || s.y >= size.y) return false;
+  Input::FingerDown(kFinger, {s.x, s.y});
+  Input::FingerUp(kFinger, {s.x, s.y});
+  return true;
+}
+
+// Air waves need a turret that sees the sky; otherwise the cheapest will do.
+int AutoPlayer::ChooseTurret() const {
+  auto* menu = Engine::Get().FindObjectOfType<TurretSpawn>();
+  GameManager* gm = GameManager::instance.get();
+  if (!menu || menu->turrets.empty() || !gm) return -1;
+  bool air = false;
+  for (int kind : gm->monsterToSpawn)
+    if (kind >= 0 && kind < static_cast<int>(gm->monsters.size()) && gm->monsters[kind]->unitType == Monster::UnitType::Air)
+      air = true;
+  int best = -1;
+  for (int i = 0; i < static_cast<int>(menu->turrets.size()); ++i) {
+    Turret* t = menu->turrets[i];
+    if (air && t->targetType == Turret::TargetType::Ground) continue;
+    if (best < 0 || t->COST() < menu->turrets[best]->COST()) best = i;
+  }
+  return best;
+}
+
+void AutoPlayer::Plan() {
+  GameManager* gm = GameManager::instance.get();
+  GoldManager* gold = GoldManager::instance.get();
+  auto* menu = Engine::Get().FindObjectOfType<TurretSpawn>();
+  if (!gm || !gm->isSetUp() || gm->levelEnding() || !gold || !menu) return;
+  if (!spotsChosen_) ChooseSpots();
+  int pick = ChooseTurret();
+  if (pick < 0) return;
+  int coins = gold->GoldCount;
+  int cost = menu->turrets[pick]->COST();
+  if (nextSpot_ < spots_.size() && coins >= cost) {
+    glm::vec3 spot = spots_[nextSpot_++];
+    actions_.push_back([] { ui::EventSystem::PressByName("TurretSetupButton"); });
+    actions_.push_back([this, spot] { Tap(spot); });
+    actions_.push_back([pick] { ui::EventSystem::PressByName("RingButton" + std::to_string(pick)); });
+    return;
+  }
+  // Save up for more turrets first; spare coins then go into damage, turret by turret.
+  std::vector<GameObject*> placed;
+  for (TurretController* tc : menu->turretControllers)
+    if (tc && tc->gameObject && tc->gameObject->activeInHierarchy()) placed.push_back(tc->gameObject);
+  size_t wanted = std::min(spots_.size(), static_cast<size_t>(2 + (gm->currentLevel - 1) / 2));
+  if (placed.size() < wanted) return;
+  if (placed.empty() || coins < 100) return;
+  GameObject* target = placed[upgradeTurn_++ % placed.size()];
+  glm::vec3 at = target->transform.position() + glm::vec3(0, 1.5f, 0);
+  actions_.push_back([this, at] { Tap(at); });
+  actions_.push_back([] { ui::EventSystem::PressByName("OptionDamage"); });
+  actions_.push_back([] { ui::EventSystem::PressByName("ConfirmDamage"); });
+  // A tap on the tower closes whatever is still open, as a player would.
+  actions_.push_back([this, menu] {
+    if (menu->menuShown()) Tap(glm::vec3(0, 4, 0));
+  });
+}
+
+void AutoPlayer::Tick() {
+  if (waitFrames_ > 0) {
+    --waitFrames_;
+    return;
+  }
+  if (actions_.empty()) Plan();
+  if (actions_.empty()) {
+    waitFrames_ = 15;
+    return;
+  }
+  auto next = std::move(actions_.front());
+  actions_.pop_front();
+  next();
+  waitFrames_ = kFramesBetweenActions;
+}
+
+}  // namespace gh
