@@ -13,6 +13,10 @@
 #include "app/BattleRun.h"
 #include "app/GenCommand.h"
 #include "battle/GameManager.h"
+#include "battle/GoldManager.h"
+#include "defenders/TurretSpawn.h"
+#include "generation/ProceduralGeneration.h"
+#include "platform/engine.h"
 #include "data/SaveBench.h"
 #include "platform/camera.h"
 #include "platform/log.h"
@@ -43,13 +47,39 @@ BattleOptions WorstCase() {
   return o;
 }
 
-// The heaviest battle: last level, hardest difficulty, dunes, with 40 monsters alive.
+// Thirty turrets on open cells nearest the road, paid for like any placement.
+void PlaceTurrets(int count) {
+  auto* menu = Engine::Get().FindObjectOfType<TurretSpawn>();
+  auto* gen = Engine::Get().FindObjectOfType<ProceduralGeneration>();
+  GoldManager* gold = GoldManager::instance.get();
+  if (!menu || !gen || !gold || menu->turrets.empty()) return;
+  gold->UpdateGoldCount(1000000);
+  std::vector<glm::vec3> road;
+  for (const auto& u : gen->units) road.push_back(u.pos);
+  std::vector<std::pair<float, glm::vec3>> cells;
+  for (int x = -gen->width + 1; x < gen->width; ++x)
+    for (int z = -gen->height + 1; z < gen->height; ++z) {
+      glm::vec3 c(x * 10.0f, 0, z * 10.0f);
+      float nearest = 1e9f;
+      for (const glm::vec3& r : road) nearest = std::min(nearest, glm::length(r - c));
+      if (nearest > 1.0f) cells.push_back({nearest, c});
+    }
+  std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (int i = 0; i < count && i < static_cast<int>(cells.size()); ++i) {
+    menu->point = cells[i].second;
+    menu->SpawnTurret(i % static_cast<int>(menu->turrets.size()));
+  }
+}
+
+// The heaviest battle: last level, hardest difficulty, dunes, with 40 monsters
+// alive, 30 turrets firing and their projectiles in flight.
 void BattleFrame(nlohmann::json& out) {
   BattleRun run(WorstCase());
   run.Run(0.5);
   GameManager* gm = GameManager::instance.get();
   if (!gm) return;
   gm->STOP = true;  // hold the waves; the bench places its own crowd
+  PlaceTurrets(30);
   for (int i = 0; i < 40; ++i) gm->CreateMonster(15 + i % 9);
   for (int i = 0; i < 120; ++i) run.session().host.Frame();
   std::vector<double> frames;
@@ -101,10 +131,14 @@ double PeakRssMb() {
 void AddBenchCommand(CLI::App& app, int& exitCode) {
   auto* cmd = app.add_subcommand("bench", "Measure speed and memory figures");
   auto json = std::make_shared<bool>(false);
+  auto only = std::make_shared<std::string>();
   cmd->add_flag("--json", *json, "Print one JSON document");
-  cmd->callback([json, &exitCode] {
+  cmd->add_option("--only", *only, "Comma list of parts to measure: save, generation, battle, speedup, render");
+  cmd->callback([json, only, &exitCode] {
+    auto want = [&](const char* part) { return only->empty() || ("," + *only + ",").find(std::string(",") + part + ",") != std::string::npos; };
     SetLogSink([](std::string_view) {});
     nlohmann::json out = nlohmann::json::object();
+    if (want("save")) {
     std::error_code ec;
     auto dir = std::filesystem::temp_directory_path(ec) / ("gridhold-bench-" + std::to_string(::getpid()));
     SaveBenchFigures save = MeasureSave(dir);
@@ -113,13 +147,16 @@ void AddBenchCommand(CLI::App& app, int& exitCode) {
     out["decode_us"] = save.decode_us;
     out["save_ms"] = save.save_ms;
     out["load_ms"] = save.load_ms;
-    GenerationBenchFigures gen = BenchGeneration();
-    out["generation_ms"] = gen.generation_ms;
-    out["bake_monster_ms"] = gen.bake_monster_ms;
-    out["bake_hero_ms"] = gen.bake_hero_ms;
-    BattleFrame(out);
-    BattleSpeedup(out);
-    RenderFps(out);
+    }
+    if (want("generation")) {
+      GenerationBenchFigures gen = BenchGeneration();
+      out["generation_ms"] = gen.generation_ms;
+      out["bake_monster_ms"] = gen.bake_monster_ms;
+      out["bake_hero_ms"] = gen.bake_hero_ms;
+    }
+    if (want("battle")) BattleFrame(out);
+    if (want("speedup")) BattleSpeedup(out);
+    if (want("render")) RenderFps(out);
     out["peak_rss_mb"] = PeakRssMb();
     if (*json) {
       std::cout << out.dump() << "\n";

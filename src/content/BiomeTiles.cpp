@@ -387,6 +387,7 @@ void AddTileCollider(GameObject* tile) {
   auto* box = tile->AddComponent<BoxCollider>();
   box->center = {0, -0.1f, 0};
   box->size = {kCellSize, 0.2f, kCellSize};
+  box->queriesOnly = true;
 }
 
 GameObject* NewTile(const std::string& name, Transform* parent, const MeshRef& mesh) {

@@ -338,7 +338,7 @@ void PhysicsWorld::Refresh(size_t i) {
   Slot& s = slots[i];
   Proxy& p = proxies[i];
   Collider* c = s.collider;
-  if (!c || !Takes(*c)) {
+  if (!c || !Takes(*c) || c->queriesOnly) {
     p.category = kOff;
     p.still = s.cached = false;
     return;

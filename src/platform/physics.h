@@ -100,6 +100,10 @@ class Collider : public Component {
 
   bool isTrigger = false;
   bool enabled = true;
+  // Answers ray casts and overlap queries only, never trigger contacts: ground
+  // tiles are there to be tapped, and hundreds of them in every turret's range
+  // would only cost time.
+  bool queriesOnly = false;
 
   // World bounds of the volume as it stands now.
   Bounds bounds() const;
