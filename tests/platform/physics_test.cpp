@@ -766,3 +766,28 @@ TEST_F(PhysicsTest, CharacterControllerKeepsToTheGround) {
 
 }  // namespace
 }  // namespace gh
+
+namespace gh {
+namespace {
+
+TEST_F(PhysicsTest, QueriesOnlyVolumesAreTappedButNeverTouched) {
+  GameObject* ground = Obj("ground");
+  auto* box = ground->AddComponent<BoxCollider>();
+  box->size = {10, 0.2f, 10};
+  box->center = {0, -0.1f, 0};
+  box->queriesOnly = true;
+  GameObject* range = Range("range", {0, 0, 0}, 5);
+  range->layer = LayerMask::IgnoreRaycast;
+  range->AddComponent<Recorder>();
+  ground->AddComponent<Recorder>();
+  StepPhysics();
+  StepPhysics();
+  EXPECT_TRUE(g_log.empty()) << g_log.front();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Ray{{3, 10, 3}, {0, -1, 0}}, 100, LayerMask::DefaultRaycastLayers, &hit));
+  EXPECT_EQ(hit.gameObject(), ground);
+  EXPECT_NEAR(hit.point.y, 0, 1e-4);
+}
+
+}  // namespace
+}  // namespace gh
