@@ -10,6 +10,7 @@
 #include "content/Battlefield.h"
 #include "content/Catalog.h"
 #include "content/Effects.h"
+#include "content/IntroCamera.h"
 #include "content/Scenes.h"
 #include "content/Sounds.h"
 #include "content/UiKit.h"
@@ -30,6 +31,7 @@ Camera* AddMainCamera(Scene& s) {
   auto* cam = o->AddComponent<Camera>();
   cam->orthographic = true;
   cam->orthographicSize = 30;
+  o->AddComponent<IntroCamera>()->playSize = cam->orthographicSize;
   return cam;
 }
 

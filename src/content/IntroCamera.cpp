@@ -1,0 +1,38 @@
+#include "content/IntroCamera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/GameManager.h"
+#include "generation/ProceduralGeneration.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/tween.h"
+
+namespace gh::content {
+
+void IntroCamera::Update() {
+  auto* cam = gameObject->GetComponent<Camera>();
+  if (!cam || handedOver_) return;
+  GameManager* gm = GameManager::instance.get();
+  if (gm && gm->isActiveAndEnabled()) {
+    handedOver_ = true;
+    Engine::Get().tweens().Custom(
+        gameObject, [cam] { return glm::vec4(cam->orthographicSize); },
+        [cam](const glm::vec4& v) { cam->orthographicSize = v.x; }, glm::vec4(playSize), 0.8f).setEase(Ease::InOutQuad);
+    return;
+  }
+  auto* gen = Engine::Get().FindObjectOfType<ProceduralGeneration>();
+  if (!gen || gen->xScale <= 0) return;
+  // The field seen through the tilted view: its depth shrinks by the sine of the
+  // pitch; the wider of the two needs decide the size.
+  float side = static_cast<float>(std::max(gen->xScale, gen->yScale)) * 10.0f;
+  float pitch = glm::radians(transform().eulerAngles().x);
+  glm::vec2 screen = Camera::screenSize();
+  float aspect = screen.y > 0 ? screen.x / screen.y : 16.0f / 9.0f;
+  float fitHeight = side * std::abs(std::sin(pitch)) * 0.5f;
+  float fitWidth = side * 0.5f / aspect;
+  cam->orthographicSize = std::max({playSize, fitHeight, fitWidth}) * margin;
+}
+
+}  // namespace gh::content

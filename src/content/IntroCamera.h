@@ -1,0 +1,19 @@
+#pragma once
+#include "platform/behaviour.h"
+
+namespace gh::content {
+
+// While the field grows and the intro plays, the camera pulls back far enough
+// to show the whole field; when the battle starts it eases back in to its
+// playing size, inside the hero's zoom range.
+class IntroCamera : public Behaviour {
+ public:
+  float playSize = 30;
+  float margin = 1.1f;
+  void Update() override;
+
+ private:
+  bool handedOver_ = false;
+};
+
+}  // namespace gh::content
