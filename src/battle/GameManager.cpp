@@ -250,6 +250,43 @@ float GameManager::towerCurrentHP() const {
   return towerHP_;
 }
 
+namespace {
+// Leaving the battle: normal speed, the music fades, the scene loads behind it.
+void LeaveBattleFor(int buildIndex) {
+  Time::timeScale = 1;
+  if (SFX* sfx = SFX::instance.get()) sfx->ReduceMusicOverTime(1, 0);
+  Engine::Get().LoadSceneAsync(buildIndex);
+}
+}  // namespace
+
+void GameManager::RestartLevel() {
+  if (ModeDetails::changeLevel && VICTORY) {
+    if (ModeDetails::subLevel == 1) {
+      ModeDetails::mainLevel -= 1;
+      ModeDetails::subLevel = 10;
+    } else {
+      ModeDetails::subLevel -= 1;
+    }
+    ModeDetails::changeLevel = false;
+  }
+  LeaveBattleFor(1);
+}
+
+void GameManager::LoadNextLevel() {
+  if (!ModeDetails::changeLevel) {
+    // There is no level after 5-10: the button replays it.
+    if (ModeDetails::subLevel == 10 && ModeDetails::mainLevel < 5) {
+      ModeDetails::mainLevel += 1;
+      ModeDetails::subLevel = 1;
+    } else if (ModeDetails::subLevel < 10) {
+      ModeDetails::subLevel += 1;
+    }
+  }
+  LeaveBattleFor(1);
+}
+
+void GameManager::LoadMenu() { LeaveBattleFor(0); }
+
 void GameManager::ReadTower() {
   if (Tower* t = tower.get()) {
     towerMaxHP_ = t->hitPoints;

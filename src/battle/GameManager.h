@@ -98,6 +98,9 @@ class GameManager : public Behaviour {
   void UpdateAllAudioSources();
   void PauseGame();
   void PlayOrSpeedUpGame();
+  void RestartLevel();
+  void LoadNextLevel();
+  void LoadMenu();
   void ReduceMonsterCount();
   void DiscoverGunPart();
   void GameOver();

@@ -14,6 +14,7 @@
 #include "content/Scenes.h"
 #include "content/Sounds.h"
 #include "content/UiKit.h"
+#include "data/ModeDetails.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/ui/widgets.h"
@@ -63,6 +64,9 @@ struct EndScreen {
   ui::Label* gunParts;
   GameObject* gunPartIcon;
   GameObject* continueButton;
+  ui::Button* lobby;
+  ui::Button* restart;
+  ui::Button* next;
 };
 
 // The dimmer and the level-end screen, hidden until the level ends.
@@ -103,10 +107,10 @@ EndScreen AddEndScreen(Transform* root) {
   e.gunParts = UiLabel("GunPartsText", &parts->transform, {0.5f, 0.5f}, {0, -25}, {300, 60}, "0", 52, Hex(0xE0A0FF));
   parts->SetActive(false);
   e.gunPartIcon = parts;
-  UiButton("LobbyButton", &panel->transform, {0.5f, 0}, {-300, 90}, {260, 100}, "Lobby", Hex(0x2E4057));
-  UiButton("RestartButton", &panel->transform, {0.5f, 0}, {0, 90}, {260, 100}, "Restart", Hex(0x2E4057));
-  e.continueButton =
-      UiButton("ContinueButton", &panel->transform, {0.5f, 0}, {300, 90}, {260, 100}, "Next", Hex(0x3A8A4A))->gameObject;
+  e.lobby = UiButton("LobbyButton", &panel->transform, {0.5f, 0}, {-300, 90}, {260, 100}, "Lobby", Hex(0x2E4057));
+  e.restart = UiButton("RestartButton", &panel->transform, {0.5f, 0}, {0, 90}, {260, 100}, "Restart", Hex(0x2E4057));
+  e.next = UiButton("ContinueButton", &panel->transform, {0.5f, 0}, {300, 90}, {260, 100}, "Next", Hex(0x3A8A4A));
+  e.continueButton = e.next->gameObject;
   return e;
 }
 
@@ -149,7 +153,8 @@ void BuildBattleScene(Scene& s) {
 
   GameObject* pauseBlock = UiRect("PauseBlock", root, {1, 1}, {-80, -70}, {110, 110});
   ui::UIGroup* pauseObj = UiGroup(pauseBlock, 0, false);
-  UiButton("PauseMenuButton", &pauseBlock->transform, {0.5f, 0.5f}, {0, 0}, {100, 100}, "II", Hex(0x16222E, 0.85f), 44);
+  ui::Button* pauseButton =
+      UiButton("PauseMenuButton", &pauseBlock->transform, {0.5f, 0.5f}, {0, 0}, {100, 100}, "II", Hex(0x16222E, 0.85f), 44);
 
   GameObject* options = UiRect("OptionsBlock", root, {1, 0}, {-90, 125}, {140, 500});
   ui::UIGroup* optionObj = UiGroup(options, 0, false);
@@ -207,6 +212,13 @@ void BuildBattleScene(Scene& s) {
   gm->pauseButtonObj = pauseObj;
   gm->stagesObj = stagesRect;
   gm->tutorialManager = tutorial;
+  // Until the pause menu is built, its button pauses and resumes.
+  pauseButton->AddListener([gm] {
+    if (Time::timeScale == 0)
+      gm->PlayOrSpeedUpGame();
+    else
+      gm->PauseGame();
+  });
   gm->blur = end.blur;
   gm->endScreen = end.group;
   gm->currentHealth = end.health;
@@ -220,6 +232,9 @@ void BuildBattleScene(Scene& s) {
   gm->gunPartsText = end.gunParts;
   gm->gunPartIcon = end.gunPartIcon;
   gm->continueButton = end.continueButton;
+  end.lobby->AddListener([gm] { gm->LoadMenu(); });
+  end.restart->AddListener([gm] { gm->RestartLevel(); });
+  end.next->AddListener([gm] { gm->LoadNextLevel(); });
   tutorial->gameManager = gm;
 
   BattleRefs parts;
@@ -243,7 +258,14 @@ void BuildBattleScene(Scene& s) {
 void BuildLobbyScene(Scene& s) {
   AddMainCamera(s)->backgroundColor = Hex(0x16222E);
   GameObject* canvas = UiCanvas(s);
-  UiLabel("Title", &canvas->transform, {0.5f, 0.5f}, {0, 120}, {1200, 200}, "GRIDHOLD", 140, Hex(0xFFD24A));
+  UiLabel("Title", &canvas->transform, {0.5f, 0.5f}, {0, 160}, {1200, 200}, "GRIDHOLD", 140, Hex(0xFFD24A));
+  // Until the lobby's screens exist: one button back into the selected battle.
+  ui::Button* play = UiButton("PlayButton", &canvas->transform, {0.5f, 0.5f}, {0, -120}, {420, 140}, "PLAY",
+                              Hex(0x3A8A4A), 64);
+  play->AddListener([] {
+    if (ModeDetails::currentCardOpen < 0) ModeDetails::currentCardOpen = 0;
+    Engine::Get().LoadSceneAsync(1);
+  });
   AddSoundPlayer(s, LobbyMusic());
   AddPopupService(s);
 }

@@ -7,7 +7,6 @@
 #include "generation/ProceduralGeneration.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
-#include "platform/tween.h"
 
 namespace gh::content {
 
@@ -16,10 +15,9 @@ void IntroCamera::Update() {
   if (!cam || handedOver_) return;
   GameManager* gm = GameManager::instance.get();
   if (gm && gm->isActiveAndEnabled()) {
+    // At once: from here on the size is the player's to pinch.
     handedOver_ = true;
-    Engine::Get().tweens().Custom(
-        gameObject, [cam] { return glm::vec4(cam->orthographicSize); },
-        [cam](const glm::vec4& v) { cam->orthographicSize = v.x; }, glm::vec4(playSize), 0.8f).setEase(Ease::InOutQuad);
+    cam->orthographicSize = playSize;
     return;
   }
   auto* gen = Engine::Get().FindObjectOfType<ProceduralGeneration>();

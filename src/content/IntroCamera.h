@@ -4,7 +4,7 @@
 namespace gh::content {
 
 // While the field grows and the intro plays, the camera pulls back far enough
-// to show the whole field; when the battle starts it eases back in to its
+// to show the whole field; when the battle starts it comes back to its
 // playing size, inside the hero's zoom range.
 class IntroCamera : public Behaviour {
  public:

@@ -28,13 +28,15 @@ void NavMeshAgent::Join() {
 }
 
 void NavMeshAgent::Leave() {
-  if (crowd_ && id_ >= 0 && LiveCrowd() == crowd_) crowd_->RemoveAgent(id_);
+  nav::Crowd* mine = crowd_;
+  // Only a crowd that still exists can be told; a gone one took its agents with it.
+  if (mine && id_ >= 0 && LiveCrowd() == mine) mine->RemoveAgent(id_);
   crowd_ = nullptr;
   id_ = -1;
 }
 
 void NavMeshAgent::Apply() {
-  if (LiveCrowd() && id_ >= 0) crowd_->SetParams(id_, params_);
+  if (LiveCrowd() && crowd_ && id_ >= 0) crowd_->SetParams(id_, params_);
 }
 
 void NavMeshAgent::SetSpeed(float v) { params_.speed = v; Apply(); }
@@ -55,7 +57,7 @@ bool NavMeshAgent::SetDestination(const glm::vec3& point) {
 
 void NavMeshAgent::SetStopped(bool stopped) {
   stopped_ = stopped;
-  if (LiveCrowd() && id_ >= 0) {
+  if (LiveCrowd() && crowd_ && id_ >= 0) {
     if (stopped)
       crowd_->Stop(id_);
     else
@@ -73,7 +75,7 @@ glm::vec3 NavMeshAgent::velocity() const { return (id_ >= 0 && crowd_) ? crowd_-
 
 bool NavMeshAgent::Warp(const glm::vec3& point) {
   transform().SetPosition(point);
-  if (LiveCrowd() && id_ >= 0) return crowd_->Warp(id_, point);
+  if (LiveCrowd() && crowd_ && id_ >= 0) return crowd_->Warp(id_, point);
   return false;
 }
 
@@ -82,7 +84,7 @@ void NavMeshAgent::OnDisable() { Leave(); }
 void NavMeshAgent::OnDestroy() { Leave(); }
 
 void NavMeshAgent::LateUpdate() {
-  if (!LiveCrowd() || id_ < 0) {
+  if (!LiveCrowd() || !crowd_ || id_ < 0) {
     Join();
     return;
   }

@@ -169,3 +169,37 @@ TEST(LevelEnd, RunsOnceWhenTheTowerFallsAsTheLastMonsterDies) {
 
 }  // namespace
 }  // namespace gh
+
+namespace gh {
+namespace {
+
+struct LeaveCase {
+  bool victoryOnFurthest;  // the level end advanced the selection
+  bool restart;            // restart, else next level
+  int expMain, expSub;
+};
+
+class LeavingTheEndScreen : public ::testing::TestWithParam<LeaveCase> {};
+
+TEST_P(LeavingTheEndScreen, RestartReplaysTheLevelAndNextMovesOnOnce) {
+  LeaveCase c = GetParam();
+  Battle b(1, 10, c.victoryOnFurthest ? 1 : 2, c.victoryOnFurthest ? 10 : 5);
+  b.engine.RegisterScene(1, "Battle", [](Scene&) {});
+  b.gm->GameOver();
+  b.host.Frames(60 * 3 + 5);
+  ASSERT_EQ(b.ends, (std::vector<std::string>{"VICTORY"}));
+  if (c.restart)
+    b.gm->RestartLevel();
+  else
+    b.gm->LoadNextLevel();
+  EXPECT_EQ(ModeDetails::mainLevel, c.expMain);
+  EXPECT_EQ(ModeDetails::subLevel, c.expSub);
+  EXPECT_FLOAT_EQ(Time::timeScale, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LeavingTheEndScreen,
+                         ::testing::Values(LeaveCase{true, true, 1, 10}, LeaveCase{true, false, 2, 1},
+                                           LeaveCase{false, true, 1, 10}, LeaveCase{false, false, 2, 1}));
+
+}  // namespace
+}  // namespace gh
