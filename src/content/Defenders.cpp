@@ -33,6 +33,7 @@ class DefenderHud : public Behaviour {
   Ref<RopeMaker> rope;
   Ref<ui::Image> setupImage, ropeImage;
   Ref<ui::Label> hint;
+  Ref<GameObject> hintPanel;
   glm::vec4 normal{0}, active{0};
 
   void Update() override {
@@ -45,7 +46,7 @@ class DefenderHud : public Behaviour {
                 : roping ? (rope->firstPointSet ? "Drag across the road and lift your finger"
                                                 : "Press on open ground to set the first post")
                          : "";
-      h->gameObject->SetActive(!h->text.empty());
+      if (GameObject* panel = hintPanel.get()) panel->SetActive(!h->text.empty());
     }
   }
 };
@@ -59,7 +60,7 @@ ui::Button* IconButton(const std::string& name, Transform* parent, glm::vec2 at,
   icon->raycastTarget = false;
   if (sprite) icon->sprite = Sprite{sprite};
   auto* label = UiLabel("Cost", &back->transform(), {0.5f, 0}, {0, size * 0.16f}, {size, size * 0.24f}, caption,
-                        size * 0.2f, Hex(0xFFD24A));
+                        size * 0.18f, Hex(0xFFD24A));
   label->raycastTarget = false;
   return back->gameObject->AddComponent<ui::Button>();
 }
@@ -200,10 +201,11 @@ void AddDefenders(BattleRefs& refs) {
   underEndScreen(hintObj);
 
   // The ring of equipped turrets; SetupSpawnUI lays it out at the start.
+  spawn->selectionCircleRadius = 150;
   GameObject* ring = UiRect("TurretRing", canvas, {0, 0}, {960, 540}, {0, 0});
   UiImage("Hub", &ring->transform, {0.5f, 0.5f}, {0, 0}, {34, 34}, Hex(0xFFD24A, 0.9f), 17)->raycastTarget = false;
   for (int i = 0; i < 5; ++i) {
-    ui::Button* b = IconButton("RingButton" + std::to_string(i), &ring->transform, {0, 0}, 150, nullptr, "",
+    ui::Button* b = IconButton("RingButton" + std::to_string(i), &ring->transform, {0, 0}, 140, nullptr, "",
                                Hex(0x16222E, 0.92f));
     b->AddListener([spawnRef, i] {
       if (TurretSpawn* t = spawnRef.get()) t->SpawnTurret(i);
@@ -273,6 +275,7 @@ void AddDefenders(BattleRefs& refs) {
   hud->setupImage = setup->gameObject->GetComponent<ui::Image>();
   hud->ropeImage = ropeButton->gameObject->GetComponent<ui::Image>();
   hud->hint = hint;
+  hud->hintPanel = hintObj;
   hud->normal = buttonColor;
   hud->active = activeColor;
 

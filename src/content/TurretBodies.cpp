@@ -488,6 +488,8 @@ Prefab TurretBody(int kind) {
     const Layout lay = LayoutOf(kind);
     static const char* kNames[kTurretKinds] = {"Mortar", "Repeater", "Skypiercer", "Warden", "Obelisk", "Catapult"};
     GameObject* root = NewObject(kNames[kind], parent);
+    // Modelled about four units tall; a little larger reads better from the battle camera.
+    root->transform.localScale = glm::vec3(1.3f);
     root->AddComponent<Animator>();
     Part("Base", &root->transform, m.base);
     GameObject* head = Part("Head", &root->transform, m.head, lay.head);
@@ -517,7 +519,8 @@ Prefab TurretBody(int kind) {
       anim->recoilOffset = lay.recoil;
       for (const glm::vec3& at : lay.muzzles) Muzzle(&barrel->transform, at, m.flash);
     }
-    GameObject* marker = Part("Upgrade Ready", &root->transform, nullptr, {0, look.height + 0.8f, 0});
+    GameObject* marker = Part("Upgrade Ready", &root->transform, nullptr, {0, look.height + 1.6f, 0});
+    marker->transform.localScale = glm::vec3(1.3f);
     auto* mr = marker->AddComponent<MeshRenderer>();
     mr->mesh = m.marker;
     mr->unlit = true;

@@ -14,9 +14,11 @@ class ParticleSystem;
 // The launcher creates it, adds this behaviour and fills the fields in the same frame.
 class ProjectileTravel : public Behaviour {
  public:
-  // Straight-line speeds of the hero's guns, by selected gun index.
-  static constexpr float kTurretSpeed = 30;
+  // Straight-line speed of a hero's bullet by the selected gun index: 45 for
+  // gun 1, 60 for gun 2, otherwise the turrets' 30.
   static float WeaponSpeed(int selectedGunIndex);
+  // Chance that an arrival also applies the special power.
+  static constexpr float kSpecialPowerChance = 0.33f;
 
   bool WEAPON_BULLET = false;
   bool ARC = false;
@@ -34,8 +36,6 @@ class ProjectileTravel : public Behaviour {
   int specialPower = -1;
   // Volume for the hit effect's sound; negative keeps the template's own.
   float impactVolume = -1;
-
-  static constexpr float kSpecialPowerChance = 0.33f;
 
   void Start() override;
   void Update() override;

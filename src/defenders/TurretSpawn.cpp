@@ -152,8 +152,11 @@ void TurretSpawn::SpawnTurret(int i) {
   }
   Turret* def = turrets[i];
   GoldManager* gold = Gold();
-  const int coins = gold ? gold->GoldCount : 0;
-  if (coins - def->cost < 0) {
+  if (!gold) {
+    Log("SpawnTurret: no coin counter");
+    return;
+  }
+  if (gold->GoldCount - def->cost < 0) {
     TextPopup::Show("Not enough coins to purchase turret");
     SFX::Cue(ERROR_BTN);
     return;
@@ -165,6 +168,11 @@ void TurretSpawn::SpawnTurret(int i) {
   gold->UpdateGoldCount(-def->cost);
   SFX::Cue(PLACE_TURRET);
   GameObject* body = Instantiate(def->bodyTemplate, point, glm::quat(1, 0, 0, 0));
+  if (!body) {
+    Log("SpawnTurret: turret " + def->name + " built no body");
+    gold->UpdateGoldCount(def->cost);
+    return;
+  }
   auto* controller = body->AddComponent<TurretController>();
   controller->placedBy = this;
   turretControllers.push_back(controller);

@@ -8,6 +8,7 @@
 #include "app/BattleRun.h"
 #include "battle/GoldManager.h"
 #include "content/Turrets.h"
+#include "defenders/ProjectileTravel.h"
 #include "defenders/Turret.h"
 #include "lobby/MainMenu.h"
 #include "turret_fixture.h"
@@ -82,6 +83,20 @@ Outcome Play(int card, int difficulty, int mainLevel, int subLevel, const Strate
   return out;
 }
 
+// The promise to a new player: the first turret, set beside the road at the
+// start, holds the first levels alone.
+TEST(TurretBalance, OneFirstTurretWinsTheFirstLevels) {
+  for (auto lv : {std::pair{1, 1}, std::pair{1, 2}}) {
+    SCOPED_TRACE(std::to_string(lv.first) + "-" + std::to_string(lv.second));
+    ResetProcessState();
+    Outcome r = Play(0, 0, lv.first, lv.second, {"1 turret", 1, false, 0}, 11);
+    EXPECT_EQ(r.result, "VICTORY");
+    EXPECT_EQ(r.turrets, 1);
+    EXPECT_GT(r.towerHP, 300);
+  }
+  ResetProcessState();
+}
+
 TEST(DISABLED_TurretBalance, Levels) {
   const Strategy strategies[] = {
       {"1 turret", 1, false, 0},
@@ -143,6 +158,57 @@ TEST(DISABLED_TurretBalance, DamageScaleSweep) {
       }
   }
   for (size_t i = 0; i < keep.size(); ++i) content::TurretAssets()[i]->attackDamage = keep[i];
+}
+
+}  // namespace
+}  // namespace gh
+
+#include <chrono>
+
+#include "battle/GameManager.h"
+#include "monsters/MonsterController.h"
+
+namespace gh {
+namespace {
+
+// What thirty turrets add to a crowded frame (prints only; the targets live in `gridhold bench`).
+TEST(DISABLED_TurretBalance, FrameCostOfTurrets) {
+  for (int turrets : {0, 30}) {
+    ResetProcessState();
+    BattleOptions o;
+    o.card = 2;
+    o.difficulty = 2;
+    o.level = "5-10";
+    o.mainLevel = 5;
+    o.subLevel = 10;
+    o.seed = 7;
+    BattleRun run(o);
+    run.Run(0.5);
+    GameManager* gm = GameManager::instance.get();
+    gm->STOP = true;
+    GoldManager::instance->UpdateGoldCount(1000000);
+    auto spots = testing::BuildSpots(30);
+    TurretSpawn* menu = testing::Menu();
+    for (int i = 0; i < turrets && i < static_cast<int>(spots.size()); ++i) {
+      menu->point = spots[i];
+      menu->SpawnTurret(i % 5);
+    }
+    for (int i = 0; i < 40; ++i) gm->CreateMonster(15 + i % 9);
+    for (int i = 0; i < 3; ++i) run.session().host.Frame();
+    // Nobody dies: the same crowd with and without turrets.
+    for (MonsterController* m : Engine::Get().FindObjectsOfType<MonsterController>()) m->hitPoints = m->currentHP = 1e9f;
+    for (int i = 0; i < 120; ++i) run.session().host.Frame();
+    std::vector<double> ms;
+    for (int i = 0; i < 600; ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      run.session().host.Frame();
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("%d turrets (%zu placed): median %.3f ms, p99 %.3f ms, shots %zu\n", turrets,
+                menu->turretControllers.size(), ms[300], ms[594],
+                Engine::Get().FindObjectsOfType<ProjectileTravel>().size());
+  }
 }
 
 }  // namespace
