@@ -72,19 +72,35 @@ bool AutoPlayer::Tap(glm::vec3 world) {
   return true;
 }
 
-// Air waves need a turret that sees the sky; otherwise the cheapest will do.
+// The cheapest turret that adds what the defence lacks: something that hits the
+// ground first, then something that sees the sky when air waves are coming.
 int AutoPlayer::ChooseTurret() const {
   auto* menu = Engine::Get().FindObjectOfType<TurretSpawn>();
   GameManager* gm = GameManager::instance.get();
   if (!menu || menu->turrets.empty() || !gm) return -1;
+  auto isAir = [gm](int wave) {
+    if (wave < 0 || wave >= static_cast<int>(gm->monsterToSpawn.size())) return false;
+    int kind = gm->monsterToSpawn[wave];
+    return kind >= 0 && kind < static_cast<int>(gm->monsters.size()) &&
+           gm->monsters[kind]->unitType == Monster::UnitType::Air;
+  };
   bool air = false;
-  for (int kind : gm->monsterToSpawn)
-    if (kind >= 0 && kind < static_cast<int>(gm->monsters.size()) && gm->monsters[kind]->unitType == Monster::UnitType::Air)
-      air = true;
+  for (int w = 0; w < static_cast<int>(gm->monsterToSpawn.size()); ++w) air |= isAir(w);
+  // The wave now coming (or under way) decides what is needed first.
+  bool airNow = isAir(gm->currentWave) || (gm->currentWave > 0 && isAir(gm->currentWave - 1));
+  int groundGuns = 0, airGuns = 0;
+  for (TurretController* tc : menu->turretControllers) {
+    if (!tc || !tc->turret) continue;
+    groundGuns += tc->turret->targetType != Turret::TargetType::Air;
+    airGuns += tc->turret->targetType != Turret::TargetType::Ground;
+  }
+  bool wantAir = (airNow && airGuns == 0) || (air && airGuns * 2 < groundGuns + 1 && groundGuns > 0);
   int best = -1;
   for (int i = 0; i < static_cast<int>(menu->turrets.size()); ++i) {
     Turret* t = menu->turrets[i];
-    if (air && t->targetType == Turret::TargetType::Ground) continue;
+    bool hitsGround = t->targetType != Turret::TargetType::Air;
+    bool hitsAir = t->targetType != Turret::TargetType::Ground;
+    if (wantAir ? !hitsAir : !hitsGround) continue;
     if (best < 0 || t->COST() < menu->turrets[best]->COST()) best = i;
   }
   return best;

@@ -117,13 +117,13 @@ std::vector<Monster*> MakeMonsters() {
     m->description = s.description;
     m->icon = Sprite{s.name};
     m->bodyTemplate = MonsterBody(s.name, s.look, s.air);
-    float grow = std::pow(1.25f, static_cast<float>(k));
+    float grow = std::pow(1.2f, static_cast<float>(k));
     m->HitPoints(std::round(100.0f * grow));
-    m->AttackDamage(std::round(10.0f * std::pow(1.18f, static_cast<float>(k))));
+    m->AttackDamage(std::round(10.0f * std::pow(1.12f, static_cast<float>(k))));
     m->AttackSpeed(s.attack == Monster::AttackType::Ranged ? 0.8f : 1.0f);
     m->AttackRange(s.attack == Monster::AttackType::Ranged ? 8.0f : 5.5f);
     m->Speed((s.air ? 5.0f : 4.0f) + 0.05f * k);
-    m->GoldDrop(2 + k / 2);
+    m->GoldDrop(3 + (3 * k) / 4);
     list.push_back(m);
   }
   return list;

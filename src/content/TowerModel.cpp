@@ -89,7 +89,7 @@ Prefab TowerTemplate() {
   return [](Transform* parent) {
     GameObject* tower = BuildTowerModel(parent);
     tower->transform.Find("HealthBar")->gameObject->AddComponent<LookAtConstraint>();
-    tower->AddComponent<Tower>()->hitPoints = 1000;
+    tower->AddComponent<Tower>()->hitPoints = 2500;
     // Monsters strike what their range reaches: the whole plaza counts as the
     // tower, so a crowd at the foot of the tower can all reach it.
     if (auto* box = tower->GetComponent<BoxCollider>()) box->size = {8.0f, 9.0f, 8.0f};
