@@ -47,8 +47,15 @@ bool LoadScriptArg(const ViewArgs& a, std::vector<ScriptAction>* actions) {
   return false;
 }
 
-// Desktop keys call what the HUD's buttons call.
+// Desktop keys call what the HUD's buttons call; F12 saves a screenshot into the data folder.
 void OnKey(const std::string& key) {
+  if (key == "F12") {
+    static int shots = 0;
+    std::string path = (files::PersistentDataPath() / ("screenshot-" + std::to_string(++shots) + ".png")).string();
+    std::string err;
+    if (!render::SaveScreenshot(path, &err)) Log("Screenshot failed: " + err);
+    return;
+  }
   GameManager* gm = GameManager::instance.get();
   if (!gm) return;
   if (key == "Space") {
