@@ -1,5 +1,7 @@
 #include "defenders/Rope.h"
 
+#include "defenders/VerletChain.h"
+
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -50,20 +52,7 @@ void Rope::FixedUpdate() {
 void Rope::ApplyConstraint() {
   if (ropeSegments.empty()) return;
   ropeSegments.front().posNow = anchor_;
-  for (size_t i = 0; i + 1 < ropeSegments.size(); ++i) {
-    RopeSegment& a = ropeSegments[i];
-    RopeSegment& b = ropeSegments[i + 1];
-    const glm::vec3 d = a.posNow - b.posNow;
-    const float dist = glm::length(d);
-    if (dist < 1e-6f) continue;
-    const glm::vec3 change = d / dist * (dist - ropeSegLen);
-    if (i != 0) {
-      a.posNow -= change * 0.5f;
-      b.posNow += change * 0.5f;
-    } else {
-      b.posNow += change;
-    }
-  }
+  RelaxChain(ropeSegments, ropeSegLen);
 }
 
 }  // namespace gh

@@ -1,5 +1,7 @@
 #include "defenders/RopeBridge.h"
 
+#include "defenders/VerletChain.h"
+
 #include <algorithm>
 
 #include "platform/engine.h"
@@ -58,20 +60,7 @@ void RopeBridge::ApplyConstraint() {
   if (ropeSegments.empty()) return;
   if (GameObject* first = firstPoint.get()) ropeSegments.front().posNow = first->transform.position();
   if (GameObject* second = secondPoint.get()) ropeSegments.back().posNow = second->transform.position();
-  for (size_t i = 0; i + 1 < ropeSegments.size(); ++i) {
-    RopeSegment& a = ropeSegments[i];
-    RopeSegment& b = ropeSegments[i + 1];
-    const glm::vec3 d = a.posNow - b.posNow;
-    const float dist = glm::length(d);
-    if (dist < 1e-6f) continue;
-    const glm::vec3 change = d / dist * (dist - ropeSegLen);
-    if (i != 0) {
-      a.posNow -= change * 0.5f;
-      b.posNow += change * 0.5f;
-    } else {
-      b.posNow += change;
-    }
-  }
+  RelaxChain(ropeSegments, ropeSegLen);
 }
 
 }  // namespace gh
