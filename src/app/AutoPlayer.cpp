@@ -39,10 +39,13 @@ void AutoPlayer::ChooseSpots() {
       roadCells.push_back(u.pos);
     }
   int half = gen ? gen->width : 3;
-  // Open cells beside the road, nearest the tower first; the turret stands on the
-  // side of the cell that faces the road.
-  std::vector<std::pair<float, glm::vec3>> candidates;
+  roads_ = gen ? std::max<int>(1, static_cast<int>(gen->endPoints.size())) : 1;
+  // Open cells beside the road; the turret stands on the side facing the road.
   std::set<std::pair<int, int>> taken;
+  spots_.clear();
+  road_.clear();
+  for (const glm::vec3& r : roadCells)
+    if (glm::length(r) > 1.0f) road_.push_back({r, 0});
   for (const glm::vec3& r : roadCells) {
     auto [cx, cz] = CellOf(r);
     for (auto [dx, dz] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
@@ -50,15 +53,32 @@ void AutoPlayer::ChooseSpots() {
       if (road.count(c) || taken.count(c)) continue;
       if (std::abs(c.first) >= half || std::abs(c.second) >= half) continue;  // keep off the border ring
       taken.insert(c);
-      glm::vec3 centre(c.first * kCell, 0, c.second * kCell);
-      glm::vec3 spot = centre - glm::vec3(dx, 0, dz) * 2.5f;
-      candidates.push_back({glm::length(centre), spot});
+      spots_.push_back(glm::vec3(c.first * kCell, 0, c.second * kCell) - glm::vec3(dx, 0, dz) * 2.5f);
     }
   }
-  std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  spots_.clear();
-  for (auto& c : candidates) spots_.push_back(c.second);
   spotsChosen_ = true;
+}
+
+// The open spot that sees the most road not yet watched, nearer the tower first.
+glm::vec3 AutoPlayer::TakeBestSpot() {
+  constexpr float kReach = 14.0f;
+  size_t best = 0;
+  float bestScore = -1;
+  for (size_t i = 0; i < spots_.size(); ++i) {
+    float score = 0;
+    for (const auto& [cell, watched] : road_)
+      if (glm::length(cell - spots_[i]) < kReach) score += (1.0f + 20.0f / (10.0f + glm::length(cell))) / (1.0f + watched);
+    score -= glm::length(spots_[i]) * 0.01f;
+    if (score > bestScore) {
+      bestScore = score;
+      best = i;
+    }
+  }
+  glm::vec3 spot = spots_[best];
+  spots_.erase(spots_.begin() + static_cast<long>(best));
+  for (auto& [cell, watched] : road_)
+    if (glm::length(cell - spot) < kReach) ++watched;
+  return spot;
 }
 
 bool AutoPlayer::Tap(glm::vec3 world) {
@@ -87,21 +107,25 @@ int AutoPlayer::ChooseTurret() const {
   bool air = false;
   for (int w = 0; w < static_cast<int>(gm->monsterToSpawn.size()); ++w) air |= isAir(w);
   // The wave now coming (or under way) decides what is needed first.
-  bool airNow = isAir(gm->currentWave) || (gm->currentWave > 0 && isAir(gm->currentWave - 1));
+  bool airNow = isAir(std::max(gm->currentWave - 1, 0));  // before the first wave: the first
+  bool airNext = isAir(gm->currentWave);
   int groundGuns = 0, airGuns = 0;
   for (TurretController* tc : menu->turretControllers) {
     if (!tc || !tc->turret) continue;
     groundGuns += tc->turret->targetType != Turret::TargetType::Air;
     airGuns += tc->turret->targetType != Turret::TargetType::Ground;
   }
-  bool wantAir = (airNow && airGuns == 0) || (air && airGuns * 2 < groundGuns + 1 && groundGuns > 0);
+  // The wave under way decides; the next one only once every road has a gun.
+  bool wantAir = air && airGuns == 0 && (airNow || (airNext && groundGuns >= roads_));
   int best = -1;
   for (int i = 0; i < static_cast<int>(menu->turrets.size()); ++i) {
     Turret* t = menu->turrets[i];
     bool hitsGround = t->targetType != Turret::TargetType::Air;
     bool hitsAir = t->targetType != Turret::TargetType::Ground;
     if (wantAir ? !hitsAir : !hitsGround) continue;
-    if (best < 0 || t->COST() < menu->turrets[best]->COST()) best = i;
+    // Arcing shells land where the target was: straight shooters first.
+    auto rank = [](const Turret* x) { return std::make_pair(x->ARC() ? 1 : 0, x->COST()); };
+    if (best < 0 || rank(t) < rank(menu->turrets[best])) best = i;
   }
   return best;
 }
@@ -116,8 +140,8 @@ void AutoPlayer::Plan() {
   if (pick < 0) return;
   int coins = gold->GoldCount;
   int cost = menu->turrets[pick]->COST();
-  if (nextSpot_ < spots_.size() && coins >= cost) {
-    glm::vec3 spot = spots_[nextSpot_++];
+  if (!spots_.empty() && coins >= cost) {
+    glm::vec3 spot = TakeBestSpot();
     actions_.push_back([] { ui::EventSystem::PressByName("TurretSetupButton"); });
     actions_.push_back([this, spot] { Tap(spot); });
     actions_.push_back([pick] { ui::EventSystem::PressByName("RingButton" + std::to_string(pick)); });
@@ -127,7 +151,7 @@ void AutoPlayer::Plan() {
   std::vector<GameObject*> placed;
   for (TurretController* tc : menu->turretControllers)
     if (tc && tc->gameObject && tc->gameObject->activeInHierarchy()) placed.push_back(tc->gameObject);
-  size_t wanted = std::min(spots_.size(), static_cast<size_t>(2 + (gm->currentLevel - 1) / 2));
+  size_t wanted = std::min(placed.size() + spots_.size(), static_cast<size_t>(2 + (gm->currentLevel - 1) / 2));
   if (placed.size() < wanted) return;
   if (placed.empty() || coins < 100) return;
   GameObject* target = placed[upgradeTurn_++ % placed.size()];

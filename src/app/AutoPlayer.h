@@ -19,11 +19,13 @@ class AutoPlayer {
   void Plan();
   void ChooseSpots();
   bool Tap(glm::vec3 world);
+  glm::vec3 TakeBestSpot();
   int ChooseTurret() const;
   std::deque<std::function<void()>> actions_;
   std::vector<glm::vec3> spots_;
-  size_t nextSpot_ = 0;
+  std::vector<std::pair<glm::vec3, int>> road_;  // road cells and how many turrets watch each
   bool spotsChosen_ = false;
+  int roads_ = 1;
   int waitFrames_ = 0;
   size_t upgradeTurn_ = 0;
 };

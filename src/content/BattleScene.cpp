@@ -187,6 +187,8 @@ void BuildBattleScene(Scene& s) {
   GameObject* goldObj = s.CreateObject("GoldManager");
   auto* gold = goldObj->AddComponent<GoldManager>();
   gold->goldCountText = goldText;
+  // Enough for two cheap turrets on the grasslands; harder biomes start richer.
+  gold->startGoldCount = {300, 350, 400};
 
   AddSoundPlayer(s, BattleMusic());
   AddPopupService(s);

@@ -1,5 +1,6 @@
 // `gridhold gen`: the real battle scene on the headless host, printed as JSON.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -18,7 +19,10 @@ struct CliRun {
 };
 
 CliRun Gridhold(const std::string& args) {
-  const std::string errFile = ::testing::TempDir() + "gen_command_stderr.txt";
+  // One file per process and call: CTest runs these tests side by side.
+  static int calls = 0;
+  const std::string errFile = ::testing::TempDir() + "gen_command_stderr_" + std::to_string(::getpid()) + "_" +
+                              std::to_string(++calls) + ".txt";
   const std::string cmd = std::string(GRIDHOLD_BINARY) + " " + args + " 2>" + errFile;
   CliRun r;
   FILE* p = popen(cmd.c_str(), "r");
@@ -32,6 +36,7 @@ CliRun Gridhold(const std::string& args) {
     while ((n = fread(buf.data(), 1, buf.size(), e)) > 0) r.err.append(buf.data(), n);
     fclose(e);
   }
+  std::remove(errFile.c_str());
   return r;
 }
 
