@@ -59,8 +59,9 @@ void AutoPlayer::ChooseSpots() {
   spotsChosen_ = true;
 }
 
-// The open spot that sees the most road not yet watched, nearer the tower first.
-glm::vec3 AutoPlayer::TakeBestSpot() {
+// The open spot that sees the most road not yet watched, nearer the tower first;
+// for a gun that watches the sky, the spot nearest the tower, where every flyer ends.
+glm::vec3 AutoPlayer::TakeBestSpot(bool nearTower) {
   constexpr float kReach = 14.0f;
   size_t best = 0;
   float bestScore = -1;
@@ -68,7 +69,7 @@ glm::vec3 AutoPlayer::TakeBestSpot() {
     float score = 0;
     for (const auto& [cell, watched] : road_)
       if (glm::length(cell - spots_[i]) < kReach) score += (1.0f + 20.0f / (10.0f + glm::length(cell))) / (1.0f + watched);
-    score -= glm::length(spots_[i]) * 0.01f;
+    score -= glm::length(spots_[i]) * (nearTower ? 10.0f : 0.01f);
     if (score > bestScore) {
       bestScore = score;
       best = i;
@@ -141,7 +142,7 @@ void AutoPlayer::Plan() {
   int coins = gold->GoldCount;
   int cost = menu->turrets[pick]->COST();
   if (!spots_.empty() && coins >= cost) {
-    glm::vec3 spot = TakeBestSpot();
+    glm::vec3 spot = TakeBestSpot(menu->turrets[pick]->targetType == Turret::TargetType::Air);
     actions_.push_back([] { ui::EventSystem::PressByName("TurretSetupButton"); });
     actions_.push_back([this, spot] { Tap(spot); });
     actions_.push_back([pick] { ui::EventSystem::PressByName("RingButton" + std::to_string(pick)); });

@@ -19,7 +19,7 @@ class AutoPlayer {
   void Plan();
   void ChooseSpots();
   bool Tap(glm::vec3 world);
-  glm::vec3 TakeBestSpot();
+  glm::vec3 TakeBestSpot(bool nearTower);
   int ChooseTurret() const;
   std::deque<std::function<void()>> actions_;
   std::vector<glm::vec3> spots_;
