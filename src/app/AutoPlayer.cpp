@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -64,7 +65,7 @@ void AutoPlayer::ChooseSpots() {
 glm::vec3 AutoPlayer::TakeBestSpot(bool nearTower) {
   constexpr float kReach = 14.0f;
   size_t best = 0;
-  float bestScore = -1;
+  float bestScore = -std::numeric_limits<float>::infinity();
   for (size_t i = 0; i < spots_.size(); ++i) {
     float score = 0;
     for (const auto& [cell, watched] : road_)

@@ -123,7 +123,7 @@ std::vector<Monster*> MakeMonsters() {
     m->AttackSpeed(s.attack == Monster::AttackType::Ranged ? 0.8f : 1.0f);
     m->AttackRange(s.attack == Monster::AttackType::Ranged ? 8.0f : 5.5f);
     m->Speed((s.air ? 5.0f : 4.0f) + 0.05f * k);
-    m->GoldDrop(3 + (3 * k) / 4);
+    m->GoldDrop(4 + k);
     list.push_back(m);
   }
   return list;
