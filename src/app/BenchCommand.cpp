@@ -19,6 +19,7 @@
 #include "platform/engine.h"
 #include "data/SaveBench.h"
 #include "platform/camera.h"
+#include "platform/physics.h"
 #include "platform/log.h"
 #include "platform/render/render.h"
 
@@ -89,6 +90,7 @@ void BattleFrame(nlohmann::json& out) {
     frames.push_back(Ms(Clock::now() - t0));
   }
   out["battle_frame_median_ms"] = Percentile(frames, 0.5);
+  out["battle_contacts"] = Physics::contactCount();
   out["battle_frame_p99_ms"] = Percentile(frames, 0.99);
 }
 

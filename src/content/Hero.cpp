@@ -340,6 +340,7 @@ void AddHero(BattleRefs& refs) {
   weaponObj->transform.localPosition = {0, 1.5f, 0};
   auto* range = weaponObj->AddComponent<SphereCollider>();
   range->isTrigger = true;
+  range->SetContactTags({"Ground", "Air"});  // monsters' detection volumes
   auto* weapon = weaponObj->AddComponent<PlayerAttack>();
 
   auto* anim = hero->AddComponent<HeroAnimation>();

@@ -100,6 +100,7 @@ void RopeMaker::RopeSecondPoint(const glm::vec3& p) {
   box->isTrigger = true;
   box->center = {d / 10, -0.35f, 0};
   box->size = {d / 5, 1, 0.01f};
+  box->SetContactTags({"Ground"});  // it hurts ground monsters only
   auto* barrier = post->AddComponent<Barrier>();
   barrier->lightningParticle = lightningParticle;
   barrier->volumeSource = lightningSource;

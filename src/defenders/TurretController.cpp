@@ -112,6 +112,7 @@ AudioSource* TurretController::SampleSource(const Prefab& prefab, const char* na
 void TurretController::SetUpRangeTrigger() {
   rangeTrigger_ = gameObject->AddComponent<SphereCollider>();
   rangeTrigger_->isTrigger = true;
+  rangeTrigger_->SetContactTags({"Ground", "Air"});  // monsters' detection volumes
   ApplyRangeRadius();
   // Taps inside the range must reach the ground or the body behind the sphere.
   gameObject->layer = LayerMask::IgnoreRaycast;

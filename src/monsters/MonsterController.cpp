@@ -83,6 +83,7 @@ void MonsterController::Start() {
 
   rangeCollider = gameObject->AddComponent<SphereCollider>();
   rangeCollider->isTrigger = true;
+  rangeCollider->SetContactTags({"Tower"});  // the only thing a monster strikes
   rangeCollider->radius = scale.z != 0 ? attackRange / scale.z : attackRange;
   gameObject->layer = 2;
   if (!gameObject->GetComponent<Rigidbody>()) {

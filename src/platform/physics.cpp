@@ -86,6 +86,18 @@ bool Finite(const WorldShape& s) {
   return std::isfinite(s.lo.x + s.lo.y + s.lo.z + s.hi.x + s.hi.y + s.hi.z);
 }
 
+// Tags as bits for the contact filters; tags past the 63rd share the last bit.
+uint64_t TagBit(const std::string& tag) {
+  static std::vector<std::string> known;
+  for (size_t i = 0; i < known.size(); ++i)
+    if (known[i] == tag) return 1ull << i;
+  if (known.size() < 63) {
+    known.push_back(tag);
+    return 1ull << (known.size() - 1);
+  }
+  return 1ull << 63;
+}
+
 bool Takes(const Collider& c) {
   const GameObject* go = c.gameObject;
   return c.enabled && go && !go->destroyed() && go->activeInHierarchy();
@@ -125,10 +137,13 @@ struct PhysicsWorld {
     Level chain[kLevels];
     int levels = 0;
     uint32_t bodyEpoch = 0;
+    std::string tag;  // the object's tag when tagBit was taken
   };
   // What the sweep reads, packed apart from the slots.
   struct Proxy {
     glm::vec3 lo{0.0f}, hi{0.0f};
+    uint64_t tagBit = 0;      // the object's tag
+    uint64_t accepts = ~0ull;  // tags it makes contacts with
     const void* key = nullptr;  // the body it moves with, or null
     uint8_t category = kOff;
     bool still = false;  // unchanged since the last step
@@ -343,6 +358,11 @@ void PhysicsWorld::Refresh(size_t i) {
     p.still = s.cached = false;
     return;
   }
+  if (s.tag != c->gameObject->tag || p.tagBit == 0) {
+    s.tag = c->gameObject->tag;
+    p.tagBit = TagBit(s.tag);
+  }
+  p.accepts = c->contactMask();
   float params[8];
   c->PackParams(params);
   const Transform& t = c->gameObject->transform;
@@ -478,6 +498,7 @@ void PhysicsWorld::Sweep() {
 void PhysicsWorld::Test(int a, int b) {
   const Proxy &pa = proxies[a], &pb = proxies[b];
   if (pa.key && pa.key == pb.key) return;  // parts of one body
+  if (!(pa.accepts & pb.tagBit) || !(pb.accepts & pa.tagBit)) return;
   if (pa.lo.y > pb.hi.y || pb.lo.y > pa.hi.y || pa.lo.z > pb.hi.z || pb.lo.z > pa.hi.z) return;
   if (pa.lo.x > pb.hi.x || pb.lo.x > pa.hi.x) return;
   const Slot &sa = slots[a], &sb = slots[b];
@@ -560,6 +581,15 @@ void PhysicsWorld::BeforeDestroy(GameObject& root) {
 // ---- components ----
 
 Collider::Collider() = default;
+
+void Collider::SetContactTags(std::initializer_list<std::string_view> tags) {
+  if (tags.size() == 0) {
+    contactMask_ = ~0ull;
+    return;
+  }
+  contactMask_ = 0;
+  for (std::string_view t : tags) contactMask_ |= TagBit(std::string(t));
+}
 
 Collider::~Collider() { PhysicsWorld::Get().Unregister(this); }
 

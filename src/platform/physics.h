@@ -104,6 +104,11 @@ class Collider : public Component {
   // tiles are there to be tapped, and hundreds of them in every turret's range
   // would only cost time.
   bool queriesOnly = false;
+  // Makes contacts only with volumes whose object carries one of these tags
+  // (empty: any). A range that only cares about monsters need not pair with every
+  // other volume it overlaps; the receivers would ignore those events anyway.
+  void SetContactTags(std::initializer_list<std::string_view> tags);
+  uint64_t contactMask() const { return contactMask_; }
 
   // World bounds of the volume as it stands now.
   Bounds bounds() const;
@@ -127,6 +132,7 @@ class Collider : public Component {
   friend struct PhysicsWorld;
   uint32_t serial_ = 0;
   bool registered_ = false;
+  uint64_t contactMask_ = ~0ull;
 };
 
 class SphereCollider : public Collider {

@@ -791,3 +791,26 @@ TEST_F(PhysicsTest, QueriesOnlyVolumesAreTappedButNeverTouched) {
 
 }  // namespace
 }  // namespace gh
+
+namespace gh {
+namespace {
+
+TEST_F(PhysicsTest, ContactTagsLimitWhatAVolumePairsWith) {
+  GameObject* range = Range("range", {0, 0, 0}, 5);
+  range->GetComponent<SphereCollider>()->SetContactTags({"Ground"});
+  range->AddComponent<Recorder>();
+  Monster("monster", {1, 0, 0});  // its capsule is tagged "Ground"
+  GameObject* other = Obj("other", {-1, 0, 0});
+  other->tag = "Air";
+  other->AddComponent<SphereCollider>()->isTrigger = true;
+  StepPhysics();
+  EXPECT_EQ(LogOf("range"), (Strings{"range>enter>monster.det"}));
+  // The same range with no filter hears its other neighbours too.
+  range->GetComponent<SphereCollider>()->SetContactTags({});
+  range->transform.localPosition.x += 0.01f;
+  StepPhysics();
+  EXPECT_GT(LogOf("range").size(), 1u);
+}
+
+}  // namespace
+}  // namespace gh
