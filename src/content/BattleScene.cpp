@@ -17,6 +17,7 @@
 #include "data/ModeDetails.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/ui/sprites.h"
 #include "platform/ui/widgets.h"
 
 namespace gh::content {
@@ -114,6 +115,33 @@ EndScreen AddEndScreen(Transform* root) {
   return e;
 }
 
+// A wave not yet announced: a grey disc with a question mark drawn in pixels.
+Sprite UnknownWaveSprite() {
+  static const bool registered = [] {
+    const int n = 32;
+    // Rows of the mark, top to bottom, on a 7 x 9 grid.
+    static const char* kMark[9] = {"..###..", ".#...#.", ".....#.", "....#..", "...#...",
+                                   "...#...", ".......", "...#...", "......."};
+    std::vector<uint8_t> px(n * n * 4, 0);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        float dx = x - n / 2 + 0.5f, dy = y - n / 2 + 0.5f;
+        if (dx * dx + dy * dy > (n / 2.0f) * (n / 2.0f)) continue;
+        int gx = (x - 5) / 3, gy = (y - 3) / 3;
+        bool mark = gx >= 0 && gx < 7 && gy >= 0 && gy < 9 && kMark[gy][gx] == '#';
+        uint8_t v = mark ? 235 : 90;
+        uint8_t* p = &px[(y * n + x) * 4];
+        p[0] = v;
+        p[1] = static_cast<uint8_t>(v + (mark ? 0 : 12));
+        p[2] = static_cast<uint8_t>(v + (mark ? 0 : 28));
+        p[3] = 255;
+      }
+    return ui::RegisterSprite("WaveUnknown", n, n, std::move(px));
+  }();
+  (void)registered;
+  return Sprite{"WaveUnknown"};
+}
+
 }  // namespace
 
 // The popup panel: springs from scale 0; a tap renames it "close".
@@ -173,7 +201,8 @@ void BuildBattleScene(Scene& s) {
     bar->fillColor = Hex(0xE04A3A);
     UiImage("Ring", &icon->transform, {0.5f, 0.5f}, {0, 0}, {84, 84}, Hex(0x2E4057, 1), 42);
     UiLabel("Number", &icon->transform, {0.5f, 0}, {0, -40}, {90, 30}, std::to_string(j + 1), 24);
-    UiImage("Monster", &icon->transform, {0.5f, 0.5f}, {0, 0}, {70, 70}, Hex(0xFFFFFF), 35);
+    UiImage("Monster", &icon->transform, {0.5f, 0.5f}, {0, 0}, {70, 70}, Hex(0xFFFFFF), 35)->sprite =
+        UnknownWaveSprite();
     icons.push_back(icon);
   }
 
