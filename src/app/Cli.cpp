@@ -1,7 +1,10 @@
 #include "app/Cli.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "app/GenCommand.h"
 #include "app/BenchCommand.h"
@@ -13,7 +16,7 @@
 namespace gh {
 
 int RunCli(int argc, char** argv) {
-  CLI::App app{"Gridhold: a tower-defence game"};
+  CLI::App app{"Gridhold: a tower-defence game", "gridhold"};
   app.require_subcommand(0, 1);
   int exitCode = 0;
   AddLevelsCommand(app, exitCode);
@@ -23,8 +26,12 @@ int RunCli(int argc, char** argv) {
   AddShotCommand(app, exitCode);
   AddSaveCommand(app, exitCode);
   AddGenCommand(app, exitCode);
+  // Plain `gridhold`, or options without a command, means play.
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty() || (args[0].rfind("--", 0) == 0 && args[0] != "--help")) args.insert(args.begin(), "play");
+  std::reverse(args.begin(), args.end());
   try {
-    app.parse(argc, argv);
+    app.parse(args);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);
     std::cerr << "gridhold: " << e.what() << "\n";
