@@ -22,7 +22,7 @@ void SFX::Start() {
 bool SFX::MusicAlive() const { return musicSource && !musicToken_.expired(); }
 
 void SFX::PlaySingleSoundClip(int index) {
-  Timeline::Report({"cue", index});
+  Timeline::Report(TimelineEvent("cue", index));
   if (index < 0 || index >= static_cast<int>(singleClips.size()) || !audioSource) return;
   audioSource->PlayOneShot(singleClips[index]);
 }

@@ -115,7 +115,7 @@ Routine GameManager::GenerateMonsterWave() {
   co_await WaitForSeconds(0.5f);
   currentWave += 1;
   monsterCount = currentMonsterCount = WaveMonsterCount(monsterDifficultyMul, currentWave);
-  Timeline::Report({"wave", currentWave});
+  Timeline::Report(TimelineEvent("wave", currentWave));
   AddToSeenMonsters(monsterToSpawn[currentWave - 1]);
   if (currentWave == waveCount && IsBossLevel(currentLevel)) {
     for (int i = 0; i < monsterCount - 1; ++i) {
@@ -146,7 +146,7 @@ void GameManager::CreateMonster(int kind) {
   controller->capturePoint = capturePoint;
   controller->kind = kind;
   MonsterController::Stats s = MonsterController::ScaledStats(*def);
-  TimelineEvent e{"spawn", kind, spawn};
+  TimelineEvent e("spawn", kind, spawn);
   e.hp = s.hitPoints;
   e.speed = s.speed;
   e.damage = s.attackDamage;
@@ -403,12 +403,11 @@ Routine GameManager::LevelCompleted() {
       ModeDetails::changeLevel = true;
     }
   }
-  Timeline::Report({"levelEnd", 0, 0, 0, 0, 0, 0, VICTORY ? "VICTORY" : "DEFEAT"});
+  Timeline::Report(TimelineEvent::WithText("levelEnd", VICTORY ? "VICTORY" : "DEFEAT"));
   if (blur) {
     blur->alpha = 1;
     blur->blocksRaycasts = true;
   }
-  float perc = totalHP > 0 ? currentHP / totalHP : 0.0f;
   if (AudioSource* a = endScreenAudio()) a->volume = SFX::EffectsVolume();
   if (!endScreen) co_return;
   endScreen->interactable = true;

@@ -20,7 +20,7 @@ void TextPopup::Show(const std::string& text) {
 }
 
 void TextPopup::GeneratePopup(const std::string& text) {
-  Timeline::Report({"popup", 0, 0, 0, 0, 0, 0, text});
+  Timeline::Report(TimelineEvent::WithText("popup", text));
   auto& tweens = Engine::Get().tweens();
   if (GameObject* old = popup.get()) Engine::Get().DestroyImmediate(old);
   if (!canvasObj) {

@@ -6,6 +6,12 @@ namespace gh {
 
 // What happened in a battle, for the tools that print a battle's timeline.
 struct TimelineEvent {
+  explicit TimelineEvent(std::string type, int a = 0, int b = 0) : type(std::move(type)), a(a), b(b) {}
+  static TimelineEvent WithText(std::string type, std::string text) {
+    TimelineEvent e(std::move(type));
+    e.text = std::move(text);
+    return e;
+  }
   std::string type;  // "cue", "spawn", "kill", "wave", "popup", "levelEnd"
   int a = 0;         // cue number, monster kind, wave number
   int b = 0;         // spawn point index

@@ -150,7 +150,7 @@ void MonsterController::DamageCheck(float amount) {
 
 void MonsterController::TriggerDeath() {
   if (GoldManager* gold = GoldManager::instance.get()) gold->UpdateGoldCount(goldDrop);
-  Timeline::Report({"kill", kind});
+  Timeline::Report(TimelineEvent("kill", kind));
   GameManager* gm = GameManager::instance.get();
   if (gm) gm->ReduceMonsterCount();
   if (gm && ModeDetails::THEPLAYERLEVEL >= 50) gm->DiscoverGunPart();
