@@ -42,7 +42,6 @@ constexpr unsigned kStone = 0x7b7f86;
 glm::mat4 At(glm::vec3 p) { return glm::translate(glm::mat4(1), p); }
 glm::mat4 TiltX(float degrees) { return glm::rotate(glm::mat4(1), glm::radians(degrees), glm::vec3(1, 0, 0)); }
 glm::mat4 TiltZ(float degrees) { return glm::rotate(glm::mat4(1), glm::radians(degrees), glm::vec3(0, 0, 1)); }
-glm::mat4 Scaled(glm::vec3 s) { return glm::scale(glm::mat4(1), s); }
 
 // A small cube in one colour, shared by every burst that uses the colour.
 const MeshRef& PieceMesh(unsigned color) {
