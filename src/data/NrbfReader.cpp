@@ -168,23 +168,23 @@ bool NrbfReader::ReadMemberTypes(uint32_t count) {
   }
   for (uint32_t i = 0; i < count; ++i) {
     MemberType& m = types_[first + i];
-    std::string_view name;
-    int32_t library;
-    switch (m.binary) {
-      case BinaryType::Primitive:
-      case BinaryType::PrimitiveArray:
-        if (!ReadPrimitiveType(&m.primitive)) return false;
-        break;
-      case BinaryType::SystemClass:
-        if (!ReadString(&name)) return false;
-        break;
-      case BinaryType::Class:
-        if (!ReadString(&name) || !ReadInt32(&library)) return false;
-        break;
-      default: break;
-    }
+    if (!ReadAdditionalInfo(m.binary, &m.primitive)) return false;
   }
   return true;
+}
+
+// What follows a binary type: the primitive type, or a class name (and its
+// library); the names are only skipped, as nothing but PlayerData is built.
+bool NrbfReader::ReadAdditionalInfo(BinaryType binary, PrimitiveType* primitive) {
+  std::string_view name;
+  int32_t library;
+  switch (binary) {
+    case BinaryType::Primitive:
+    case BinaryType::PrimitiveArray: return ReadPrimitiveType(primitive);
+    case BinaryType::SystemClass: return ReadString(&name);
+    case BinaryType::Class: return ReadString(&name) && ReadInt32(&library);
+    default: return true;
+  }
 }
 
 bool NrbfReader::ReadLibrary() {
@@ -353,21 +353,7 @@ bool NrbfReader::ReadArray(RecordType type, int depth, int32_t* id) {
     return Fail("bad element type " + std::to_string(b) + " in array " + std::to_string(objectId));
   const auto element = static_cast<BinaryType>(b);
   PrimitiveType t = PrimitiveType::Null;
-  std::string_view name;
-  int32_t library;
-  switch (element) {
-    case BinaryType::Primitive:
-    case BinaryType::PrimitiveArray:
-      if (!ReadPrimitiveType(&t)) return false;
-      break;
-    case BinaryType::SystemClass:
-      if (!ReadString(&name)) return false;
-      break;
-    case BinaryType::Class:
-      if (!ReadString(&name) || !ReadInt32(&library)) return false;
-      break;
-    default: break;
-  }
+  if (!ReadAdditionalInfo(element, &t)) return false;
   if (element != BinaryType::Primitive) {
     AddObject(objectId, ObjectKind::OtherArray);
     return ReadElements(static_cast<int64_t>(total), depth);

@@ -97,6 +97,7 @@ class NrbfReader {
   bool SkipPrimitive(PrimitiveType t, const uint8_t** at);
   bool SkipPrimitives(PrimitiveType t, int64_t count);
   bool ReadPrimitiveType(PrimitiveType* t);
+  bool ReadAdditionalInfo(BinaryType binary, PrimitiveType* primitive);
   bool ReadMemberTypes(uint32_t count);
   bool ReadClass(RecordType type, int depth, int32_t* id);
   bool ReadArray(RecordType type, int depth, int32_t* id);
