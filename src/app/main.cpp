@@ -1,3 +1,3 @@
-#include "app/Cli.h"
+#include "tools/Cli.h"
 
 int main(int argc, char** argv) { return gh::RunCli(argc, argv); }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/Session.h"
+#include "tools/Session.h"
 #include "battle/GameManager.h"
 #include "battle/Timeline.h"
 #include "battle/Tower.h"

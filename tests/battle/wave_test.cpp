@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/BattleRun.h"
+#include "tools/BattleRun.h"
 #include "app/Tutorial.h"
 #include "battle/GameManager.h"
 #include "battle/LevelData.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/Session.h"
+#include "tools/Session.h"
 #include "battle/GoldManager.h"
 #include "battle/Timeline.h"
 #include "content/UiKit.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/Session.h"
+#include "tools/Session.h"
 #include "defenders/CharacterMovement.h"
 #include "platform/animator.h"
 #include "platform/camera.h"

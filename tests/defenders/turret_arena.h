@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/SFX.h"
-#include "app/Session.h"
+#include "tools/Session.h"
 #include "battle/GoldManager.h"
 #include "battle/Monster.h"
 #include "battle/TextPopup.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/BattleRun.h"
+#include "tools/BattleRun.h"
 #include "battle/GoldManager.h"
 #include "content/Turrets.h"
 #include "defenders/ProjectileTravel.h"

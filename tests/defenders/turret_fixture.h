@@ -5,7 +5,7 @@
 
 #include <glm/glm.hpp>
 
-#include "app/Session.h"
+#include "tools/Session.h"
 #include "battle/GameManager.h"
 #include "defenders/TurretController.h"
 #include "defenders/TurretSpawn.h"

@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include "app/BattleRun.h"
+#include "tools/BattleRun.h"
 #include "battle/GameManager.h"
 #include "monsters/MonsterController.h"
 #include "platform/engine.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Script.h"
+#include "tools/Script.h"
 
 namespace gh {
 namespace {

@@ -2,7 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include "app/CliOptions.h"
+#include "tools/CliOptions.h"
 
 namespace gh {
 

@@ -1,4 +1,4 @@
-#include "app/Cli.h"
+#include "tools/Cli.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/GenCommand.h"
-#include "app/BenchCommand.h"
-#include "app/LevelsCommand.h"
-#include "app/PlayCommands.h"
-#include "app/SaveCommand.h"
-#include "app/SimCommand.h"
+#include "tools/GenCommand.h"
+#include "tools/BenchCommand.h"
+#include "tools/LevelsCommand.h"
+#include "tools/PlayCommands.h"
+#include "tools/SaveCommand.h"
+#include "tools/SimCommand.h"
 
 namespace gh {
 

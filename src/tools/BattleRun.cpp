@@ -1,4 +1,4 @@
-#include "app/BattleRun.h"
+#include "tools/BattleRun.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/BattleRun.h"
+#include "tools/BattleRun.h"
 #include "defenders/TurretSpawn.h"
 
 namespace gh {

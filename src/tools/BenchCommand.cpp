@@ -1,4 +1,4 @@
-#include "app/BenchCommand.h"
+#include "tools/BenchCommand.h"
 
 #include <algorithm>
 #include <chrono>
@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/BattleRun.h"
-#include "app/GenCommand.h"
+#include "tools/BattleRun.h"
+#include "tools/GenCommand.h"
 #include "battle/GameManager.h"
 #include "battle/GoldManager.h"
 #include "defenders/TurretSpawn.h"

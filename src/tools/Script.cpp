@@ -1,4 +1,4 @@
-#include "app/Script.h"
+#include "tools/Script.h"
 
 #include <fstream>
 #include <sstream>

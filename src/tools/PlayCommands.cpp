@@ -1,12 +1,12 @@
-#include "app/PlayCommands.h"
+#include "tools/PlayCommands.h"
 
 #include <iostream>
 #include <memory>
 
-#include "app/AutoPlayer.h"
-#include "app/CliOptions.h"
-#include "app/Script.h"
-#include "app/Session.h"
+#include "tools/AutoPlayer.h"
+#include "tools/CliOptions.h"
+#include "tools/Script.h"
+#include "tools/Session.h"
 #include "battle/GameManager.h"
 #include "platform/camera.h"
 #include "platform/files.h"

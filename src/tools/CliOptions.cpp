@@ -1,4 +1,4 @@
-#include "app/CliOptions.h"
+#include "tools/CliOptions.h"
 
 #include <iostream>
 

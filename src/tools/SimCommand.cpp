@@ -1,8 +1,8 @@
-#include "app/SimCommand.h"
+#include "tools/SimCommand.h"
 
 #include <iostream>
 
-#include "app/BattleRun.h"
+#include "tools/BattleRun.h"
 #include "platform/log.h"
 
 namespace gh {

@@ -1,4 +1,4 @@
-#include "app/LevelsCommand.h"
+#include "tools/LevelsCommand.h"
 
 #include <iostream>
 

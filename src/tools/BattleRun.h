@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/AutoPlayer.h"
-#include "app/CliOptions.h"
-#include "app/Session.h"
+#include "tools/AutoPlayer.h"
+#include "tools/CliOptions.h"
+#include "tools/Session.h"
 
 namespace gh {
 

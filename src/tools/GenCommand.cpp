@@ -1,4 +1,4 @@
-#include "app/GenCommand.h"
+#include "tools/GenCommand.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/Session.h"
+#include "tools/Session.h"
 #include "generation/ProceduralGeneration.h"
 #include "platform/log.h"
 #include "platform/navmesh_surface.h"
