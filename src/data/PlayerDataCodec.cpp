@@ -147,10 +147,76 @@ bool Bind(const NrbfReader& reader, const NrbfReader::Value& v, const char* name
   return false;
 }
 
+// The layout every writer we know lays a PlayerData out in (ours, and the
+// runtime's own formatter): our prefix byte for byte, the members in file order,
+// the arrays in member order with ids from 3, then the message end. Reading it
+// straight off the bytes is several times faster than the general reader, and
+// reuses the vectors `out` already holds. Anything else, or anything short,
+// says no and the general reader decides.
+bool DecodeCanonical(const uint8_t* bytes, size_t size, PlayerData& out) {
+  const auto& prefix = Prefix();
+  if (size < prefix.size() || std::memcmp(bytes, prefix.data(), prefix.size()) != 0) return false;
+  const uint8_t* p = bytes + prefix.size();
+  const uint8_t* const end = bytes + size;
+  const auto left = [&] { return static_cast<size_t>(end - p); };
+
+  // Member values: which arrays are present, in member order.
+  bool present[PlayerData::kFieldCount] = {};
+  bool ok = true;
+  int f = 0;
+  int32_t nextId = kFirstArrayId;
+  PlayerData::ForEachField(out, [&](const char*, auto& field) {
+    const int index = f++;
+    if (!ok) return;
+    if constexpr (std::is_same_v<Plain<decltype(field)>, int>) {
+      if (left() < 4) return void(ok = false);
+      field = LoadInt32(p);
+      p += 4;
+    } else {
+      if (left() < 1) return void(ok = false);
+      if (*p == static_cast<uint8_t>(nrbf::RecordType::ObjectNull)) {
+        ++p;
+      } else if (*p == static_cast<uint8_t>(nrbf::RecordType::MemberReference) && left() >= 5 &&
+                 LoadInt32(p + 1) == nextId) {
+        p += 5;
+        ++nextId;
+        present[index] = true;
+      } else {
+        ok = false;
+      }
+    }
+  });
+  // The array records, in the same order.
+  f = 0;
+  nextId = kFirstArrayId;
+  PlayerData::ForEachField(out, [&](const char*, auto& field) {
+    using F = Plain<decltype(field)>;
+    const int index = f++;
+    if constexpr (!std::is_same_v<F, int>) {
+      if (!ok) return;
+      if (!present[index]) return field.reset();
+      using T = typename F::value_type::value_type;
+      constexpr size_t width = std::is_same_v<T, bool> ? 1 : 4;
+      if (left() < 10 || p[0] != static_cast<uint8_t>(nrbf::RecordType::ArraySinglePrimitive) ||
+          LoadInt32(p + 1) != nextId++ || p[9] != static_cast<uint8_t>(FieldTraits<F>::primitive))
+        return void(ok = false);
+      const int32_t length = LoadInt32(p + 5);
+      p += 10;
+      if (length < 0 || static_cast<size_t>(length) > left() / width) return void(ok = false);
+      NrbfReader::PrimitiveArray a;
+      a.type = FieldTraits<F>::primitive;
+      a.length = length;
+      a.data = p;
+      CopyElements(a, field ? *field : field.emplace());
+      p += static_cast<size_t>(length) * width;
+    }
+  });
+  return ok && left() == 1 && *p == static_cast<uint8_t>(nrbf::RecordType::MessageEnd);
+}
+
 }  // namespace
 
 void EncodePlayerData(const PlayerData& data, std::vector<uint8_t>& out) {
-  out.clear();
   const auto& prefix = Prefix();
   size_t size = prefix.size() + 1;
   PlayerData::ForEachField(data, [&](const char*, const auto& field) {
@@ -163,31 +229,54 @@ void EncodePlayerData(const PlayerData& data, std::vector<uint8_t>& out) {
       size += field ? 5 + 10 + field->size() * (std::is_same_v<T, bool> ? 1 : 4) : 1;
     }
   });
-  out.reserve(size);
-  out.assign(prefix.begin(), prefix.end());
-  NrbfWriter w(out);
+  // Written straight into the sized buffer: the same bytes NrbfWriter's records
+  // give, without a capacity check per byte (saving is on the lobby's exit path).
+  out.resize(size);
+  uint8_t* p = out.data();
+  const auto put32 = [&p](uint32_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v >> 16);
+    p[3] = static_cast<uint8_t>(v >> 24);
+    p += 4;
+  };
+  std::memcpy(p, prefix.data(), prefix.size());
+  p += prefix.size();
   int32_t nextId = kFirstArrayId;
   PlayerData::ForEachField(data, [&](const char*, const auto& field) {
     if constexpr (std::is_same_v<Plain<decltype(field)>, int>) {
-      w.Int32(field);
+      put32(static_cast<uint32_t>(field));
     } else if (field) {
-      w.MemberReference(nextId++);
+      *p++ = static_cast<uint8_t>(nrbf::RecordType::MemberReference);
+      put32(static_cast<uint32_t>(nextId++));
     } else {
-      w.ObjectNull();
+      *p++ = static_cast<uint8_t>(nrbf::RecordType::ObjectNull);
     }
   });
   nextId = kFirstArrayId;
   PlayerData::ForEachField(data, [&](const char*, const auto& field) {
     using F = Plain<decltype(field)>;
-    if constexpr (std::is_same_v<F, PlayerData::Array<int>>) {
-      if (field) w.ArrayOfInt32(nextId++, *field);
-    } else if constexpr (std::is_same_v<F, PlayerData::Array<float>>) {
-      if (field) w.ArrayOfSingle(nextId++, *field);
-    } else if constexpr (std::is_same_v<F, PlayerData::Array<bool>>) {
-      if (field) w.ArrayOfBoolean(nextId++, *field);
+    if constexpr (!std::is_same_v<F, int>) {
+      if (!field) return;
+      *p++ = static_cast<uint8_t>(nrbf::RecordType::ArraySinglePrimitive);
+      put32(static_cast<uint32_t>(nextId++));
+      put32(static_cast<uint32_t>(field->size()));
+      *p++ = static_cast<uint8_t>(FieldTraits<F>::primitive);
+      if constexpr (std::is_same_v<F, PlayerData::Array<bool>>) {
+        for (bool v : *field) *p++ = v ? 1 : 0;
+      } else if constexpr (std::endian::native == std::endian::little) {
+        if (!field->empty()) std::memcpy(p, field->data(), field->size() * 4);
+        p += field->size() * 4;
+      } else {
+        for (auto v : *field) {
+          uint32_t bits;
+          std::memcpy(&bits, &v, sizeof bits);
+          put32(bits);
+        }
+      }
     }
   });
-  w.MessageEnd();
+  *p++ = static_cast<uint8_t>(nrbf::RecordType::MessageEnd);
 }
 
 std::vector<uint8_t> EncodePlayerData(const PlayerData& data) {
@@ -197,6 +286,12 @@ std::vector<uint8_t> EncodePlayerData(const PlayerData& data) {
 }
 
 bool DecodePlayerData(const uint8_t* bytes, size_t size, PlayerData& out, std::string* error) {
+  if (DecodeCanonical(bytes, size, out)) return true;
+  return DecodePlayerDataAnyLayout(bytes, size, out, error);
+}
+
+bool DecodePlayerDataAnyLayout(const uint8_t* bytes, size_t size, PlayerData& out,
+                               std::string* error) {
   out = PlayerData();
   // Kept between calls so that reading a profile allocates little.
   thread_local NrbfReader reader;

@@ -24,6 +24,11 @@ std::vector<uint8_t> EncodePlayerData(const PlayerData& data);
 // PlayerData. Members are matched by name: extra ones are skipped, missing ones
 // keep their defaults. False with a one-line reason when the bytes are not such
 // a stream; `out` is then left at defaults.
+// Streams laid out as EncodePlayerData lays them out are read straight off the
+// bytes, reusing the arrays `out` already holds; others go to the general reader.
 bool DecodePlayerData(const uint8_t* bytes, size_t size, PlayerData& out, std::string* error);
+// The general reader alone. DecodePlayerData must always agree with it.
+bool DecodePlayerDataAnyLayout(const uint8_t* bytes, size_t size, PlayerData& out,
+                               std::string* error);
 
 }  // namespace gh

@@ -92,6 +92,7 @@ SaveBenchFigures MeasureSave(const std::filesystem::path& dir) {
   std::vector<uint8_t> bytes;
   out.encode_us = MedianMicros(9, 2000, [&] { EncodePlayerData(record, bytes); });
   PlayerData decoded;
+  out.record = bytes;
   out.decode_us = MedianMicros(9, 2000, [&] { DecodePlayerData(bytes.data(), bytes.size(), decoded, nullptr); });
 
   std::error_code ec;

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 namespace gh {
 
@@ -12,6 +14,8 @@ struct SaveBenchFigures {
   double decode_us = 0;
   double save_ms = 0;
   double load_ms = 0;
+  // The profile measured, as it is written to disk (for outside comparisons).
+  std::vector<uint8_t> record;
 };
 
 // Saves into `dir` (created if missing); the process-wide lobby state and the

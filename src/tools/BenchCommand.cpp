@@ -135,8 +135,10 @@ void AddBenchCommand(CLI::App& app, int& exitCode) {
   auto json = std::make_shared<bool>(false);
   auto only = std::make_shared<std::string>();
   cmd->add_flag("--json", *json, "Print one JSON document");
+  auto record = std::make_shared<std::string>();
+  cmd->add_option("--record", *record, "Also write the profile that the save figures use to this file");
   cmd->add_option("--only", *only, "Comma list of parts to measure: save, generation, battle, speedup, render");
-  cmd->callback([json, only, &exitCode] {
+  cmd->callback([json, only, record, &exitCode] {
     auto want = [&](const char* part) { return only->empty() || ("," + *only + ",").find(std::string(",") + part + ",") != std::string::npos; };
     SetLogSink([](std::string_view) {});
     nlohmann::json out = nlohmann::json::object();
@@ -149,6 +151,15 @@ void AddBenchCommand(CLI::App& app, int& exitCode) {
     out["decode_us"] = save.decode_us;
     out["save_ms"] = save.save_ms;
     out["load_ms"] = save.load_ms;
+    if (!record->empty()) {
+      std::ofstream file(*record, std::ios::binary);
+      file.write(reinterpret_cast<const char*>(save.record.data()), static_cast<std::streamsize>(save.record.size()));
+      if (!file) {
+        std::cerr << "--record: cannot write " << *record << "\n";
+        exitCode = 2;
+        return;
+      }
+    }
     }
     if (want("generation")) {
       GenerationBenchFigures gen = BenchGeneration();

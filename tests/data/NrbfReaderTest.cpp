@@ -677,3 +677,46 @@ TEST(NrbfReader, WideClassesAndLongNullRunsStayCheap) {
 
 }  // namespace
 }  // namespace gh
+
+namespace gh {
+namespace {
+
+// The straight reader of our own layout must say exactly what the general reader
+// says, for our bytes and for every one-byte damage of them.
+TEST(PlayerDataFastRead, AgreesWithTheGeneralReaderOnEveryFlippedByte) {
+  PlayerData sparse = test::SampleRecord();
+  sparse.ownedTurrets.reset();
+  sparse.gunsUnlocked = std::vector<bool>{};
+  for (const PlayerData& record : {test::SampleRecord(), sparse, PlayerData()}) {
+    const auto bytes = EncodePlayerData(record);
+    for (size_t i = 0; i <= bytes.size(); ++i) {
+      for (uint8_t flip : {uint8_t{0x01}, uint8_t{0x80}, uint8_t{0xff}}) {
+        std::vector<uint8_t> damaged = bytes;
+        if (i < bytes.size()) damaged[i] ^= flip;
+        PlayerData fast = test::SampleRecord(), general;
+        std::string fastError, generalError;
+        const bool fastOk = DecodePlayerData(damaged.data(), damaged.size(), fast, &fastError);
+        const bool generalOk =
+            DecodePlayerDataAnyLayout(damaged.data(), damaged.size(), general, &generalError);
+        ASSERT_EQ(fastOk, generalOk) << "byte " << i << " ^ " << int(flip) << ": " << generalError;
+        // as bytes: a damaged float may read as a NaN, never equal to itself
+        ASSERT_EQ(EncodePlayerData(fast), EncodePlayerData(general)) << "byte " << i << " ^ " << int(flip);
+        if (!fastOk) ASSERT_EQ(fastError, generalError);
+      }
+    }
+  }
+}
+
+// Reading into a record that held another profile leaves nothing of the old one.
+TEST(PlayerDataFastRead, ReusedRecordHoldsOnlyTheNewProfile) {
+  PlayerData bare;
+  bare.playerLVL = 3;
+  bare.seenMonsters = std::vector<int>{};
+  const auto bytes = EncodePlayerData(bare);
+  PlayerData into = test::SampleRecord();
+  ASSERT_TRUE(DecodePlayerData(bytes.data(), bytes.size(), into, nullptr));
+  EXPECT_EQ(into, bare);
+}
+
+}  // namespace
+}  // namespace gh

@@ -5,7 +5,10 @@
 //   write-nulls FILE    absent and empty arrays;       prints it as JSON
 //   write-variant FILE  another shape of the record;   prints the fields it shares
 //   read FILE           reads a record;                prints it as JSON
+//   bench FILE          times reading FILE's record and writing it back, in
+//                       memory; prints {"encode_us", "decode_us"} (medians)
 using System;
+using System.Diagnostics;
 using System.Globalization;
 using System.IO;
 using System.Reflection;
@@ -216,8 +219,35 @@ public static class Program {
     return s.Append('}').ToString();
   }
 
+  // Median microseconds per call over several batches, after a warm-up batch
+  // so that compiling the code is not counted.
+  static double Time(Action f) {
+    const int batch = 2000, runs = 9;
+    for (int i = 0; i < batch; i++) f();
+    var times = new double[runs];
+    for (int r = 0; r < runs; r++) {
+      var watch = Stopwatch.StartNew();
+      for (int i = 0; i < batch; i++) f();
+      times[r] = watch.Elapsed.TotalMilliseconds * 1000.0 / batch;
+    }
+    Array.Sort(times);
+    return times[runs / 2];
+  }
+
+  static int Bench(BinaryFormatter formatter, string file) {
+    byte[] bytes = File.ReadAllBytes(file);
+    var input = new MemoryStream(bytes, false);
+    PlayerData p = null;
+    double decode = Time(() => { input.Position = 0; p = (PlayerData)formatter.Deserialize(input); });
+    var output = new MemoryStream(bytes.Length * 2);
+    double encode = Time(() => { output.SetLength(0); formatter.Serialize(output, p); });
+    Console.WriteLine("{\"encode_us\":" + encode.ToString("R", CultureInfo.InvariantCulture) +
+                      ",\"decode_us\":" + decode.ToString("R", CultureInfo.InvariantCulture) + "}");
+    return 0;
+  }
+
   public static int Main(string[] args) {
-    if (args.Length != 2) { Console.Error.WriteLine("usage: write|write-nulls|write-variant|read FILE"); return 2; }
+    if (args.Length != 2) { Console.Error.WriteLine("usage: write|write-nulls|write-variant|read|bench FILE"); return 2; }
     var formatter = new BinaryFormatter();
     try {
       switch (args[0]) {
@@ -234,6 +264,8 @@ public static class Program {
           Console.WriteLine(VariantJson(v));
           return 0;
         }
+        case "bench":
+          return Bench(formatter, args[1]);
         case "read": {
           using (var f = File.OpenRead(args[1])) {
             var p = (PlayerData)formatter.Deserialize(f);
