@@ -134,19 +134,22 @@ GameObject* AddHealthBar(Transform* parent, float height) {
 Prefab MonsterBody(const char* name, const BodyLook& look, bool flying) {
   std::string n = name;
   return [n, look, flying](Transform* parent) {
+    // Size lives on the root, so the agent, the detection capsule and the bar
+    // compensation of the monster's set-up all see how big the body is.
+    const float scale = look.size * kBodyScale;
+    const float hover = flying ? 4.0f : 0.0f;  // world units above the road
     GameObject* root = NewObject(n, parent);
     root->layer = 2;
+    root->transform.localScale = glm::vec3(scale);
     GameObject* model = NewObject("Model", &root->transform);
-    model->transform.localPosition = {0, flying ? 4.0f : 0.0f, 0};
-    // Bodies are modelled about a unit tall; on a 10-unit cell they need more.
-    model->transform.localScale = glm::vec3(look.size * kBodyScale);
+    model->transform.localPosition = {0, hover / scale, 0};
     model->AddComponent<MeshRenderer>()->mesh = Shared(look);
     root->AddComponent<Animator>();
     auto* anim = root->AddComponent<MonsterAnimation>();
     anim->flying = flying;
-    anim->baseHeight = flying ? 4.0f : 0.0f;
-    float top = (flying ? 4.0f : 0.0f) + look.size * kBodyScale * (look.shape == BodyShape::Golem ? 4.2f : 2.6f) + 0.8f;
-    AddHealthBar(&root->transform, top);
+    anim->baseHeight = hover / scale;
+    float top = look.size * kBodyScale * (look.shape == BodyShape::Golem ? 4.2f : 2.6f) + 0.8f;
+    AddHealthBar(&root->transform, (hover + top) / scale);
     return root;
   };
 }

@@ -7,6 +7,8 @@
 #include "battle/GameManager.h"
 #include "monsters/MonsterController.h"
 #include "platform/engine.h"
+#include "platform/navmesh_agent.h"
+#include "platform/physics.h"
 
 namespace gh {
 namespace {
@@ -37,6 +39,33 @@ TEST(UndefendedBattle, MonstersWalkTheRoadAndTheTowerFalls) {
   ASSERT_EQ(startDistance.size(), 4u);
   EXPECT_EQ(reached.size(), 4u) << "every monster must reach the tower and strike it";
   for (auto& [m, d] : startDistance) EXPECT_GT(d, 20.0f) << "monsters start at the road ends";
+}
+
+// Size is carried by the root, so navigation and triggers see it: a body drawn
+// larger than a unit monster gets a larger agent and detection capsule, while
+// its bar keeps one size on screen.
+TEST(BattleMonsters, BodySizeReachesTheAgentAndTheDetectionCapsule) {
+  BattleOptions o;
+  o.seed = 1;
+  BattleRun run(o);
+  MonsterController* m = nullptr;
+  for (int frame = 0; frame < 60 * 60 && !m; ++frame) {
+    run.session().host.Frame();
+    for (MonsterController* c : run.session().engine.FindObjectsOfType<MonsterController>())
+      if (c->agent) m = c;
+  }
+  ASSERT_NE(m, nullptr);
+  float s = m->transform().localScale.x;
+  EXPECT_GT(s, 1.2f) << "the body's size must be on the root";
+  EXPECT_FLOAT_EQ(m->agent->radius(), 0.25f * s);
+  EXPECT_FLOAT_EQ(m->agent->height(), 0.5f * s);
+  Bounds b = m->detectionCollider->bounds();
+  EXPECT_NEAR(b.size().x, 1.0f * s, 1e-3f);
+  Bounds r = m->rangeCollider->bounds();
+  EXPECT_NEAR(r.size().x, 2 * m->attackRange, 1e-3f) << "the attack sphere keeps its world radius";
+  Transform* bar = m->transform().Find("HealthBar");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_NEAR(bar->localScale.x * s, 1.0f, 1e-4f) << "the bar keeps its size on screen";
 }
 
 }  // namespace
