@@ -13,9 +13,13 @@ namespace gh {
 class MainMenu;
 
 // Owns the profile file. A save never leaves a half-written profile behind: the
-// record goes to a temporary file in the same folder, is flushed to disk and
-// renamed over the old file in one step. A file that cannot be read as a
-// profile is kept aside as "<path>.bad" before anything can overwrite it.
+// record goes to a fresh temporary file in the same folder (created exclusively,
+// so a planted link is never followed), is flushed to disk and renamed over the
+// old file in one step. A file that is not a profile is kept aside under a name
+// of its own before anything can overwrite it; one that cannot be read at all
+// is left where it is and not saved over for the rest of the run.
+// The file side lives in SaveFile.cpp, apart from the lobby, so it can be
+// fuzzed on its own.
 class SaveSystem {
  public:
   // The profile's path: the persistent data folder's "player.save", fixed the
@@ -26,17 +30,19 @@ class SaveSystem {
   // that could not be built in full is not written (the old file stays).
   static void SaveInfo(const MainMenu& lobby);
   // The saved record; none when there is no file, the file is empty, or it is
-  // not a readable profile.
+  // not a readable profile (kept aside and logged) or cannot be read at all
+  // (left in place, logged, and saves refused for the rest of the run).
   static std::optional<PlayerData> LoadInfo();
-  // Deletes the file if it exists.
+  // Deletes the file if it exists, and any temporary file a killed save left.
   static void ResetInfo();
 
   // The atomic write behind SaveInfo, for any path. False with a reason; the
-  // file at `file` is then as it was.
+  // file at `file` is then as it was. With `noReplace` an existing file at
+  // `file` is never replaced (the write fails instead).
   static bool WriteRecord(const std::filesystem::path& file, const PlayerData& data,
                           std::string* error);
   static bool WriteBytes(const std::filesystem::path& file, const std::vector<uint8_t>& bytes,
-                         std::string* error);
+                         std::string* error, bool noReplace = false);
   // Reads and decodes a profile file; `reason` says why it is not Ok. `bytes`,
   // when given, receives what was read.
   enum class ReadResult { Ok, Missing, Empty, Unreadable, NotAProfile };
@@ -44,16 +50,30 @@ class SaveSystem {
                                std::string* reason, std::vector<uint8_t>* bytes = nullptr);
 
   static const std::filesystem::path& Path();
-  static std::filesystem::path BadCopyPath() { return Path().string() + ".bad"; }
+  // The names broken files are kept under: "<path>.bad", "<path>.bad.1", ...
+  static std::filesystem::path KeptCopyPath(int i);
+  // True once LoadInfo met a profile it could not read: saves are refused
+  // until the run ends or the file is reset.
+  static bool SavingBlocked();
 
   // Test seam: called before each step of a write; returning true makes that
   // step fail as a full disk would. Write fails (or the process dies) after
   // half of the bytes are written.
   enum class WriteStep { Create, Write, Flush, Rename };
   static inline std::function<bool(WriteStep)> failAt;
+  // Test seam: a non-zero errno makes that step of a read fail with it.
+  enum class ReadStep { Open, Read };
+  static inline std::function<int(ReadStep)> readFault;
+
+  // Broken files kept aside, each under its own name; the oldest goes first.
+  static constexpr int kKeptCopies = 10;
 
   // Profiles are small; anything larger is not one.
   static constexpr uintmax_t kMaxFileSize = 16u << 20;
+
+ private:
+  // The file LoadInfo could not read, or empty.
+  static inline std::filesystem::path blocked_;
 };
 
 }  // namespace gh

@@ -22,14 +22,25 @@ class SaveSystemTest : public ::testing::Test {
     savedPath_ = SaveSystem::path;
     SaveSystem::path = dir_ / "player.save";
     SaveSystem::failAt = nullptr;
+    SaveSystem::readFault = nullptr;
   }
   void TearDown() override {
     SaveSystem::path = savedPath_;
     SaveSystem::failAt = nullptr;
+    SaveSystem::readFault = nullptr;
   }
   std::filesystem::path file() const { return SaveSystem::path; }
   std::filesystem::path bad() const { return file().string() + ".bad"; }
-  std::filesystem::path temp() const { return file().string() + ".tmp"; }
+  // Names in the folder other than the profile and its kept copies.
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
+      const std::string name = e.path().filename().string();
+      if (name != "player.save" && name != "victim.txt" && name.rfind("player.save.bad", 0) != 0)
+        names.push_back(name);
+    }
+    return names;
+  }
 
   // A lobby that has moved on from a new player.
   void Advance() {
@@ -53,6 +64,10 @@ TEST_F(SaveSystemTest, PathIsTheDataFolderProfile) {
   SaveSystem::path.clear();
   EXPECT_EQ(SaveSystem::Path().filename(), "player.save");
   EXPECT_EQ(SaveSystem::Path().parent_path(), files::PersistentDataPath());
+  // Every test program runs on a scratch data folder, never the player's.
+  const std::string data = files::PersistentDataPath().string();
+  EXPECT_EQ(data.rfind((std::filesystem::temp_directory_path() / "gridhold-test-home-").string(), 0), 0u)
+      << data;
 }
 
 TEST_F(SaveSystemTest, SaveThenLoadGivesTheLobbysRecord) {
@@ -65,7 +80,7 @@ TEST_F(SaveSystemTest, SaveThenLoadGivesTheLobbysRecord) {
   EXPECT_EQ(loaded->playerCash, 4321);
   EXPECT_EQ(loaded->ownedTurrets, std::vector<int>{1});
   EXPECT_TRUE(log.lines().empty());
-  EXPECT_FALSE(std::filesystem::exists(temp()));
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
 
 TEST_F(SaveSystemTest, SavingTwiceWithoutChangesGivesTheSameBytes) {
@@ -137,6 +152,108 @@ TEST_F(SaveSystemTest, UnreadableFileIsKeptAsideBeforeAnySave) {
   }
 }
 
+// A link planted where the temporary file might go is never followed: the
+// file it points at stays as it was and the profile becomes a plain file.
+TEST_F(SaveSystemTest, PlantedLinksAreNeverFollowed) {
+  const auto victim = dir_ / "victim.txt";
+  WriteFile(victim, {'k', 'e', 'e', 'p'});
+  for (const char* name : {"player.save.tmp", "player.save.tmp-000000"}) {
+    std::filesystem::create_symlink(victim, dir_ / name);
+  }
+  Advance();
+  LogCapture log;
+  SaveSystem::SaveInfo(t_.lobby);
+  EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+  EXPECT_EQ(ReadBytes(victim), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+  EXPECT_FALSE(std::filesystem::is_symlink(file()));
+  EXPECT_EQ(ReadBytes(file()), EncodePlayerData(PlayerData(t_.lobby)));
+  // The next start clears what a save left behind, links included, and
+  // still leaves what they pointed at alone.
+  EXPECT_TRUE(SaveSystem::LoadInfo());
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  EXPECT_EQ(ReadBytes(victim), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+}
+
+// Two broken files in a row: each is kept under its own name, the log says
+// which, and only the oldest goes once the number of kept copies is reached.
+TEST_F(SaveSystemTest, EveryBrokenFileIsKeptUnderItsOwnName) {
+  auto broken = [](int i) { return std::vector<uint8_t>{'b', 'a', 'd', static_cast<uint8_t>('A' + i)}; };
+  const int n = SaveSystem::kKeptCopies;
+  for (int i = 0; i < n + 2; ++i) {
+    SCOPED_TRACE(i);
+    WriteFile(file(), broken(i));
+    LogCapture log;
+    EXPECT_FALSE(SaveSystem::LoadInfo());
+    ASSERT_EQ(log.lines().size(), 1u);
+    const auto where = SaveSystem::KeptCopyPath(i);
+    EXPECT_EQ(where.string(), i == 0 ? bad().string() : bad().string() + "." + std::to_string(i));
+    EXPECT_NE(log.lines()[0].find("kept a copy in " + where.string() + ";"), std::string::npos)
+        << log.lines()[0];
+    EXPECT_EQ(ReadBytes(where), broken(i));
+    SaveSystem::SaveInfo(t_.lobby);
+    EXPECT_EQ(ReadBytes(where), broken(i));
+  }
+  // The two oldest made room; every other copy is as it was kept.
+  for (int i = 0; i < n + 2; ++i)
+    EXPECT_EQ(ReadBytes(SaveSystem::KeptCopyPath(i)), i < 2 ? std::vector<uint8_t>{} : broken(i)) << i;
+}
+
+// A profile that only cannot be read now (no permission, an I/O error) is not
+// a broken one: it stays where it is and this run does not save over it.
+TEST_F(SaveSystemTest, UnreadableFileIsLeftAloneAndNotSavedOver) {
+  Advance();
+  SaveSystem::SaveInfo(t_.lobby);
+  const auto before = ReadBytes(file());
+  const struct {
+    const char* name;
+    SaveSystem::ReadStep step;
+    int error;
+    const char* reason;
+  } cases[] = {
+      {"no permission", SaveSystem::ReadStep::Open, EACCES, "Permission denied"},
+      {"I/O error", SaveSystem::ReadStep::Read, EIO, "Input/output error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveSystem::readFault = [&c](SaveSystem::ReadStep s) { return s == c.step ? c.error : 0; };
+    {
+      LogCapture log;
+      EXPECT_FALSE(SaveSystem::LoadInfo());
+      ASSERT_EQ(log.lines().size(), 1u);
+      EXPECT_NE(log.lines()[0].find("cannot be read"), std::string::npos) << log.lines()[0];
+      EXPECT_NE(log.lines()[0].find(c.reason), std::string::npos) << log.lines()[0];
+      EXPECT_NE(log.lines()[0].find("will not save over it"), std::string::npos) << log.lines()[0];
+    }
+    SaveSystem::readFault = nullptr;
+    t_.holder.playerCash = 1;  // the new player's lobby saves on leaving
+    LogCapture log;
+    SaveSystem::SaveInfo(t_.lobby);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("not saving over it"), std::string::npos) << log.lines()[0];
+    EXPECT_EQ(ReadBytes(file()), before);
+    EXPECT_FALSE(std::filesystem::exists(bad()));
+    EXPECT_EQ(SaveSystem::LoadInfo()->playerCash, 4321);  // readable again: a new run loads it
+    SaveSystem::SaveInfo(t_.lobby);
+    EXPECT_EQ(SaveSystem::LoadInfo()->playerCash, 1);
+    t_.holder.playerCash = 4321;
+    SaveSystem::SaveInfo(t_.lobby);
+  }
+}
+
+// Something that is not a file at all where the profile goes is left as well.
+TEST_F(SaveSystemTest, FolderInThePlaceOfTheProfileIsLeftAlone) {
+  std::filesystem::create_directory(file());
+  WriteFile(file() / "inside", {'x'});
+  LogCapture log;
+  EXPECT_FALSE(SaveSystem::LoadInfo());
+  SaveSystem::SaveInfo(t_.lobby);
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_NE(log.lines()[0].find("cannot be read"), std::string::npos) << log.lines()[0];
+  EXPECT_NE(log.lines()[1].find("not saving over it"), std::string::npos) << log.lines()[1];
+  EXPECT_EQ(ReadBytes(file() / "inside"), std::vector<uint8_t>{'x'});
+  EXPECT_FALSE(std::filesystem::exists(bad()));
+}
+
 // A write that fails at any step leaves the previous profile as it was.
 TEST_F(SaveSystemTest, FailedWriteKeepsThePreviousFile) {
   SaveSystem::SaveInfo(t_.lobby);
@@ -152,7 +269,7 @@ TEST_F(SaveSystemTest, FailedWriteKeepsThePreviousFile) {
     EXPECT_EQ(log.lines()[0].rfind("Error occured while writing " + file().string(), 0), 0u)
         << log.lines()[0];
     EXPECT_EQ(ReadBytes(file()), before);
-    EXPECT_FALSE(std::filesystem::exists(temp()));
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
   }
   SaveSystem::failAt = nullptr;
   SaveSystem::SaveInfo(t_.lobby);
@@ -187,17 +304,20 @@ TEST_F(SaveSystemTest, KilledMidSaveLeavesThePreviousFile) {
           SaveSystem::SaveInfo(t_.lobby);
         },
         ::testing::KilledBySignal(SIGKILL), "");
-    if (step == SaveSystem::WriteStep::Write)
-      EXPECT_EQ(ReadBytes(temp()).size(), EncodePlayerData(PlayerData(t_.lobby)).size() / 2);
+    if (step == SaveSystem::WriteStep::Write) {
+      const auto left = Leftovers();
+      ASSERT_EQ(left.size(), 1u);
+      EXPECT_EQ(ReadBytes(dir_ / left[0]).size(), EncodePlayerData(PlayerData(t_.lobby)).size() / 2);
+    }
     EXPECT_EQ(ReadBytes(file()), before);
     const auto loaded = SaveSystem::LoadInfo();
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->playerCash, 500);
   }
-  // The next save goes through and replaces the left-over temporary file.
+  // The next start removed the left-over temporary file; the save goes through.
   SaveSystem::SaveInfo(t_.lobby);
   EXPECT_EQ(SaveSystem::LoadInfo()->playerCash, 4321);
-  EXPECT_FALSE(std::filesystem::exists(temp()));
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
 
 // A lobby that cannot give a whole record (here: no cash holder) would wipe
