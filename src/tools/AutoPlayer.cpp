@@ -3,19 +3,24 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <set>
 #include <string>
 
 #include "battle/GameManager.h"
 #include "battle/GoldManager.h"
 #include "battle/Monster.h"
+#include "defenders/RopeMaker.h"
 #include "defenders/Turret.h"
 #include "defenders/TurretController.h"
 #include "defenders/TurretSpawn.h"
 #include "generation/ProceduralGeneration.h"
+#include "lobby/MainMenu.h"
+#include "monsters/MonsterController.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/time.h"
 #include "platform/ui/event_system.h"
 
 namespace gh {
@@ -23,9 +28,41 @@ namespace {
 constexpr int kFinger = 0;
 constexpr int kFramesBetweenActions = 3;
 constexpr float kCell = 10.0f;
+constexpr int kRopeCost = RopeMaker::kRopeCost;
 
 std::pair<int, int> CellOf(glm::vec3 p) {
   return {static_cast<int>(std::lround(p.x / kCell)), static_cast<int>(std::lround(p.z / kCell))};
+}
+
+// The unit step of a road direction: 1 left, 2 up, 3 right, 4 down.
+glm::vec3 Step(int dir) {
+  switch (dir) {
+    case 1: return {-1, 0, 0};
+    case 2: return {0, 0, 1};
+    case 3: return {1, 0, 0};
+    case 4: return {0, 0, -1};
+    default: return {0, 0, 0};
+  }
+}
+
+bool HitsGround(const Turret* t) { return t->targetType != Turret::TargetType::Air; }
+bool HitsAir(const Turret* t) { return t->targetType != Turret::TargetType::Ground; }
+
+// Firepower per second; arcing shells land where the target was and miss some.
+float Firepower(float speed, float damage, bool arc) { return speed * damage * (arc ? 0.75f : 1.0f); }
+
+bool IsAirKind(const GameManager* gm, int wave) {
+  if (wave < 0 || wave >= static_cast<int>(gm->monsterToSpawn.size())) return false;
+  int kind = gm->monsterToSpawn[wave];
+  return kind >= 0 && kind < static_cast<int>(gm->monsters.size()) &&
+         gm->monsters[kind]->unitType == Monster::UnitType::Air;
+}
+
+std::vector<TurretController*> Placed(TurretSpawn* menu) {
+  std::vector<TurretController*> out;
+  for (TurretController* tc : menu->turretControllers)
+    if (tc && tc->turret && tc->gameObject && tc->gameObject->activeInHierarchy()) out.push_back(tc);
+  return out;
 }
 }  // namespace
 
@@ -33,28 +70,35 @@ void AutoPlayer::ChooseSpots() {
   auto* gen = Engine::Get().FindObjectOfType<ProceduralGeneration>();
   if (!gen) gen = ProceduralGeneration::instance.get();
   std::set<std::pair<int, int>> road;
-  std::vector<glm::vec3> roadCells;
+  road_.clear();
+  spots_.clear();
+  int half = gen ? gen->width : 3;
+  int index = -1;
+  glm::vec3 prev(1e9f);
   if (gen)
     for (const auto& u : gen->units) {
       road.insert(CellOf(u.pos));
-      roadCells.push_back(u.pos);
+      if (glm::length(u.pos) < 1.0f) {  // the tower's crossing starts every road
+        prev = u.pos;
+        continue;
+      }
+      if (glm::length(u.pos - prev) > kCell + 0.5f || index < 0) ++index;
+      prev = u.pos;
+      road_.push_back({u.pos, index, u.dir, 0});
     }
-  int half = gen ? gen->width : 3;
-  roads_ = gen ? std::max<int>(1, static_cast<int>(gen->endPoints.size())) : 1;
+  roads_ = std::max(1, index + 1);
+  ropesOnRoad_.assign(roads_, 0);
+  turretsOnRoad_.assign(roads_, 0);
   // Open cells beside the road; the turret stands on the side facing the road.
   std::set<std::pair<int, int>> taken;
-  spots_.clear();
-  road_.clear();
-  for (const glm::vec3& r : roadCells)
-    if (glm::length(r) > 1.0f) road_.push_back({r, 0});
-  for (const glm::vec3& r : roadCells) {
-    auto [cx, cz] = CellOf(r);
+  for (const RoadCell& r : road_) {
+    auto [cx, cz] = CellOf(r.pos);
     for (auto [dx, dz] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
       std::pair<int, int> c{cx + dx, cz + dz};
       if (road.count(c) || taken.count(c)) continue;
       if (std::abs(c.first) >= half || std::abs(c.second) >= half) continue;  // keep off the border ring
       taken.insert(c);
-      spots_.push_back(glm::vec3(c.first * kCell, 0, c.second * kCell) - glm::vec3(dx, 0, dz) * 2.5f);
+      spots_.push_back({glm::vec3(c.first * kCell, 0, c.second * kCell) - glm::vec3(dx, 0, dz) * 2.5f, r.road});
     }
   }
   spotsChosen_ = true;
@@ -62,108 +106,299 @@ void AutoPlayer::ChooseSpots() {
 
 // The open spot that sees the most road not yet watched, nearer the tower first;
 // for a gun that watches the sky, the spot nearest the tower, where every flyer ends.
-glm::vec3 AutoPlayer::TakeBestSpot(bool nearTower) {
+size_t AutoPlayer::BestSpot(bool sky) const {
   constexpr float kReach = 14.0f;
   size_t best = 0;
   float bestScore = -std::numeric_limits<float>::infinity();
   for (size_t i = 0; i < spots_.size(); ++i) {
     float score = 0;
-    for (const auto& [cell, watched] : road_)
-      if (glm::length(cell - spots_[i]) < kReach) score += (1.0f + 20.0f / (10.0f + glm::length(cell))) / (1.0f + watched);
-    score -= glm::length(spots_[i]) * (nearTower ? 10.0f : 0.01f);
+    for (const RoadCell& c : road_)
+      if (glm::length(c.pos - spots_[i].pos) < kReach)
+        score += (1.0f + 20.0f / (10.0f + glm::length(c.pos))) / (1.0f + c.watched);
+    // A road with no turret yet comes first.
+    if (turretsOnRoad_[spots_[i].road] == 0) score += 100.0f;
+    score -= glm::length(spots_[i].pos) * (sky ? 10.0f : 0.01f);
     if (score > bestScore) {
       bestScore = score;
       best = i;
     }
   }
-  glm::vec3 spot = spots_[best];
-  spots_.erase(spots_.begin() + static_cast<long>(best));
-  for (auto& [cell, watched] : road_)
-    if (glm::length(cell - spot) < kReach) ++watched;
-  return spot;
+  return best;
 }
 
-bool AutoPlayer::Tap(glm::vec3 world) {
+void AutoPlayer::TakeSpot(size_t i) {
+  constexpr float kReach = 14.0f;
+  glm::vec3 spot = spots_[i].pos;
+  ++turretsOnRoad_[spots_[i].road];
+  spots_.erase(spots_.begin() + static_cast<long>(i));
+  for (RoadCell& c : road_)
+    if (glm::length(c.pos - spot) < kReach) ++c.watched;
+}
+
+bool AutoPlayer::OnScreen(glm::vec3 world, float margin) const {
   Camera* cam = Camera::main();
   if (!cam) return false;
   glm::vec3 s = cam->WorldToScreenPoint(world);
   glm::vec2 size = Camera::screenSize();
-  if (s.x < 0 || s.y < 0 || s.x >= size.x || s.y >= size.y) return false;
-  Input::FingerDown(kFinger, {s.x, s.y});
-  Input::FingerUp(kFinger, {s.x, s.y});
-  return true;
+  return s.x >= margin && s.y >= margin && s.x < size.x - margin && s.y < size.y - margin;
 }
 
-// The cheapest turret that adds what the defence lacks: something that hits the
-// ground first, then something that sees the sky when air waves are coming.
-int AutoPlayer::ChooseTurret() const {
-  auto* menu = Engine::Get().FindObjectOfType<TurretSpawn>();
+// A drag on open ground toward the point, as a thumb pans the field; the point
+// then lies near the middle of the screen (the camera stops at the field's edge).
+void AutoPlayer::QueuePanTo(glm::vec3 world) {
+  actions_.push_back([this, world] {
+    Camera* cam = Camera::main();
+    if (!cam || OnScreen(world, 120)) return;
+    glm::vec2 size = Camera::screenSize();
+    glm::vec2 centre = size * 0.5f;
+    glm::vec3 s3 = cam->WorldToScreenPoint(world);
+    glm::vec2 move = centre - glm::vec2(s3.x, s3.y);
+    float reach = 0.35f * std::min(size.x, size.y);
+    if (glm::length(move) > reach) move *= reach / glm::length(move);
+    glm::vec2 from = centre - move * 0.5f, to = centre + move * 0.5f;
+    std::deque<std::function<void()>> drag;
+    drag.push_back([from] { Input::FingerDown(kFinger, from); });
+    for (int k = 1; k <= 6; ++k)
+      drag.push_back([from, to, k] { Input::FingerMove(kFinger, from + (to - from) * (k / 6.0f)); });
+    drag.push_back([to] { Input::FingerUp(kFinger, to); });
+    // Far points take more than one drag.
+    drag.push_back([this, world] {
+      if (!OnScreen(world, 120)) QueuePanTo(world);
+    });
+    for (auto it = drag.rbegin(); it != drag.rend(); ++it) actions_.push_front(std::move(*it));
+  });
+}
+
+void AutoPlayer::QueueTap(glm::vec3 world) {
+  QueuePanTo(world);
+  actions_.push_back([world] {
+    Camera* cam = Camera::main();
+    if (!cam) return;
+    glm::vec3 s = cam->WorldToScreenPoint(world);
+    Input::FingerDown(kFinger, {s.x, s.y});
+    Input::FingerUp(kFinger, {s.x, s.y});
+  });
+}
+
+// Finger down beside the road (first post), across the road, lifted on the far side.
+void AutoPlayer::QueueRope(glm::vec3 from, glm::vec3 to) {
+  QueuePanTo((from + to) * 0.5f);
+  actions_.push_back([] { ui::EventSystem::PressByName("RopeButton"); });
+  actions_.push_back([this, from, to] {
+    Camera* cam = Camera::main();
+    if (!cam) return;
+    glm::vec3 a = cam->WorldToScreenPoint(from), b = cam->WorldToScreenPoint(to);
+    glm::vec2 p{a.x, a.y}, q{b.x, b.y};
+    std::deque<std::function<void()>> drag;
+    drag.push_back([p] { Input::FingerDown(kFinger, p); });
+    for (int k = 1; k <= 5; ++k) drag.push_back([p, q, k] { Input::FingerMove(kFinger, p + (q - p) * (k / 5.0f)); });
+    drag.push_back([q] { Input::FingerMove(kFinger, q); });
+    drag.push_back([q] { Input::FingerUp(kFinger, q); });
+    for (auto it = drag.rbegin(); it != drag.rend(); ++it) actions_.push_front(std::move(*it));
+  });
+}
+
+bool AutoPlayer::AirComing() const {
   GameManager* gm = GameManager::instance.get();
-  if (!menu || menu->turrets.empty() || !gm) return -1;
-  auto isAir = [gm](int wave) {
-    if (wave < 0 || wave >= static_cast<int>(gm->monsterToSpawn.size())) return false;
-    int kind = gm->monsterToSpawn[wave];
-    return kind >= 0 && kind < static_cast<int>(gm->monsters.size()) &&
-           gm->monsters[kind]->unitType == Monster::UnitType::Air;
-  };
-  bool air = false;
-  for (int w = 0; w < static_cast<int>(gm->monsterToSpawn.size()); ++w) air |= isAir(w);
-  // The wave now coming (or under way) decides what is needed first.
-  bool airNow = isAir(std::max(gm->currentWave - 1, 0));  // before the first wave: the first
-  bool airNext = isAir(gm->currentWave);
-  int groundGuns = 0, airGuns = 0;
-  for (TurretController* tc : menu->turretControllers) {
-    if (!tc || !tc->turret) continue;
-    groundGuns += tc->turret->targetType != Turret::TargetType::Air;
-    airGuns += tc->turret->targetType != Turret::TargetType::Ground;
+  for (int w = std::max(gm->currentWave - 1, 0); w < static_cast<int>(gm->monsterToSpawn.size()); ++w)
+    if (IsAirKind(gm, w)) return true;
+  return false;
+}
+
+bool AutoPlayer::AirNow() const {
+  GameManager* gm = GameManager::instance.get();
+  // Under way, or next when no wave runs: before the first wave it is the first.
+  int wave = gm->currentWave > 0 && gm->currentMonsterCount > 0 ? gm->currentWave - 1 : gm->currentWave;
+  return IsAirKind(gm, wave);
+}
+
+// The share of the coming waves a turret can shoot at.
+float AutoPlayer::RoadShare(const TurretController& tc) const {
+  GameManager* gm = GameManager::instance.get();
+  int total = 0, seen = 0;
+  for (int w = std::max(gm->currentWave - 1, 0); w < static_cast<int>(gm->monsterToSpawn.size()); ++w) {
+    ++total;
+    bool air = IsAirKind(gm, w);
+    seen += air ? HitsAir(tc.turret) : HitsGround(tc.turret);
   }
-  // The wave under way decides; the next one only once every road has a gun.
-  bool wantAir = air && airGuns == 0 && (airNow || (airNext && groundGuns >= roads_));
+  return total ? static_cast<float>(seen) / total : 0.0f;
+}
+
+// The equipped turret with the most firepower per coin among those that hit
+// what is wanted.
+int AutoPlayer::ChooseTurret(bool sky) const {
+  auto* menu = Engine::Get().FindObjectOfType<TurretSpawn>();
   int best = -1;
+  float bestValue = 0;
   for (int i = 0; i < static_cast<int>(menu->turrets.size()); ++i) {
-    Turret* t = menu->turrets[i];
-    bool hitsGround = t->targetType != Turret::TargetType::Air;
-    bool hitsAir = t->targetType != Turret::TargetType::Ground;
-    if (wantAir ? !hitsAir : !hitsGround) continue;
-    // Arcing shells land where the target was: straight shooters first.
-    auto rank = [](const Turret* x) { return std::make_pair(x->ARC() ? 1 : 0, x->COST()); };
-    if (best < 0 || rank(t) < rank(menu->turrets[best])) best = i;
+    const Turret* t = menu->turrets[i];
+    if (sky ? !HitsAir(t) : !HitsGround(t)) continue;
+    float value = Firepower(t->AttackSpeed(), t->AttackDamage(), t->ARC()) / std::max(1, t->COST());
+    if (t->targetType == Turret::TargetType::Both) value *= 1.15f;
+    if (best < 0 || value > bestValue) {
+      best = i;
+      bestValue = value;
+    }
   }
   return best;
+}
+
+// A rope across a road, a cell in front of where its first turrets watch, so
+// slowed monsters spend longer under fire.
+bool AutoPlayer::PlanRope(int coins) {
+  if (coins < kRopeCost) return false;
+  auto* gen = ProceduralGeneration::instance.get();
+  int half = gen ? gen->width : 3;
+  std::set<std::pair<int, int>> roadCells;
+  for (const RoadCell& c : road_) roadCells.insert(CellOf(c.pos));
+  for (int r = 0; r < roads_; ++r) {
+    if (ropesOnRoad_[r] > 0 || turretsOnRoad_[r] == 0) continue;
+    ropesOnRoad_[r] = 1;
+    // From the farthest watched cell of this road inward: the first where a post
+    // can stand on open ground beside the road with no road on the far side.
+    // Then the unwatched cells nearest the tower: a slowed monster stays slow
+    // for a cell or two.
+    std::vector<const RoadCell*> order;
+    for (auto it = road_.rbegin(); it != road_.rend(); ++it)
+      if (it->road == r && it->watched > 0) order.push_back(&*it);
+    for (const RoadCell& c : road_)
+      if (c.road == r && c.watched == 0) order.push_back(&c);
+    for (const RoadCell* cp : order) {
+      const RoadCell& c = *cp;
+      if (glm::length(c.pos) < kCell * 1.5f) continue;
+      glm::vec3 along = Step(c.dir);
+      auto [cx, cz] = CellOf(c.pos);
+      auto cell = [&](glm::vec3 s) {
+        return std::pair<int, int>{cx + static_cast<int>(s.x), cz + static_cast<int>(s.z)};
+      };
+      auto buildable = [&](glm::vec3 s) {
+        auto n = cell(s);
+        return !roadCells.count(n) && std::abs(n.first) < half && std::abs(n.second) < half;
+      };
+      glm::vec3 side(along.z, 0, -along.x);
+      if (!buildable(side)) side = -side;
+      if (!buildable(side) || roadCells.count(cell(-side))) continue;
+      ++ropesLaid_;
+      QueueRope(c.pos + side * 7.0f, c.pos - side * 7.0f);
+      return true;
+    }
+  }
+  return false;
+}
+
+void AutoPlayer::PlanHero() {
+  if (!style_.hero || MainMenu::SELECTED_GUN_INDEX == MainMenu::kNoGun || Time::time < nextHeroMove_) return;
+  nextHeroMove_ = Time::time + 4.0;
+  MonsterController* nearest = nullptr;
+  for (MonsterController* m : Engine::Get().FindObjectsOfType<MonsterController>())
+    if (!m->dead && (!nearest || glm::length(m->transform().position()) < glm::length(nearest->transform().position())))
+      nearest = m;
+  if (!nearest) return;
+  // Halfway between the tower and the monster, on the road.
+  glm::vec3 goal = nearest->transform().position() * 0.5f;
+  const RoadCell* best = nullptr;
+  for (const RoadCell& c : road_)
+    if (!best || glm::length(c.pos - goal) < glm::length(best->pos - goal)) best = &c;
+  if (best) QueueTap(best->pos);
 }
 
 void AutoPlayer::Plan() {
   GameManager* gm = GameManager::instance.get();
   GoldManager* gold = GoldManager::instance.get();
   auto* menu = Engine::Get().FindObjectOfType<TurretSpawn>();
-  if (!gm || !gm->isSetUp() || gm->levelEnding() || !gold || !menu) return;
+  if (!gm || !gm->isSetUp() || gm->levelEnding() || !gold || !menu || menu->turrets.empty()) return;
   if (!spotsChosen_) ChooseSpots();
-  int pick = ChooseTurret();
-  if (pick < 0) return;
-  int coins = gold->GoldCount;
-  int cost = menu->turrets[pick]->COST();
-  if (!spots_.empty() && coins >= cost) {
-    glm::vec3 spot = TakeBestSpot(menu->turrets[pick]->targetType == Turret::TargetType::Air);
+  const int coins = gold->GoldCount;
+  std::vector<TurretController*> placed = Placed(menu);
+
+  int groundGuns = 0, airGuns = 0;
+  for (TurretController* tc : placed) {
+    groundGuns += HitsGround(tc->turret);
+    airGuns += HitsAir(tc->turret);
+  }
+  const bool airComing = AirComing();
+  const bool canPlace = !spots_.empty() && (style_.maxTurrets < 0 || static_cast<int>(placed.size()) < style_.maxTurrets);
+
+  // What the defence lacks outright comes first: a gun on each road, a sky gun
+  // for flyers under way (or coming, once every road has a gun).
+  bool roadBare = std::any_of(turretsOnRoad_.begin(), turretsOnRoad_.end(), [](int n) { return n == 0; });
+  bool needSky = airComing && airGuns == 0 && (AirNow() || groundGuns >= roads_);
+  int pick = -1;
+  bool sky = false;
+  if (canPlace && needSky) {
+    pick = ChooseTurret(true);
+    sky = pick >= 0;
+  }
+  if (pick < 0 && canPlace && (roadBare || placed.empty()) && groundGuns < roads_) pick = ChooseTurret(false);
+  if (pick >= 0) {
+    if (coins < menu->turrets[pick]->COST()) return;  // save up for it
+    size_t spot = BestSpot(sky);
+    glm::vec3 at = spots_[spot].pos;
+    TakeSpot(spot);
+    ++turretsPlaced_;
+    QueuePanTo(at);
     actions_.push_back([] { ui::EventSystem::PressByName("TurretSetupButton"); });
-    actions_.push_back([this, spot] { Tap(spot); });
+    QueueTap(at);
     actions_.push_back([pick] { ui::EventSystem::PressByName("RingButton" + std::to_string(pick)); });
     return;
   }
-  // Save up for more turrets first; spare coins then go into damage, turret by turret.
-  std::vector<GameObject*> placed;
-  for (TurretController* tc : menu->turretControllers)
-    if (tc && tc->gameObject && tc->gameObject->activeInHierarchy()) placed.push_back(tc->gameObject);
-  size_t wanted = std::min(placed.size() + spots_.size(), static_cast<size_t>(2 + (gm->currentLevel - 1) / 2));
-  if (placed.size() < wanted) return;
-  if (placed.empty() || coins < 100) return;
-  GameObject* target = placed[upgradeTurn_++ % placed.size()];
-  glm::vec3 at = target->transform.position() + glm::vec3(0, 1.5f, 0);
-  actions_.push_back([this, at] { Tap(at); });
-  actions_.push_back([] { ui::EventSystem::PressByName("OptionDamage"); });
-  actions_.push_back([] { ui::EventSystem::PressByName("ConfirmDamage"); });
+  if (style_.ropes && style_.maxTurrets < 0 && PlanRope(coins)) return;
+
+  // Otherwise whatever adds the most firepower per coin: another turret, or a
+  // level-up of speed or damage on a placed one, weighted by the share of the
+  // coming waves it can hit.
+  struct Choice {
+    float value = 0;
+    int price = 0;
+    TurretController* tc = nullptr;
+    int type = -1;  // level-up type, or -1 for a new turret
+    int kind = -1;
+  } best;
+  if (canPlace) {
+    bool wantSky = airComing && (AirNow() || airGuns * 2 < groundGuns);
+    int k = ChooseTurret(wantSky);
+    if (k < 0) k = ChooseTurret(false);
+    if (k >= 0) {
+      const Turret* t = menu->turrets[k];
+      // A new spot also watches fresh road: worth a little more than its firepower.
+      float v = 1.2f * Firepower(t->AttackSpeed(), t->AttackDamage(), t->ARC()) / std::max(1, t->COST());
+      best = {v, t->COST(), nullptr, -1, k};
+    }
+  }
+  if (style_.levelUps)
+    for (TurretController* tc : placed) {
+      float share = RoadShare(*tc);
+      bool arc = tc->turret->ARC();
+      float speedGain = Firepower(tc->atkSpeedRate, tc->damagePerAttack, arc);
+      float damageGain = Firepower(tc->attackSpeed, tc->atkDamageRate, arc);
+      Choice s{share * speedGain / tc->SCost, tc->SCost, tc, 0, -1};
+      Choice d{share * damageGain / tc->DCost, tc->DCost, tc, 2, -1};
+      for (const Choice& c : {s, d})
+        if (c.value > best.value) best = c;
+    }
+  if (best.value <= 0 || coins < best.price) return;
+  if (best.type < 0) {
+    size_t spot = BestSpot(HitsAir(menu->turrets[best.kind]) && !HitsGround(menu->turrets[best.kind]));
+    glm::vec3 at = spots_[spot].pos;
+    TakeSpot(spot);
+    ++turretsPlaced_;
+    int kind = best.kind;
+    QueuePanTo(at);
+    actions_.push_back([] { ui::EventSystem::PressByName("TurretSetupButton"); });
+    QueueTap(at);
+    actions_.push_back([kind] { ui::EventSystem::PressByName("RingButton" + std::to_string(kind)); });
+    return;
+  }
+  ++levelUps_;
+  glm::vec3 at = best.tc->gameObject->transform.position() + glm::vec3(0, 1.5f, 0);
+  const char* option = best.type == 0 ? "OptionSpeed" : "OptionDamage";
+  const char* confirm = best.type == 0 ? "ConfirmSpeed" : "ConfirmDamage";
+  QueueTap(at);
+  actions_.push_back([option] { ui::EventSystem::PressByName(option); });
+  actions_.push_back([confirm] { ui::EventSystem::PressByName(confirm); });
   // A tap on the tower closes whatever is still open, as a player would.
   actions_.push_back([this, menu] {
-    if (menu->menuShown()) Tap(glm::vec3(0, 4, 0));
+    if (menu->menuShown()) QueueTap(glm::vec3(0, 4, 0));
   });
 }
 
@@ -172,7 +407,10 @@ void AutoPlayer::Tick() {
     --waitFrames_;
     return;
   }
-  if (actions_.empty()) Plan();
+  if (actions_.empty()) {
+    Plan();
+    if (actions_.empty()) PlanHero();
+  }
   if (actions_.empty()) {
     waitFrames_ = 15;
     return;
