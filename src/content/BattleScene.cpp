@@ -11,6 +11,7 @@
 #include "content/Catalog.h"
 #include "content/Effects.h"
 #include "content/IntroCamera.h"
+#include "content/SceneParts.h"
 #include "content/Scenes.h"
 #include "content/Sounds.h"
 #include "content/UiKit.h"
@@ -21,7 +22,6 @@
 #include "platform/ui/widgets.h"
 
 namespace gh::content {
-namespace {
 
 Camera* AddMainCamera(Scene& s) {
   GameObject* o = s.CreateObject("Main Camera");
@@ -52,6 +52,8 @@ SFX* AddSoundPlayer(Scene& s, const ClipRef& music) {
   sfx->openSound.assign(sfx->openClips.size(), false);
   return sfx;
 }
+
+namespace {
 
 struct EndScreen {
   ui::UIGroup* blur;
@@ -284,21 +286,6 @@ void BuildBattleScene(Scene& s) {
   refs.camera = camera;
   refs.canvas = canvas;
   BuildBattlefield(refs);
-}
-
-void BuildLobbyScene(Scene& s) {
-  AddMainCamera(s)->backgroundColor = Hex(0x16222E);
-  GameObject* canvas = UiCanvas(s);
-  UiLabel("Title", &canvas->transform, {0.5f, 0.5f}, {0, 160}, {1200, 200}, "GRIDHOLD", 140, Hex(0xFFD24A));
-  // Until the lobby's screens exist: one button back into the selected battle.
-  ui::Button* play = UiButton("PlayButton", &canvas->transform, {0.5f, 0.5f}, {0, -120}, {420, 140}, "PLAY",
-                              Hex(0x3A8A4A), 64);
-  play->AddListener([] {
-    if (ModeDetails::currentCardOpen < 0) ModeDetails::currentCardOpen = 0;
-    Engine::Get().LoadSceneAsync(1);
-  });
-  AddSoundPlayer(s, LobbyMusic());
-  AddPopupService(s);
 }
 
 void RegisterScenes(Engine& engine) {

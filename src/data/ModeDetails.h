@@ -1,11 +1,27 @@
 #pragma once
+#include <array>
+
+#include "platform/behaviour.h"
+#include "platform/prefab.h"
+
+namespace gh::ui {
+class Image;
+class Label;
+}  // namespace gh::ui
 
 namespace gh {
 
 class Card;
+class CashAndExp;
+class ChoiceList;
+class GameObject;
+class ScreenStates;
 
-// The play selection the lobby hands to the battle. Process-wide, never saved.
-struct ModeDetails {
+// The lobby's mode selection. Its statics are the play selection the lobby
+// hands to the battle: process-wide, never saved. The screen's behaviour is in
+// lobby/ModeDetails.cpp.
+class ModeDetails : public Behaviour {
+ public:
   static inline int currentCardOpen = -1;
   static inline int difficultySelected = 0;
   static inline int mainLevel = 1;
@@ -17,6 +33,31 @@ struct ModeDetails {
 
   // Level number 1..50 of a main/sub pair.
   static int LevelNumber(int main, int sub) { return (main - 1) * 10 + sub; }
+
+  ScreenStates* selectionScreen = nullptr;
+  std::array<Card*, 3> cards{};
+  std::array<ScreenStates*, 3> cardAnimations{};
+  std::array<ChoiceList*, 3> dropDowns{};
+  std::array<ui::Image*, 5> card1{};
+  std::array<ui::Image*, 5> card2{};
+  std::array<ui::Image*, 5> card3{};
+  std::array<GameObject*, 3> locks{};
+  // Each type picture's first child named "Outline" is its outline effect.
+  std::array<ui::Image*, 3> types{};
+  std::array<ui::Label*, 3> progress{};
+  std::array<ChoiceList*, 3> levelSelector{};
+  CashAndExp* cashAndExp = nullptr;
+  Sprite selectionIcon;
+
+  void SetupModeDetails();
+  void CardOpen(int index);
+  void LoadSelectionScreen();
+  void UnloadSelectionScreen();
+  void LoadLevel();
+  void PlayLevelSelectorSound();
+  void ResetModeDetails();
+  // The play selection alone back to its first values (THEPLAYERLEVEL is left).
+  static void ResetPlaySelection();
 };
 
 }  // namespace gh

@@ -1,1 +1,106 @@
 #include "lobby/CashAndExp.h"
+
+#include <string>
+
+#include "lobby/MainMenu.h"
+#include "platform/engine.h"
+#include "platform/mathf.h"
+#include "platform/tween.h"
+#include "platform/ui/widgets.h"
+
+namespace gh {
+
+void CashAndExp::Start() {
+  if (mainMenu) mainMenu->InitializeShop();
+  if (cashAmount) cashAmount->text = std::to_string(playerCash);
+}
+
+void CashAndExp::ChangeInCashAmount(int amount) {
+  const int old = playerCash;
+  playerCash = old + amount;
+  ui::Label* label = cashAmount;
+  if (!label) return;
+  Engine::Get()
+      .tweens()
+      .Value(label->gameObject, static_cast<float>(old), static_cast<float>(playerCash), 1.0f)
+      .setOnUpdate([label](float v) { label->text = std::to_string(mathf::RoundToInt(v)); });
+}
+
+void CashAndExp::ShowLevel(int level) {
+  if (lvlText) lvlText->text = std::to_string(level);
+}
+
+void CashAndExp::FillBar(float from, float to, float seconds, std::function<void()> done) {
+  ui::Image* bar = EXPBar;
+  if (!bar) {
+    if (done) done();
+    return;
+  }
+  if (seconds <= 0) {
+    bar->fillAmount = to;
+    if (done) done();
+    return;
+  }
+  Tween& t = Engine::Get().tweens().Value(bar->gameObject, from, to, seconds).setOnUpdate([bar](float v) {
+    bar->fillAmount = v;
+  });
+  if (done) t.setOnComplete(std::move(done));
+}
+
+// One full run of the bar per level gained beyond the first; the display
+// counts up with each, then settles on the level reached.
+void CashAndExp::CountLevels(int runsLeft) {
+  if (runsLeft <= 0) {
+    ShowLevel(playerLVL);
+    FillBar(0, percent_, percent_, nullptr);
+    return;
+  }
+  ui::Label* label = lvlText;
+  ui::Image* bar = EXPBar;
+  if (!bar) {
+    CountLevels(0);
+    return;
+  }
+  Engine::Get()
+      .tweens()
+      .Value(bar->gameObject, 0, 1, 1)
+      .setOnUpdate([bar, label](float v) {
+        bar->fillAmount = v;
+        if (v == 1.0f && label) label->text = std::to_string(std::stoi(label->text.empty() ? "0" : label->text) + 1);
+      })
+      .setOnComplete([this, runsLeft] { CountLevels(runsLeft - 1); });
+}
+
+void CashAndExp::SetupExpAndLvl() {
+  ShowLevel(playerLVL);
+  playerEXP += EXPGained;
+  int need = playerLVL * EXPMultiplier;
+  int ups = 0;
+  while (need > 0 && playerEXP >= need) {
+    playerEXP -= need;
+    playerLVL += 1;
+    ups += 1;
+    need = playerLVL * EXPMultiplier;
+  }
+  percent_ = need > 0 ? static_cast<float>(playerEXP) / static_cast<float>(need) : 0.0f;
+  ChangeInCashAmount(CashGained);
+  EXPGained = 0;
+  CashGained = 0;
+
+  const float f = EXPBar ? EXPBar->fillAmount : 0.0f;
+  if (ups == 0) {
+    FillBar(f, percent_, percent_ - f < 0 ? f - percent_ : percent_ - f, nullptr);
+  } else if (ups == 1) {
+    FillBar(f, 1, 1 - f, [this] {
+      ShowLevel(playerLVL);
+      FillBar(0, percent_, percent_, nullptr);
+    });
+  } else {
+    FillBar(f, 1, 1 - f, [this, ups] {
+      if (lvlText) lvlText->text = std::to_string(std::stoi(lvlText->text.empty() ? "0" : lvlText->text) + 1);
+      CountLevels(ups - 1);
+    });
+  }
+}
+
+}  // namespace gh

@@ -1,4 +1,10 @@
 #pragma once
+#include "platform/behaviour.h"
+
+namespace gh::ui {
+class Image;
+class Label;
+}  // namespace gh::ui
 
 namespace gh {
 
@@ -6,8 +12,8 @@ class MainMenu;
 
 // The player's cash, experience and level in the lobby. Battles cannot reach
 // the lobby's objects, so they leave their rewards in the two pending statics,
-// which the next lobby start applies.
-class CashAndExp {
+// which the next lobby start applies once.
+class CashAndExp : public Behaviour {
  public:
   static inline int EXPGained = 0;
   static inline int CashGained = 0;
@@ -26,6 +32,9 @@ class CashAndExp {
   int playerEXP = 0;     // within the current level
   int playerLVL = 1;
   int EXPMultiplier = 100;  // level L needs L * EXPMultiplier experience
+  ui::Image* EXPBar = nullptr;
+  ui::Label* cashAmount = nullptr;
+  ui::Label* lvlText = nullptr;
   MainMenu* mainMenu = nullptr;
 
   int PlayerCash() const { return playerCash; }
@@ -34,6 +43,18 @@ class CashAndExp {
   void PlayerEXP(int v) { playerEXP = v; }
   int PlayerLVL() const { return playerLVL; }
   void PlayerLVL(int v) { playerLVL = v; }
+
+  void Start() override;
+  // Applies the pending rewards, levels up, animates the bar, clears them.
+  void SetupExpAndLvl();
+  // The new cash is in force at once; the display counts to it over 1 s.
+  void ChangeInCashAmount(int amount);
+
+ private:
+  void ShowLevel(int level);
+  void FillBar(float from, float to, float seconds, std::function<void()> done);
+  void CountLevels(int runsLeft);
+  float percent_ = 0;
 };
 
 }  // namespace gh

@@ -1,42 +1,215 @@
 #pragma once
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "platform/behaviour.h"
 #include "platform/clock.h"
+#include "platform/prefab.h"
+
+namespace gh::ui {
+class Button;
+class Image;
+class Label;
+class RectTransform;
+class Slider;
+class UIGroup;
+}  // namespace gh::ui
 
 namespace gh {
 
 class CashAndExp;
 class Card;
+class ChoiceList;
+class ModeDetails;
 class Monster;
+class ScreenStates;
 class Turret;
+class Tutorial;
 
-// The lobby. The statics outlive the lobby scene: the battle reads and extends
-// them while the lobby is unloaded.
-class MainMenu {
+// The lobby. One instance lives in the lobby scene and a fresh one comes with
+// every load of it. The statics outlive the scene: the battle reads and
+// extends them while the lobby is unloaded.
+//
+// Its operations are spread over files named after the screen they serve:
+// MainMenuStartup.cpp (start-up, profile load and save, reset, volumes),
+// MainMenuCarousel.cpp, MainMenuShop.cpp, MainMenuEquipment.cpp,
+// MainMenuPanels.cpp (workshop, monster book, daily reward, settings).
+class MainMenu : public Behaviour {
  public:
   static constexpr int kGunParts = 14;
   static constexpr int kGuns = 3;
   static constexpr int kNoGun = 3;
+  static constexpr int kEquipSlots = 5;
+  // Distance between two carousel items, canvas units.
+  static constexpr float kCarouselStep = 700;
+  static constexpr float kCarouselWait = 10;
+
+  static inline Ref<MainMenu> instance;
 
   CashAndExp* cashAndExp = nullptr;
+  ModeDetails* modeDetails = nullptr;
+
+  // Info carousel.
+  ChoiceList* infoBar = nullptr;
+  ui::RectTransform* selectorSlider = nullptr;
+  RoutineHandle selectorRoutine;
+  ui::Button* nextButton = nullptr;
+  ui::Image* upperButton = nullptr;
+  ui::Image* lowerButton = nullptr;
+  ui::UIGroup* lobby = nullptr;
+
   // Every monster definition in a fixed order; the save file stores indexes into it.
   std::vector<Monster*> monsters;
   // Monster kinds met in battle, in the order first met. Loading fills it only
   // while it is empty, so the kinds met since the last save stay.
   static inline std::vector<Monster*> seenMonsters;
+
+  // Monster book.
+  GameObject* monsterContent = nullptr;
+  ScreenStates* bookAnimation = nullptr;
+  ui::UIGroup* monsterBookCG = nullptr;
+  int currentBookIndex = 0;
+  ui::Label* monsterName = nullptr;
+  ui::Label* stat1 = nullptr;
+  ui::Label* stat2 = nullptr;
+  ui::Label* stat3 = nullptr;
+  ui::Label* desc = nullptr;
+  ui::Image* monsterIcon = nullptr;
+  ui::Image* monsterPower1 = nullptr;
+  ui::Image* monsterPower2 = nullptr;
+
+  // Turret shop.
+  GameObject* listObject = nullptr;
+  std::vector<ui::RectTransform*> turrets;
   // Every turret definition in a fixed order; the save file stores indexes into it.
   std::vector<Turret*> purchasableTurrets;
+  ui::RectTransform* currentSelected = nullptr;
+  ui::RectTransform* displayInfo = nullptr;
+  ui::Label* nameText = nullptr;
+  ui::Label* baseText = nullptr;
+  ui::Label* rateText = nullptr;
+  ui::Label* descText = nullptr;
+  GameObject* purchaseButton = nullptr;
   std::vector<Turret*> ownedTurrets;
   static inline std::vector<Turret*> equippedTurrets;
   static inline int SELECTED_GUN_INDEX = kNoGun;
+
+  // Equipment.
+  ChoiceList* turretSelector = nullptr;
+  ui::Image* displayImage = nullptr;
+  GameObject* turretsContent = nullptr;
+  GameObject* gunsContent = nullptr;
+  ui::Image* turretExp = nullptr;
+  ui::RectTransform* power1 = nullptr;
+  ui::RectTransform* power2 = nullptr;
+  ui::RectTransform* power3 = nullptr;
+  ui::UIGroup* power1CG = nullptr;
+  ui::UIGroup* power2CG = nullptr;
+  ui::UIGroup* power3CG = nullptr;
+  ui::UIGroup* powerIcon1CG = nullptr;
+  ui::UIGroup* powerIcon2CG = nullptr;
+  ui::UIGroup* powerIcon3CG = nullptr;
+  ui::Label* info1 = nullptr;
+  ui::Label* info2 = nullptr;
+  ui::Image* turretSwapButton = nullptr;
+  ui::Image* gunSwapButton = nullptr;
+  std::array<ui::Image*, kEquipSlots> selectedTurrets{};
+  std::array<ui::Label*, 6> upgradeAmounts{};
+  std::array<float, 6> upgradeValue{0.25f, 0.5f, 0.25f, 0.025f, 0.05f, 0.025f};
+  std::vector<ui::Image*> gunItemBackground;
+  std::vector<GameObject*> gunItems;
+
+  // Workshop.
+  ScreenStates* unlockables = nullptr;
+  ui::Button* button = nullptr;
+  GameObject* noWorkshopContent = nullptr;
+  GameObject* workshopContent = nullptr;
+  GameObject* gunsWorkshop = nullptr;
+  GameObject* towerWorkshop = nullptr;
+  ui::Image* gunSwapWorkshopButton = nullptr;
+  ui::Image* towerSwapWorkshopButton = nullptr;
   // Absent until the first lobby start of the run creates the counters.
   static inline std::optional<std::array<int, kGunParts>> gunPartsOwned;
+  std::array<GameObject*, kGunParts> gunPartsGO{};
+  std::array<GameObject*, kGuns> guns{};
   std::array<bool, kGuns> gunsUnlocked{};
+  std::array<ui::Button*, kGuns> gunUnlockButtons{};
+
+  // Settings.
+  ui::UIGroup* settingsMenu = nullptr;
+  ui::UIGroup* blur = nullptr;
+  ui::Slider* musicManager = nullptr;
+  ui::Slider* sfxManager = nullptr;
+  bool menuOpen = false;
+
+  Tutorial* tutorialManager = nullptr;
   DateTime rewardCollectedDateTime;
-  // The mode selection's three cards (grasslands, snowlands, dunes).
+  GameObject* rewardIndicator = nullptr;
+  // Save on disable and on quit; a reset of all progress clears it.
+  bool SAVE_FILE = true;
+
+  // The mode selection's three cards (grasslands, snowlands, dunes), as the
+  // save record reads them; taken from `modeDetails` at start.
   std::array<Card*, 3> cards{};
+
+  // Host entry points.
+  void Awake() override;
+  void Start() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void OnApplicationQuit() override;
+  // The application goes to the background (a phone may end it there): save.
+  void OnApplicationPause(bool paused);
+
+  // Start-up and profile.
+  void LoadInfo();
+  void SaveInfo();
+  void LoadSettings();
+  void SaveSettings();
+  void ResetEntireProgress();
+
+  // Info carousel.
+  void StartSelectorRoutine();
+  void StopSelectorRoutine(bool restart);
+  void SelectorMoveRight();
+  void SelectorMoveLeft();
+
+  // Turret shop.
+  void InitializeShop();
+  void ExpandTurretShop(int turret);
+  void TweenPositionsWhenOpened();
+  void TweenPositionsWhenClosed();
+  void PurchaseTurret();
+
+  // Equipment.
+  void InitializeTurretEquipment();
+  void RefreshTurretEquipment(const std::string& name);
+  void UpdateEquipmentDisplay();
+  void UpgradeTurretStats(int stat);
+  void SelectTurretSpecialPower(int index);
+  void EquipTurret();
+  void UnequipTurret();
+  void InitializeSelectedTurrets();
+  void ButtonColorChangeOnClick(int i);
+  void UpdateGunDisplay();
+  void EquipGun(int index);
+
+  // Workshop, monster book, daily reward, settings: the set-ups lobby start calls.
+  void InitializeMonsterBook();
+  void InitializeWorkshop();
+  void CheckDailyReward();
+  void CheckAchievements();
+  // Panels of the home screen: shown over the dimmer, one at a time.
+  void OpenPanel(GameObject* panel);
+  void ClosePanel(GameObject* panel);
+  void OpenSettings();
+  void CloseSettings();
+
+ private:
+  Routine SelectorRoutine();
+  void TurnOnDisplayInfo();
 };
 
 // Puts `lobby` and the process-wide lobby state into the state a brand-new

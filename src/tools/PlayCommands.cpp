@@ -103,9 +103,11 @@ void AddPlayCommand(CLI::App& app, int& exitCode) {
       return;
     }
     render::InputBridge input(host, OnKey);
-    // Until the lobby is built, the game opens on the chosen battle (1-1 of the
-    // grasslands by default).
-    session.StartBattle(a->battle.card, a->battle.difficulty, a->battle.mainLevel, a->battle.subLevel);
+    // The game opens in the lobby; --battle goes straight into the chosen one.
+    if (a->battleFlag)
+      session.StartBattle(a->battle.card, a->battle.difficulty, a->battle.mainLevel, a->battle.subLevel);
+    else
+      session.engine.LoadScene(0);
     std::unique_ptr<ScriptPlayer> script;
     if (!actions.empty())
       script = std::make_unique<ScriptPlayer>(actions, [](const std::string& path, std::string* e) {
@@ -136,6 +138,7 @@ void AddShotCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--size", a->size, "Image size, WIDTHxHEIGHT");
   cmd->add_option("--script", a->script, "Drive the game with a script of touches first");
   cmd->add_option("--player", *player, "Who plays: none or auto");
+  cmd->add_option("--data-dir", a->dataDir, "Folder of the save file");
   cmd->add_option("--out", *out, "PNG file to write")->required();
   cmd->callback([a, scene, at, out, player, &exitCode] {
     if (!CheckView(*a)) {

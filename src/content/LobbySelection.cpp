@@ -1,0 +1,180 @@
+// The mode selection screen: three biome cards with their locks, pictures,
+// progress, difficulty and level choices and the equipped turrets.
+#include <string>
+
+#include "content/LobbyParts.h"
+#include "content/UiKit.h"
+#include "data/Card.h"
+#include "data/ModeDetails.h"
+#include "lobby/LobbyWidgets.h"
+#include "lobby/MainMenu.h"
+#include "platform/engine.h"
+#include "platform/tween.h"
+#include "platform/ui/ui_tweens.h"
+#include "platform/ui/widgets.h"
+
+namespace gh::content {
+namespace {
+
+const glm::vec4 kText = Hex(0xDCDDE1);
+const glm::vec4 kGold = Hex(0xFFD24A);
+const char* kCardTitles[3] = {"GRASSLANDS", "SNOWLANDS", "DUNES"};
+const unsigned kCardColors[3] = {0x2E6B3F, 0x3F6A8A, 0x9A7A3A};
+
+// A frame of four thin bars along the edges of parent.
+GameObject* Frame(const std::string& name, Transform* parent, float thickness, glm::vec4 color) {
+  GameObject* f = UiRect(name, parent, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  f->GetComponent<ui::RectTransform>()->Stretch();
+  struct Edge {
+    glm::vec2 aMin, aMax, size, pivot;
+  };
+  const Edge edges[4] = {{{0, 1}, {1, 1}, {2 * thickness, thickness}, {0.5f, 0}},
+                         {{0, 0}, {1, 0}, {2 * thickness, thickness}, {0.5f, 1}},
+                         {{0, 0}, {0, 1}, {thickness, 0}, {1, 0.5f}},
+                         {{1, 0}, {1, 1}, {thickness, 0}, {0, 0.5f}}};
+  for (const Edge& e : edges) {
+    GameObject* bar = UiRect("Edge", &f->transform, {0, 0}, {0, 0}, e.size);
+    auto* rt = bar->GetComponent<ui::RectTransform>();
+    rt->anchorMin = e.aMin;
+    rt->anchorMax = e.aMax;
+    rt->pivot = e.pivot;
+    bar->AddComponent<ui::Image>()->color = color;
+  }
+  return f;
+}
+
+// A choice with its caption between a back and a forward button.
+ChoiceList* Chooser(const std::string& name, Transform* parent, float y, const std::string& caption) {
+  UiLabel(name + "Caption", parent, {0.5f, 0.5f}, {0, y + 44}, {420, 40}, caption, 28, Hex(0x9FB0C0));
+  GameObject* holder = UiRect(name, parent, {0.5f, 0.5f}, {0, y}, {420, 64});
+  UiImage("Back", &holder->transform, {0.5f, 0.5f}, {0, 0}, {300, 64}, Hex(0x0A121A, 0.9f), 16);
+  auto* list = holder->AddComponent<ChoiceList>();
+  list->wraps = false;
+  list->caption = UiLabel("Value", &holder->transform, {0.5f, 0.5f}, {0, 0}, {290, 60}, "", 38, kText);
+  ui::Button* prev = UiButton(name + "Prev", &holder->transform, {0, 0.5f}, {30, 0}, {64, 64}, "<", Hex(0x2E4057), 40);
+  ui::Button* next = UiButton(name + "Next", &holder->transform, {1, 0.5f}, {-30, 0}, {64, 64}, ">", Hex(0x2E4057), 40);
+  prev->AddListener([list] { list->Previous(); });
+  next->AddListener([list] { list->Next(); });
+  return list;
+}
+
+void Fade(ui::UIGroup* g, float to, float time, std::function<void()> done = {}) {
+  Tween& t = ui::FadeAlpha(g, to, time);
+  if (done) t.setOnComplete(std::move(done));
+}
+
+void AddCard(LobbyRefs& refs, Transform* screen, int i) {
+  ModeDetails* modes = refs.modes;
+  const float x = (i - 1) * 580.0f;
+  GameObject* card = UiRect("Card" + std::to_string(i), screen, {0.5f, 0.5f}, {x, -10}, {540, 780});
+  ui::Image* back = card->AddComponent<ui::Image>();
+  back->color = Hex(kCardColors[i], 0.95f);
+  back->cornerRadius = 30;
+  // The whole card is its button; the controls on it sit above and take their own touches.
+  GameObject* hit = UiRect("Card" + std::to_string(i) + "Button", &card->transform, {0.5f, 0.5f}, {0, 0}, {540, 780});
+  hit->AddComponent<ui::Image>()->color = Hex(0xFFFFFF, 0.0f);
+  hit->AddComponent<ui::Button>()->AddListener([modes, i] { modes->CardOpen(i); });
+  GameObject* highlight = Frame("Highlight", &card->transform, 10, kGold);
+  highlight->SetActive(false);
+
+  UiLabel("Name", &card->transform, {0.5f, 1}, {0, -50}, {500, 70}, kCardTitles[i], 50, Hex(0xFFFFFF));
+
+  // The biome picture; small and plain until the card unlocks.
+  ui::Image* type = UiImage("Type", &card->transform, {0.5f, 1}, {0, -265}, {300, 262}, Hex(0xFFFFFF, 1), 0);
+  type->color = Hex(0x55606A);
+  GameObject* outline = Frame("Outline", &type->transform(), 8, Hex(0xFFFFFF));
+  outline->SetActive(false);
+  modes->types[i] = type;
+
+  GameObject* lock = UiRect("Lock", &card->transform, {0.5f, 1}, {0, -265}, {300, 262});
+  lock->AddComponent<ui::Image>()->color = Hex(0x000000, 0.55f);
+  lock->GetComponent<ui::Image>()->raycastTarget = false;
+  UiLabel("LockIcon", &lock->transform, {0.5f, 0.5f}, {0, 40}, {280, 90}, "LOCKED", 48, kGold);
+  const int requirement = modes->cards[i] ? modes->cards[i]->levelRequirement : 1;
+  UiLabel("LockText", &lock->transform, {0.5f, 0.5f}, {0, -40}, {280, 60}, "Level " + std::to_string(requirement),
+          36, kText);
+  modes->locks[i] = lock;
+
+  modes->progress[i] = UiLabel("Progress", &card->transform, {0.5f, 1}, {0, -430}, {500, 50}, "Progress: 0%", 34, kText);
+
+  // Difficulty and level, usable while the card is open.
+  GameObject* details = UiRect("Details", &card->transform, {0.5f, 0.5f}, {0, -150}, {540, 260});
+  ui::UIGroup* detailsGroup = UiGroup(details, 0.35f, false);
+  ChoiceList* difficulty = Chooser("Card" + std::to_string(i) + "Difficulty", &details->transform, 60, "Difficulty");
+  for (const char* d : {"Easy", "Normal", "Hard"}) difficulty->Add(d);
+  difficulty->Setup();
+  modes->dropDowns[i] = difficulty;
+  modes->levelSelector[i] = Chooser("Card" + std::to_string(i) + "Level", &details->transform, -70, "Level");
+
+  // Five slots showing the equipped turrets.
+  std::array<ui::Image*, 5>* slots = i == 0 ? &modes->card1 : i == 1 ? &modes->card2 : &modes->card3;
+  for (int k = 0; k < 5; ++k) {
+    UiImage("SlotBack" + std::to_string(k), &card->transform, {0.5f, 0}, {(k - 2) * 92.0f, 70}, {82, 82},
+            Hex(0x0A121A, 0.6f), 14);
+    ui::Image* slot =
+        UiImage("Slot" + std::to_string(k), &card->transform, {0.5f, 0}, {(k - 2) * 92.0f, 70}, {76, 76}, Hex(0xFFFFFF), 0);
+    slot->raycastTarget = false;
+    slot->gameObject->SetActive(false);
+    (*slots)[k] = slot;
+  }
+
+  auto* anim = card->AddComponent<ScreenStates>();
+  GameObject* cardObj = card;
+  anim->states["SelectOpen"] = [cardObj, highlight, detailsGroup] {
+    highlight->SetActive(true);
+    detailsGroup->interactable = detailsGroup->blocksRaycasts = true;
+    Fade(detailsGroup, 1, 0.2f);
+    Engine::Get().tweens().Scale(cardObj, glm::vec3(1.05f), 0.2f).setEase(Ease::OutBack);
+  };
+  anim->states["SelectClose"] = [cardObj, highlight, detailsGroup] {
+    highlight->SetActive(false);
+    detailsGroup->interactable = detailsGroup->blocksRaycasts = false;
+    Fade(detailsGroup, 0.35f, 0.2f);
+    Engine::Get().tweens().Scale(cardObj, glm::vec3(1.0f), 0.2f);
+  };
+  modes->cardAnimations[i] = anim;
+}
+
+}  // namespace
+
+void BuildSelectionScreen(LobbyRefs& refs) {
+  ModeDetails* modes = refs.modes;
+  MainMenu* menu = refs.menu;
+  GameObject* screen = UiRect("SelectionScreen", refs.canvas, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  screen->GetComponent<ui::RectTransform>()->Stretch();
+  ui::UIGroup* group = UiGroup(screen, 0, false);
+  UiImage("Back", &screen->transform, {0.5f, 0.5f}, {0, 0}, {4000, 2000}, Hex(0x16222E), 0)->raycastTarget = true;
+  UiLabel("Title", &screen->transform, {0.5f, 1}, {0, -70}, {1200, 100}, "CHOOSE A MODE", 70, kGold);
+  for (int i = 0; i < 3; ++i) AddCard(refs, &screen->transform, i);
+
+  ui::Button* back =
+      UiButton("SelectionBackButton", &screen->transform, {0, 0}, {170, 80}, {260, 110}, "BACK", Hex(0x2E4057), 46);
+  back->AddListener([modes] { modes->UnloadSelectionScreen(); });
+  ui::Button* start =
+      UiButton("StartButton", &screen->transform, {1, 0}, {-210, 80}, {340, 120}, "START", Hex(0x3A9A4A), 60);
+  start->AddListener([modes] { modes->LoadLevel(); });
+  screen->SetActive(false);
+
+  auto* anim = screen->AddComponent<ScreenStates>();
+  GameObject* screenObj = screen;
+  anim->states["ScreenIn"] = [screenObj, group, menu] {
+    screenObj->SetActive(true);
+    group->interactable = group->blocksRaycasts = true;
+    Fade(group, 1, 0.3f);
+    if (menu->lobby) {
+      menu->lobby->interactable = false;
+      Fade(menu->lobby, 0, 0.3f);
+    }
+  };
+  anim->states["ScreenOut"] = [screenObj, group, menu] {
+    group->interactable = group->blocksRaycasts = false;
+    Fade(group, 0, 0.25f, [screenObj] { screenObj->SetActive(false); });
+    if (menu->lobby) {
+      menu->lobby->interactable = true;
+      Fade(menu->lobby, 1, 0.25f);
+    }
+  };
+  modes->selectionScreen = anim;
+}
+
+}  // namespace gh::content

@@ -1,0 +1,57 @@
+// The home screen's panels (workshop, monster book, daily reward, settings):
+// shown over the dimmer one at a time.
+#include "app/SFX.h"
+#include "app/SoundIndexes.h"
+#include "lobby/MainMenu.h"
+#include "platform/object.h"
+#include "platform/ui/widgets.h"
+
+namespace gh {
+
+// The workshop, monster book, daily reward and achievements come with their
+// own screens; until then lobby start has nothing to set up for them.
+void MainMenu::InitializeMonsterBook() {}
+void MainMenu::InitializeWorkshop() {}
+void MainMenu::CheckDailyReward() {}
+void MainMenu::CheckAchievements() {}
+
+void MainMenu::OpenPanel(GameObject* panel) {
+  if (!panel) return;
+  if (blur) {
+    blur->alpha = 1;
+    blur->blocksRaycasts = true;
+    blur->interactable = true;
+  }
+  if (lobby) {
+    lobby->alpha = 0.5f;  // behind the panel; the carousel waits meanwhile
+    lobby->interactable = false;
+  }
+  panel->SetActive(true);
+  SFX::Cue(WINDOW_BTN);
+}
+
+void MainMenu::ClosePanel(GameObject* panel) {
+  if (!panel) return;
+  panel->SetActive(false);
+  if (blur) {
+    blur->alpha = 0;
+    blur->blocksRaycasts = false;
+  }
+  if (lobby) {
+    lobby->alpha = 1;
+    lobby->interactable = true;
+  }
+  SFX::Cue(REVERSE_WINDOW);
+}
+
+void MainMenu::OpenSettings() {
+  menuOpen = true;
+  if (settingsMenu) OpenPanel(settingsMenu->gameObject);
+}
+
+void MainMenu::CloseSettings() {
+  menuOpen = false;
+  if (settingsMenu) ClosePanel(settingsMenu->gameObject);
+}
+
+}  // namespace gh

@@ -1,0 +1,289 @@
+// The lobby's start-up, the profile load item by item, saving, the volume
+// sliders and the reset of all progress.
+#include <exception>
+#include <functional>
+#include <string>
+
+#include "app/SceneChange.h"
+#include "app/Tutorial.h"
+#include "data/Card.h"
+#include "data/ModeDetails.h"
+#include "data/PlayerData.h"
+#include "data/PlayerSettings.h"
+#include "data/SaveSystem.h"
+#include "defenders/Turret.h"
+#include "lobby/CashAndExp.h"
+#include "lobby/MainMenu.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/tween.h"
+#include "platform/ui/widgets.h"
+
+namespace gh {
+namespace {
+
+// One profile item: runs `apply` under its own guard. A false return or an
+// exception is a failure: the message is logged and what was applied stays.
+void Guarded(const char* message, const std::function<bool()>& apply) {
+  bool ok = false;
+  try {
+    ok = apply();
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  if (!ok) Log(message);
+}
+
+// Appends list[i] for each saved index in order; the first bad index ends it.
+template <class T>
+bool AppendByIndex(const PlayerData::Array<int>& saved, const std::vector<T*>& list, std::vector<T*>& into) {
+  if (!saved) return false;
+  for (int i : *saved) {
+    if (i < 0 || i >= static_cast<int>(list.size())) return false;
+    into.push_back(list[i]);
+  }
+  return true;
+}
+
+// Entry k of a saved per-turret or per-card array, if there is one.
+template <class T>
+bool Entry(const PlayerData::Array<T>& saved, size_t k, T& out) {
+  if (!saved || k >= saved->size()) return false;
+  out = (*saved)[k];
+  return true;
+}
+
+}  // namespace
+
+void MainMenu::Awake() {
+  if (!instance) instance = this;
+  // Game services are not part of the game yet; nothing to activate.
+}
+
+void MainMenu::OnDestroy() {
+  if (instance.get() == this) instance = nullptr;
+}
+
+void MainMenu::Start() {
+  instance = this;
+  SAVE_FILE = true;
+  rewardCollectedDateTime = DateTime::MinValue();
+  if (!cashAndExp) cashAndExp = Engine::Get().FindObjectOfType<CashAndExp>();
+  if (cashAndExp) cashAndExp->mainMenu = this;
+  if (modeDetails) {
+    cards = modeDetails->cards;
+    if (!modeDetails->cashAndExp) modeDetails->cashAndExp = cashAndExp;
+  }
+  StartSelectorRoutine();
+  // seenMonsters exists for the whole run; it starts empty.
+  if (listObject) {
+    turrets.clear();
+    for (Transform* child : listObject->transform.children())
+      if (auto* rect = child->gameObject->GetComponent<ui::RectTransform>()) turrets.push_back(rect);
+  }
+  if (displayInfo) {
+    auto textAt = [this](int i) -> ui::Label* {
+      Transform* c = displayInfo->transform().GetChild(i);
+      return c ? c->gameObject->GetComponent<ui::Label>() : nullptr;
+    };
+    nameText = textAt(0);
+    baseText = textAt(1);
+    rateText = textAt(2);
+    descText = textAt(3);
+  }
+  ownedTurrets.clear();
+  equippedTurrets.clear();
+  SELECTED_GUN_INDEX = kNoGun;
+  gunsUnlocked = {};
+
+  LoadInfo();
+
+  Engine::Get().tweens().DelayedCall(gameObject, 0.5f, [this] { LoadSettings(); });
+  if (cashAndExp) cashAndExp->SetupExpAndLvl();
+
+  InitializeMonsterBook();
+  InitializeShop();
+  InitializeTurretEquipment();
+  InitializeSelectedTurrets();
+  InitializeWorkshop();
+  if (modeDetails) modeDetails->SetupModeDetails();
+  CheckDailyReward();
+  CheckAchievements();
+}
+
+void MainMenu::LoadInfo() {
+  std::optional<PlayerData> record = SaveSystem::LoadInfo();
+  if (!record) {
+    if (!gunPartsOwned) gunPartsOwned.emplace().fill(0);
+    if (Tutorial::dontPlayTutorial) return;
+    Tutorial::tutorialOn = true;
+    Tutorial::dontPlayTutorial = false;
+    if (tutorialManager) tutorialManager->PlayTutorial(1);
+    return;
+  }
+  const PlayerData& d = *record;
+
+  Guarded("Error occured while loading RewardCollectedDateTime", [&] {
+    auto at = DateTime::FromParts(d.year, d.month, d.day, d.hour, d.minute, d.second);
+    if (!at) return false;
+    rewardCollectedDateTime = *at;
+    return true;
+  });
+  Guarded("Error occured while loading PlayerCash", [&] {
+    if (!cashAndExp) return false;
+    cashAndExp->PlayerCash(d.playerCash);
+    return true;
+  });
+  Guarded("Error occured while loading PlayerEXP & PlayerLVL", [&] {
+    if (!cashAndExp) return false;
+    cashAndExp->PlayerEXP(d.playerEXP);
+    cashAndExp->PlayerLVL(d.playerLVL);
+    return true;
+  });
+  Guarded("Error occured while loading SelectedGunIndex", [&] {
+    SELECTED_GUN_INDEX = d.selectedGunIndex;
+    return true;
+  });
+  Guarded("Error occured while loading SeenMonsters", [&] {
+    if (!seenMonsters.empty()) return true;  // met in battle since the file was written
+    return AppendByIndex(d.seenMonsters, monsters, seenMonsters);
+  });
+  Guarded("Error occured while loading OwnedTurrets",
+          [&] { return AppendByIndex(d.ownedTurrets, purchasableTurrets, ownedTurrets); });
+  Guarded("Error occured while loading EquippedTurrets",
+          [&] { return AppendByIndex(d.equippedTurrets, purchasableTurrets, equippedTurrets); });
+  Guarded("Error occured while loading GunPartsOwned", [&] {
+    if (gunPartsOwned) return true;  // found in battle since the file was written
+    auto& parts = gunPartsOwned.emplace();
+    parts.fill(0);
+    if (!d.gunPartsOwned) return false;
+    for (size_t i = 0; i < d.gunPartsOwned->size(); ++i) {
+      if (i >= parts.size()) return false;
+      parts[i] = (*d.gunPartsOwned)[i];
+    }
+    return true;
+  });
+  Guarded("Error occured while loading GunsUnlocked", [&] {
+    if (!d.gunsUnlocked) return false;
+    for (size_t i = 0; i < d.gunsUnlocked->size(); ++i) {
+      if (i >= gunsUnlocked.size()) return false;
+      gunsUnlocked[i] = (*d.gunsUnlocked)[i];
+    }
+    return true;
+  });
+  for (size_t k = 0; k < purchasableTurrets.size(); ++k) {
+    Turret* t = purchasableTurrets[k];
+    if (!t) continue;
+    auto stat = [&](const PlayerData::Array<float>& saved, void (Turret::*write)(float)) {
+      Guarded("Error occured while loading TurretInfo", [&] {
+        float v = 0;
+        if (!Entry(saved, k, v)) return false;
+        (t->*write)(v);
+        return true;
+      });
+    };
+    stat(d.attackSpeeds, &Turret::AttackSpeed);
+    stat(d.attackRanges, &Turret::AttackRange);
+    stat(d.attackDamages, &Turret::AttackDamage);
+    stat(d.attackSpeedRates, &Turret::AtkSpeedRate);
+    stat(d.attackRangeRates, &Turret::AtkRangeRate);
+    stat(d.attackDamageRates, &Turret::AtkDamageRate);
+    stat(d.exps, &Turret::EXP);
+    Guarded("Error occured while loading TurretInfo", [&] { return Entry(d.specialPower, k, t->specialPower); });
+  }
+  for (size_t k = 0; k < cards.size(); ++k) {
+    Card* c = cards[k];
+    if (!c) continue;
+    auto item = [&](const PlayerData::Array<int>& saved, void (Card::*write)(int)) {
+      Guarded("Error occured while loading ModeDetails", [&] {
+        int v = 0;
+        if (!Entry(saved, k, v)) return false;
+        (c->*write)(v);
+        return true;
+      });
+    };
+    item(d.difficultySelected, &Card::DifficultySelected);
+    item(d.mainLevel, &Card::MainLevel);
+    item(d.subLevel, &Card::SubLevel);
+    Guarded("Error occured while loading ModeDetails", [&] {
+      float v = 0;
+      if (!Entry(d.progress, k, v)) return false;
+      c->Progress(v);
+      return true;
+    });
+  }
+}
+
+void MainMenu::SaveInfo() { SaveSystem::SaveInfo(*this); }
+
+void MainMenu::LoadSettings() {
+  if (musicManager) musicManager->SetValue(PlayerSettings::music);
+  if (sfxManager) sfxManager->SetValue(PlayerSettings::sfx);
+}
+
+void MainMenu::SaveSettings() {
+  if (musicManager) PlayerSettings::music = musicManager->value();
+  if (sfxManager) PlayerSettings::sfx = sfxManager->value();
+}
+
+void MainMenu::OnDisable() {
+  if (!SAVE_FILE) return;
+  SaveSettings();
+  SaveInfo();
+}
+
+void MainMenu::OnApplicationQuit() {
+  if (SAVE_FILE) SaveInfo();
+}
+
+void MainMenu::OnApplicationPause(bool paused) {
+  if (paused && SAVE_FILE) {
+    SaveSettings();
+    SaveInfo();
+  }
+}
+
+void MainMenu::ResetEntireProgress() {
+  SaveSystem::ResetInfo();
+  SAVE_FILE = false;
+  Tutorial::dontPlayTutorial = true;
+  if (modeDetails) modeDetails->ResetModeDetails();
+  // A fresh start also forgets what lives outside the lobby: the monsters
+  // met, the gun parts found and the turrets' upgrades and powers.
+  seenMonsters.clear();
+  gunPartsOwned.reset();
+  equippedTurrets.clear();
+  SELECTED_GUN_INDEX = kNoGun;
+  CashAndExp::AddCashAndEXP(true, 0, 0);
+  for (Turret* t : purchasableTurrets) {
+    if (!t) continue;
+    t->AttackSpeed(t->baseAttackSpeed);
+    t->AttackRange(t->baseAttackRange);
+    t->AttackDamage(t->baseAttackDamage);
+    t->AtkSpeedRate(t->baseAtkSpeedRate);
+    t->AtkRangeRate(t->baseAtkRangeRate);
+    t->AtkDamageRate(t->baseAtkDamageRate);
+    t->EXP(0);
+    t->specialPower = -1;
+  }
+  SceneChange::LoadMenu();
+}
+
+void SetUpNewPlayerLobby(MainMenu& lobby, CashAndExp& holder, std::vector<Turret*> turrets,
+                         std::vector<Monster*> monsters, const std::array<Card*, 3>& cards) {
+  lobby.cashAndExp = &holder;
+  holder.mainMenu = &lobby;
+  lobby.purchasableTurrets = std::move(turrets);
+  lobby.monsters = std::move(monsters);
+  lobby.cards = cards;
+  lobby.rewardCollectedDateTime = DateTime::MinValue();
+  MainMenu::seenMonsters.clear();
+  lobby.ownedTurrets.clear();
+  MainMenu::equippedTurrets.clear();
+  MainMenu::SELECTED_GUN_INDEX = MainMenu::kNoGun;
+  lobby.gunsUnlocked = {};
+  MainMenu::gunPartsOwned.emplace();
+  MainMenu::gunPartsOwned->fill(0);
+}
+
+}  // namespace gh
