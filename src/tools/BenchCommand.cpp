@@ -137,7 +137,8 @@ void AddBenchCommand(CLI::App& app, int& exitCode) {
   cmd->add_flag("--json", *json, "Print one JSON document");
   auto record = std::make_shared<std::string>();
   cmd->add_option("--record", *record, "Also write the profile that the save figures use to this file");
-  cmd->add_option("--only", *only, "Comma list of parts to measure: save, generation, battle, speedup, render");
+  cmd->add_option("--only", *only, "Comma list of parts to measure: save, generation, battle, speedup, render")
+      ->check(CommaListOf({"save", "generation", "battle", "speedup", "render"}));
   cmd->callback([json, only, record, &exitCode] {
     auto want = [&](const char* part) { return only->empty() || ("," + *only + ",").find(std::string(",") + part + ",") != std::string::npos; };
     SetLogSink([](std::string_view) {});

@@ -1,5 +1,11 @@
 #include "tools/CliOptions.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <algorithm>
+#include <cstdlib>
 #include <iostream>
 
 namespace gh {
@@ -8,24 +14,96 @@ void AddBattleOptions(CLI::App* cmd, BattleOptions& opts) {
   cmd->add_option("--card", opts.card, "Mode card: 0 grasslands, 1 snowlands, 2 dunes");
   cmd->add_option("--difficulty", opts.difficulty, "Difficulty 0-2 (2 is the hardest)");
   cmd->add_option("--level", opts.level, "Level as MAIN-SUB, 1-1 to 5-10");
-  cmd->add_option("--seed", opts.seed, "Seed of the random generator");
+  AddSeedOption(cmd, opts.seed);
 }
 
+void AddSeedOption(CLI::App* cmd, std::optional<uint64_t>& seed) {
+  cmd->add_option("--seed", seed, "Seed of the random generator")->check(SeedNumber());
+}
+
+namespace {
+
+bool AllDigits(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// A whole number written plainly: digits, no sign, no leading zero.
+bool PlainCount(const std::string& text, int* value) {
+  if (!AllDigits(text) || text.size() > 2 || (text.size() > 1 && text[0] == '0')) return false;
+  *value = std::atoi(text.c_str());
+  return true;
+}
+
+}  // namespace
+
 bool ParseLevel(const std::string& text, int* mainLevel, int* subLevel) {
-  size_t dash = text.find('-');
-  if (dash == std::string::npos || dash == 0 || dash + 1 >= text.size()) return false;
-  try {
-    size_t used1 = 0, used2 = 0;
-    int m = std::stoi(text.substr(0, dash), &used1);
-    int s = std::stoi(text.substr(dash + 1), &used2);
-    if (used1 != dash || used2 != text.size() - dash - 1) return false;
-    if (m < 1 || m > 5 || s < 1 || s > 10) return false;
-    *mainLevel = m;
-    *subLevel = s;
-    return true;
-  } catch (...) {
-    return false;
-  }
+  const size_t dash = text.find('-');
+  if (dash == std::string::npos) return false;
+  int m = 0, s = 0;
+  if (!PlainCount(text.substr(0, dash), &m) || !PlainCount(text.substr(dash + 1), &s)) return false;
+  if (m < 1 || m > 5 || s < 1 || s > 10) return false;
+  *mainLevel = m;
+  *subLevel = s;
+  return true;
+}
+
+CLI::Validator GameSeconds() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        const std::string why = "must be a number of game seconds from 0 to " +
+                                std::to_string(static_cast<int>(kMaxGameSeconds)) + " (got '" + text + "')";
+        // Digits with an optional fraction or exponent; strtod alone would take nan, inf and hex.
+        if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos) return why;
+        char* end = nullptr;
+        errno = 0;
+        const double v = std::strtod(text.c_str(), &end);
+        if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(v) || v < 0 ||
+            v > kMaxGameSeconds)
+          return why;
+        return {};
+      },
+      "SECONDS");
+}
+
+CLI::Validator SeedNumber() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        const std::string why = "must be a whole number from 0 to 18446744073709551615 (got '" + text + "')";
+        if (!AllDigits(text)) return why;
+        errno = 0;
+        std::strtoull(text.c_str(), nullptr, 10);
+        return errno == ERANGE ? why : std::string();
+      },
+      "N");
+}
+
+CLI::Validator CommaListOf(std::vector<std::string> names) {
+  std::string all;
+  for (const auto& n : names) all += (all.empty() ? "" : ", ") + n;
+  return CLI::Validator(
+      [names, all](std::string& text) -> std::string {
+        size_t start = 0;
+        while (true) {
+          const size_t comma = text.find(',', start);
+          const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+          if (std::find(names.begin(), names.end(), item) == names.end())
+            return "'" + item + "' is not one of " + all;
+          if (comma == std::string::npos) return {};
+          start = comma + 1;
+        }
+      },
+      "LIST");
+}
+
+CLI::Validator RegularFile() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        struct stat st {};
+        if (::stat(text.c_str(), &st) != 0) return "no such file: '" + text + "'";
+        if (!S_ISREG(st.st_mode)) return "not a regular file: '" + text + "'";
+        return {};
+      },
+      "FILE");
 }
 
 bool ValidateBattleOptions(BattleOptions& opts) {

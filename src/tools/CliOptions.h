@@ -4,6 +4,9 @@
 #include <string>
 
 #include <CLI/CLI.hpp>
+#include <vector>
+
+#include "tools/Limits.h"
 
 namespace gh {
 
@@ -18,9 +21,22 @@ struct BattleOptions {
 };
 
 void AddBattleOptions(CLI::App* cmd, BattleOptions& opts);
+void AddSeedOption(CLI::App* cmd, std::optional<uint64_t>& seed);
+
+// Checks for option values, so every tool refuses a bad value the same way:
+// one line naming the option, exit 2.
+// A plain decimal number of game seconds, 0 to kMaxGameSeconds (no nan, inf).
+CLI::Validator GameSeconds();
+// A plain decimal integer from 0 to 2^64-1 (no sign, no wrap-around).
+CLI::Validator SeedNumber();
+// A comma list of names, each one of `names`.
+CLI::Validator CommaListOf(std::vector<std::string> names);
+// An existing regular file (not a folder).
+CLI::Validator RegularFile();
 // Checks the options; on failure prints a one-line message naming the argument
 // and returns false (the caller exits 2).
 bool ValidateBattleOptions(BattleOptions& opts);
+// "M-S" from 1-1 to 5-10, digits only, no leading zeros.
 bool ParseLevel(const std::string& text, int* mainLevel, int* subLevel);
 
 }  // namespace gh

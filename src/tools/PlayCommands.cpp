@@ -79,7 +79,7 @@ void AddPlayCommand(CLI::App& app, int& exitCode) {
   AddBattleOptions(cmd, a->battle);
   cmd->add_flag("--battle", a->battleFlag, "Go straight into one battle");
   cmd->add_option("--size", a->size, "Window size, WIDTHxHEIGHT");
-  cmd->add_option("--script", a->script, "Drive the game with a script of touches");
+  cmd->add_option("--script", a->script, "Drive the game with a script of touches")->check(RegularFile());
   cmd->add_option("--data-dir", a->dataDir, "Folder of the save file");
   cmd->callback([a, &exitCode] {
     if (!CheckView(*a)) {
@@ -134,9 +134,9 @@ void AddShotCommand(CLI::App& app, int& exitCode) {
   auto player = std::make_shared<std::string>("none");
   AddBattleOptions(cmd, a->battle);
   cmd->add_option("--scene", *scene, "lobby or battle");
-  cmd->add_option("--at", *at, "Game seconds after the scene starts loading");
+  cmd->add_option("--at", *at, "Game seconds after the scene starts loading")->check(GameSeconds());
   cmd->add_option("--size", a->size, "Image size, WIDTHxHEIGHT");
-  cmd->add_option("--script", a->script, "Drive the game with a script of touches first");
+  cmd->add_option("--script", a->script, "Drive the game with a script of touches first")->check(RegularFile());
   cmd->add_option("--player", *player, "Who plays: none or auto");
   cmd->add_option("--data-dir", a->dataDir, "Folder of the save file");
   cmd->add_option("--out", *out, "PNG file to write")->required();

@@ -1,5 +1,7 @@
 #include "tools/SaveCommand.h"
 
+#include "tools/CliOptions.h"
+
 #include <CLI/CLI.hpp>
 #include <array>
 #include <cmath>
@@ -128,7 +130,7 @@ void AddSaveCommand(CLI::App& app, int& exitCode) {
   auto dumpFile = std::make_shared<std::string>();
   auto json = std::make_shared<bool>(false);
   CLI::App* dump = save->add_subcommand("dump", "Print every field of a profile file");
-  dump->add_option("FILE", *dumpFile, "the profile file")->required();
+  dump->add_option("FILE", *dumpFile, "the profile file")->required()->check(RegularFile());
   dump->add_flag("--json", *json, "one JSON object keyed by field name");
   dump->callback([&exitCode, dumpFile, json] { exitCode = Dump(*dumpFile, *json); });
 

@@ -1,5 +1,6 @@
 #include "tools/Script.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -7,6 +8,7 @@
 #include "platform/input.h"
 #include "platform/time.h"
 #include "platform/ui/event_system.h"
+#include "tools/Limits.h"
 
 namespace gh {
 namespace {
@@ -14,7 +16,7 @@ constexpr int kScriptFinger = 0;
 
 bool Numbers(std::istringstream& in, int count, float* out) {
   for (int i = 0; i < count; ++i)
-    if (!(in >> out[i])) return false;
+    if (!(in >> out[i]) || !std::isfinite(out[i])) return false;
   std::string rest;
   return !(in >> rest);
 }
@@ -38,7 +40,7 @@ bool ParseScript(const std::string& source, std::vector<ScriptAction>* out, std:
     bool ok = true;
     if (verb == "wait") {
       a.kind = ScriptAction::Kind::Wait;
-      ok = Numbers(in, 1, v) && v[0] >= 0;
+      ok = Numbers(in, 1, v) && v[0] >= 0 && v[0] <= kMaxGameSeconds;
       a.seconds = v[0];
     } else if (verb == "tap" || verb == "tapworld") {
       a.kind = verb == "tap" ? ScriptAction::Kind::Tap : ScriptAction::Kind::TapWorld;
@@ -47,7 +49,7 @@ bool ParseScript(const std::string& source, std::vector<ScriptAction>* out, std:
       a.b = v[1];
     } else if (verb == "drag") {
       a.kind = ScriptAction::Kind::Drag;
-      ok = Numbers(in, 5, v) && v[4] >= 0;
+      ok = Numbers(in, 5, v) && v[4] >= 0 && v[4] <= kMaxGameSeconds;
       a.a = v[0], a.b = v[1], a.c = v[2], a.d = v[3], a.seconds = v[4];
     } else if (verb == "pinch") {
       a.kind = ScriptAction::Kind::Pinch;

@@ -12,13 +12,14 @@ void AddSimCommand(CLI::App& app, int& exitCode) {
   struct Args {
     BattleOptions battle;
     std::string player = "none";
-    double until = -1;
+    std::optional<double> until;
     bool json = false;
   };
   auto args = std::make_shared<Args>();
   AddBattleOptions(cmd, args->battle);
   cmd->add_option("--player", args->player, "Who plays: none or auto");
-  cmd->add_option("--until", args->until, "Stop after this many game seconds from the battle's start");
+  cmd->add_option("--until", args->until, "Stop after this many game seconds from the battle's start")
+      ->check(GameSeconds());
   cmd->add_flag("--json", args->json, "Print one JSON document");
   cmd->callback([args, &exitCode] {
     if (!ValidateBattleOptions(args->battle)) {
@@ -32,7 +33,7 @@ void AddSimCommand(CLI::App& app, int& exitCode) {
     }
     SetLogSink([](std::string_view) {});
     BattleRun run(args->battle, args->player == "auto");
-    run.Run(args->until);
+    run.Run(args->until.value_or(-1));
     nlohmann::json summary = run.Summary();
     summary["player"] = args->player;
     if (args->json) {

@@ -111,8 +111,6 @@ TEST_F(SaveCommand, NotAProfileGivesOneLineAndExitOne) {
   } cases[] = {
       {garbage, "truncated"},
       {empty, "empty"},
-      {dir_ / "missing", "No such file"},
-      {dir_.path(), "not a regular file"},
   };
   for (const auto& c : cases) {
     for (bool json : {false, true}) {
@@ -137,6 +135,23 @@ TEST_F(SaveCommand, BadArgumentsExitTwo) {
     SCOPED_TRACE(line);
     const Ran r = Save(args);
     EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+  }
+}
+
+// No file to read is a bad argument, not a broken profile.
+TEST_F(SaveCommand, DumpOfNoFileIsABadArgument) {
+  const struct {
+    std::filesystem::path file;
+    const char* reason;
+  } cases[] = {{dir_ / "missing", "no such file"}, {dir_.path(), "not a regular file"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    const Ran r = Save({"dump", c.file.string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(c.file.string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
   }
 }
 

@@ -46,7 +46,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScriptErrors,
                                            BadLine{"tap 1 2 3", "line 1: bad arguments for 'tap'"},
                                            BadLine{"wait -2", "line 1: bad arguments for 'wait'"},
                                            BadLine{"pinch 0", "line 1: bad arguments for 'pinch'"},
-                                           BadLine{"press", "line 1: bad arguments for 'press'"}));
+                                           BadLine{"press", "line 1: bad arguments for 'press'"},
+                                           BadLine{"wait 1e30", "line 1: bad arguments for 'wait'"},
+                                           BadLine{"drag 1 2 3 4 1e30", "line 1: bad arguments for 'drag'"},
+                                           BadLine{"tap 1e39 1", "line 1: bad arguments for 'tap'"}));
 
 int RunGridhold(const std::string& args, std::string* err) {
   std::string cmd = std::string(GRIDHOLD_BINARY) + " " + args + " 2>&1 >/dev/null";
@@ -81,7 +84,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLine,
                                            BadArgs{"shot --scene moon --out x.png", "--scene"},
                                            BadArgs{"shot --size 12 --out x.png", "--size"},
                                            BadArgs{"shot --scene battle", "--out"},
-                                           BadArgs{"fly", "fly"}));
+                                           BadArgs{"fly", "fly"},
+                                           // Values that used to run for ever, wrap or echo back as given.
+                                           BadArgs{"sim --until -3", "--until"}, BadArgs{"sim --until nan", "--until"},
+                                           BadArgs{"sim --until inf", "--until"}, BadArgs{"sim --until 1e300", "--until"},
+                                           BadArgs{"shot --at 1e9 --out x.png", "--at"},
+                                           BadArgs{"shot --at nan --out x.png", "--at"},
+                                           BadArgs{"sim --seed -1", "--seed"},
+                                           BadArgs{"sim --seed 18446744073709551616", "--seed"},
+                                           BadArgs{"sim --level +1-+1", "--level"}, BadArgs{"sim --level 01-010", "--level"},
+                                           BadArgs{"shot --script / --out x.png", "--script"},
+                                           BadArgs{"bench --only nothing", "--only"},
+                                           BadArgs{"bench --only save,,render", "--only"},
+                                           BadArgs{"save dump /no/such/player.save", "/no/such/player.save"}));
 
 }  // namespace
 }  // namespace gh
