@@ -1,0 +1,130 @@
+#pragma once
+// Runs the real lobby scene that content builds, on the headless host, with
+// the profile in a fresh folder and the shared assets restored afterwards.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdlib.h>
+#include <string>
+#include <vector>
+
+#include "app/SFX.h"
+#include "battle/Monster.h"
+#include "battle/Timeline.h"
+#include "content/Catalog.h"
+#include "content/Turrets.h"
+#include "data/Card.h"
+#include "data/ModeDetails.h"
+#include "data/PlayerData.h"
+#include "data/SaveSystem.h"
+#include "defenders/Turret.h"
+#include "lobby/CashAndExp.h"
+#include "lobby/LobbyWidgets.h"
+#include "lobby/MainMenu.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/tween.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/widgets.h"
+#include "tools/Session.h"
+
+namespace gh::test {
+
+class LobbyTest : public ::testing::Test {
+ protected:
+  static constexpr int kEmptyScene = 9;
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "gridhold-lobby-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    savedPath_ = SaveSystem::path;
+    SaveSystem::path = dir_ / "player.save";
+    for (Turret* t : content::TurretAssets()) turrets_.push_back(*t);
+    for (Card* c : content::CardAssets()) cards_.push_back(*c);
+    ResetProcessState();
+    Timeline::sink = [this](const TimelineEvent& e) {
+      if (e.type == "cue") cues.push_back(e.a);
+      if (e.type == "popup") popups.push_back(e.text);
+    };
+    session_ = std::make_unique<Session>(7);
+    // An empty scene to leave the lobby for without building a battle.
+    session_->engine.RegisterScene(kEmptyScene, "Empty", [](Scene&) {});
+  }
+  void TearDown() override {
+    session_.reset();
+    Timeline::sink = nullptr;
+    ResetProcessState();
+    const auto& t = content::TurretAssets();
+    for (size_t i = 0; i < t.size(); ++i) *t[i] = turrets_[i];
+    const auto& c = content::CardAssets();
+    for (size_t i = 0; i < c.size(); ++i) *c[i] = cards_[i];
+    SaveSystem::path = savedPath_;
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  Session& session() { return *session_; }
+  // Loads the lobby scene (leaving whatever ran before, as a scene change does)
+  // and runs its first frames.
+  void StartLobby() {
+    session_->engine.LoadScene(0);
+    session_->host.Frames(2);
+  }
+  // Leaves the lobby as a scene change does (it saves as it unloads).
+  void LeaveLobby() {
+    session_->engine.LoadScene(kEmptyScene);
+    Frames(1);
+  }
+  void Frames(int n) { session_->host.Frames(n); }
+  void RunSeconds(double s) { session_->host.RunUntilGameTime(Time::time + s); }
+  bool Press(const std::string& name) {
+    bool ok = ui::EventSystem::PressByName(name);
+    Frames(1);
+    return ok;
+  }
+  MainMenu& menu() { return *MainMenu::instance.get(); }
+  CashAndExp& cash() { return *menu().cashAndExp; }
+  ModeDetails& modes() { return *menu().modeDetails; }
+  std::vector<std::string> LevelList(int card) {
+    std::vector<std::string> out;
+    for (auto& item : modes().levelSelector[card]->items) out.push_back(item.text);
+    return out;
+  }
+  bool FileExists() const { return std::filesystem::exists(SaveSystem::path); }
+  PlayerData ReadFile() {
+    PlayerData d;
+    std::string why;
+    EXPECT_EQ(SaveSystem::ReadRecord(SaveSystem::path, d, &why), SaveSystem::ReadResult::Ok) << why;
+    return d;
+  }
+  void WriteFile(const PlayerData& d) {
+    std::string why;
+    ASSERT_TRUE(SaveSystem::WriteRecord(SaveSystem::path, d, &why)) << why;
+  }
+  // The record a brand-new player's lobby writes, as a base to change.
+  PlayerData NewPlayerRecord() {
+    StartLobby();
+    LeaveLobby();
+    PlayerData d = ReadFile();
+    std::filesystem::remove(SaveSystem::path);
+    ResetProcessState();
+    return d;
+  }
+  int CountCue(int cue) const {
+    int n = 0;
+    for (int c : cues) n += c == cue ? 1 : 0;
+    return n;
+  }
+
+  std::vector<int> cues;
+  std::vector<std::string> popups;
+  std::filesystem::path dir_;
+
+ private:
+  std::filesystem::path savedPath_;
+  std::vector<Turret> turrets_;
+  std::vector<Card> cards_;
+  std::unique_ptr<Session> session_;
+};
+
+}  // namespace gh::test
