@@ -21,7 +21,7 @@ double SinceSetUp() {
 }
 }  // namespace
 
-BattleRun::BattleRun(const BattleOptions& opts, bool autoPlay)
+BattleRun::BattleRun(const BattleOptions& opts, bool autoPlay, bool fromLobby)
     : opts_(opts), player_(autoPlay ? std::make_unique<AutoPlayer>() : nullptr), session_(opts.seed) {
   ResetProcessState();
   Timeline::sink = [this](const TimelineEvent& e) {
@@ -42,24 +42,54 @@ BattleRun::BattleRun(const BattleOptions& opts, bool autoPlay)
     if (e.type == "levelEnd") {
       j["result"] = e.text;
       result_ = e.text;
+      if (GameManager* gm = GameManager::instance.get()) {
+        GoldManager* gold = GoldManager::instance.get();
+        atLevelEnd_ = {{"waveCount", gm->waveCount},
+                       {"monsterDifficultyMul", gm->monsterDifficultyMul},
+                       {"EXPGained", gm->EXPGained},
+                       {"CashGained", gm->CashGained},
+                       {"coins", gold ? gold->GoldCount : 0},
+                       {"towerHP", gm->towerCurrentHP()},
+                       {"towerMaxHP", gm->towerHitPoints()},
+                       {"gunPartsDiscovered", gm->gunPartsDiscovered},
+                       {"gameSeconds", Rounded(SinceSetUp())},
+                       {"setUpTime", gm->setUpTime}};
+      }
     }
     events_.push_back(std::move(j));
   };
-  session_.StartBattle(opts.card, opts.difficulty, opts.mainLevel, opts.subLevel);
+  if (fromLobby)
+    session_.engine.LoadScene(0);
+  else
+    session_.StartBattle(opts.card, opts.difficulty, opts.mainLevel, opts.subLevel);
 }
 
 BattleRun::~BattleRun() { Timeline::sink = nullptr; }
 
-void BattleRun::Run(double untilSeconds) {
+bool BattleRun::Run(double untilSeconds, ScriptPlayer* script) {
   // A safety cap far beyond any real battle, so a stuck run still ends.
   const long kMaxFrames = 60L * 60 * 120;
   for (; frames_ < kMaxFrames; ++frames_) {
-    if (result_ != "UNFINISHED") break;
     GameManager* gm = GameManager::instance.get();
+    if (gm && gm != battle_) {
+      battle_ = gm;  // a new battle began (a script may play several)
+      result_ = "UNFINISHED";
+    }
+    const bool inBattle = gm != nullptr && result_ == "UNFINISHED";
+    if (script) {
+      if (script->done() && !inBattle && frames_ > 0) break;
+    } else if (result_ != "UNFINISHED") {
+      break;
+    }
     if (untilSeconds >= 0 && gm && gm->isSetUp() && SinceSetUp() + 1e-6 >= untilSeconds) break;
+    if (script && !script->Tick()) {
+      scriptError_ = script->error();
+      return false;
+    }
     if (player_) player_->Tick();
     session_.host.Frame();
   }
+  return true;
 }
 
 nlohmann::json BattleRun::Summary() const {
@@ -86,17 +116,17 @@ nlohmann::json BattleRun::Summary() const {
       {"pendingEXP", CashAndExp::EXPGained},
       {"gunPartsDiscovered", gm ? gm->gunPartsDiscovered : std::vector<int>(14, 0)},
   };
-  // Intro events come before the driver's set-up and so read negative.
   double origin = gm ? gm->setUpTime : 0.0;
+  // A run that went back to the lobby reports its battle as it ended.
+  if (!gm && !atLevelEnd_.is_null()) {
+    for (auto it = atLevelEnd_.begin(); it != atLevelEnd_.end(); ++it)
+      if (it.key() != "setUpTime") j[it.key()] = it.value();
+    origin = atLevelEnd_["setUpTime"].get<double>();
+  }
+  // Intro events come before the driver's set-up and so read negative.
   nlohmann::json events = events_;
   for (auto& e : events) e["t"] = Rounded(e["t"].get<double>() - origin);
   j["events"] = std::move(events);
-  if (player_) {
-    auto* menu = Engine::Get().FindObjectOfType<TurretSpawn>();
-    j["playerActions"] = {{"turrets", menu ? static_cast<int>(menu->turretControllers.size()) : 0},
-                          {"levelUps", player_->levelUps()},
-                          {"ropes", player_->ropes()}};
-  }
   j["seed"] = opts_.seed ? nlohmann::json(*opts_.seed) : nlohmann::json(nullptr);
   return j;
 }

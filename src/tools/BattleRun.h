@@ -7,6 +7,7 @@
 
 #include "tools/AutoPlayer.h"
 #include "tools/CliOptions.h"
+#include "tools/Script.h"
 #include "tools/Session.h"
 
 namespace gh {
@@ -14,12 +15,16 @@ namespace gh {
 // Runs one battle on the headless host and records its timeline.
 class BattleRun {
  public:
-  // With `autoPlay` the reference player plays the battle.
-  explicit BattleRun(const BattleOptions& opts, bool autoPlay = false);
+  // With `autoPlay` the reference player plays the battle. With `fromLobby`
+  // the run opens in the lobby, as the game does, instead of the battle.
+  explicit BattleRun(const BattleOptions& opts, bool autoPlay = false, bool fromLobby = false);
   ~BattleRun();
   // Frames until the level ends, or `untilSeconds` of game time after the
-  // driver's set-up (negative: no limit but a safety cap).
-  void Run(double untilSeconds);
+  // driver's set-up (negative: no limit but a safety cap). With a script the
+  // run goes on through both scenes until the script is done and no battle
+  // is left running; false when a script action failed (see scriptError()).
+  bool Run(double untilSeconds, ScriptPlayer* script = nullptr);
+  const std::string& scriptError() const { return scriptError_; }
   nlohmann::json Summary() const;
   Session& session() { return session_; }
 
@@ -30,6 +35,10 @@ class BattleRun {
   nlohmann::json events_ = nlohmann::json::array();
   long frames_ = 0;
   std::string result_ = "UNFINISHED";
+  // The driver's figures at the level end, for a run that left the battle.
+  nlohmann::json atLevelEnd_;
+  std::string scriptError_;
+  const void* battle_ = nullptr;
 };
 
 }  // namespace gh

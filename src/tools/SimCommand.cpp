@@ -3,6 +3,8 @@
 #include <iostream>
 
 #include "tools/BattleRun.h"
+#include "tools/Script.h"
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace gh {
@@ -14,6 +16,9 @@ void AddSimCommand(CLI::App& app, int& exitCode) {
     std::string player = "none";
     std::optional<double> until;
     bool json = false;
+    std::string script;
+    std::string scene = "battle";
+    std::string dataDir;
   };
   auto args = std::make_shared<Args>();
   AddBattleOptions(cmd, args->battle);
@@ -21,6 +26,9 @@ void AddSimCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--until", args->until, "Stop after this many game seconds from the battle's start")
       ->check(GameSeconds());
   cmd->add_flag("--json", args->json, "Print one JSON document");
+  cmd->add_option("--script", args->script, "Drive the game with a script of touches")->check(RegularFile());
+  cmd->add_option("--scene", args->scene, "Where the run opens: battle (default) or lobby");
+  cmd->add_option("--data-dir", args->dataDir, "Folder of the save file");
   cmd->callback([args, &exitCode] {
     if (!ValidateBattleOptions(args->battle)) {
       exitCode = 2;
@@ -31,9 +39,31 @@ void AddSimCommand(CLI::App& app, int& exitCode) {
       exitCode = 2;
       return;
     }
+    if (args->scene != "battle" && args->scene != "lobby") {
+      std::cerr << "gridhold: --scene must be lobby or battle (got '" << args->scene << "')\n";
+      exitCode = 2;
+      return;
+    }
+    std::vector<ScriptAction> actions;
+    if (!args->script.empty()) {
+      std::string err;
+      if (!LoadScript(args->script, &actions, &err)) {
+        std::cerr << "gridhold: --script: " << err << "\n";
+        exitCode = 2;
+        return;
+      }
+    }
+    if (!args->dataDir.empty()) files::SetPersistentDataPath(args->dataDir);
     SetLogSink([](std::string_view) {});
-    BattleRun run(args->battle, args->player == "auto");
-    run.Run(args->until.value_or(-1));
+    BattleRun run(args->battle, args->player == "auto", args->scene == "lobby");
+    std::unique_ptr<ScriptPlayer> script;
+    if (!args->script.empty() || args->scene == "lobby")
+      script = std::make_unique<ScriptPlayer>(actions, nullptr);
+    if (!run.Run(args->until.value_or(-1), script.get())) {
+      std::cerr << "gridhold: " << run.scriptError() << "\n";
+      exitCode = 1;
+      return;
+    }
     nlohmann::json summary = run.Summary();
     summary["player"] = args->player;
     if (args->json) {
