@@ -210,6 +210,11 @@ class MainMenu : public Behaviour {
  private:
   Routine SelectorRoutine();
   void TurnOnDisplayInfo();
+  // Shop and equipment helpers (MainMenuShop.cpp, MainMenuEquipment.cpp).
+  void RefreshShopTags();
+  Turret* SelectedOwnedTurret() const;
+  int UpgradePrice(int stat) const;
+  void MarkChosenGun();
 };
 
 // Puts `lobby` and the process-wide lobby state into the state a brand-new
