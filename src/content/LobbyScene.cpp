@@ -229,6 +229,8 @@ void BuildLobbyScene(Scene& s) {
   menu->settingsMenu = settings->GetComponent<ui::UIGroup>();
   BuildSettingsPanel(refs, settings);
 
+  const auto& cards = CardAssets();
+  for (size_t i = 0; i < 3 && i < cards.size(); ++i) modes->cards[i] = cards[i];
   AddButtons(refs, shop, equipment, workshop, book, reward);
   BuildSelectionScreen(refs);
 
@@ -238,8 +240,6 @@ void BuildLobbyScene(Scene& s) {
   menu->monsters = MonsterAssets();
   menu->purchasableTurrets = TurretAssets();
   cash->mainMenu = menu;
-  const auto& cards = CardAssets();
-  for (size_t i = 0; i < 3 && i < cards.size(); ++i) modes->cards[i] = cards[i];
   modes->cashAndExp = cash;
   modes->selectionIcon = Sprite{"LevelIcon"};
 

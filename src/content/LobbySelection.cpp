@@ -66,28 +66,27 @@ void Fade(ui::UIGroup* g, float to, float time, std::function<void()> done = {})
 void AddCard(LobbyRefs& refs, Transform* screen, int i) {
   ModeDetails* modes = refs.modes;
   const float x = (i - 1) * 580.0f;
-  GameObject* card = UiRect("Card" + std::to_string(i), screen, {0.5f, 0.5f}, {x, -10}, {540, 780});
+  GameObject* card = UiRect("Card" + std::to_string(i), screen, {0.5f, 0.5f}, {x, 10}, {540, 760});
   ui::Image* back = card->AddComponent<ui::Image>();
   back->color = Hex(kCardColors[i], 0.95f);
   back->cornerRadius = 30;
   // The whole card is its button; the controls on it sit above and take their own touches.
-  GameObject* hit = UiRect("Card" + std::to_string(i) + "Button", &card->transform, {0.5f, 0.5f}, {0, 0}, {540, 780});
+  GameObject* hit = UiRect("Card" + std::to_string(i) + "Button", &card->transform, {0.5f, 0.5f}, {0, 0}, {540, 760});
   hit->AddComponent<ui::Image>()->color = Hex(0xFFFFFF, 0.0f);
   hit->AddComponent<ui::Button>()->AddListener([modes, i] { modes->CardOpen(i); });
   GameObject* highlight = Frame("Highlight", &card->transform, 10, kGold);
   highlight->SetActive(false);
 
-  UiLabel("Name", &card->transform, {0.5f, 1}, {0, -50}, {500, 70}, kCardTitles[i], 50, Hex(0xFFFFFF));
+  UiLabel("Name", &card->transform, {0.5f, 1}, {0, -36}, {500, 64}, kCardTitles[i], 46, Hex(0xFFFFFF));
 
   // The biome picture; small and plain until the card unlocks.
-  ui::Image* type = UiImage("Type", &card->transform, {0.5f, 1}, {0, -265}, {300, 262}, Hex(0xFFFFFF, 1), 0);
-  type->color = Hex(0x55606A);
+  ui::Image* type = UiImage("Type", &card->transform, {0.5f, 1}, {0, -240}, {300, 262}, Hex(0xFFFFFF, 1), 0);
   GameObject* outline = Frame("Outline", &type->transform(), 8, Hex(0xFFFFFF));
   outline->SetActive(false);
   modes->types[i] = type;
 
-  GameObject* lock = UiRect("Lock", &card->transform, {0.5f, 1}, {0, -265}, {300, 262});
-  lock->AddComponent<ui::Image>()->color = Hex(0x000000, 0.55f);
+  GameObject* lock = UiRect("Lock", &card->transform, {0.5f, 1}, {0, -240}, {300, 262});
+  lock->AddComponent<ui::Image>()->color = Hex(0x222A33);
   lock->GetComponent<ui::Image>()->raycastTarget = false;
   UiLabel("LockIcon", &lock->transform, {0.5f, 0.5f}, {0, 40}, {280, 90}, "LOCKED", 48, kGold);
   const int requirement = modes->cards[i] ? modes->cards[i]->levelRequirement : 1;
@@ -95,24 +94,24 @@ void AddCard(LobbyRefs& refs, Transform* screen, int i) {
           36, kText);
   modes->locks[i] = lock;
 
-  modes->progress[i] = UiLabel("Progress", &card->transform, {0.5f, 1}, {0, -430}, {500, 50}, "Progress: 0%", 34, kText);
+  modes->progress[i] = UiLabel("Progress", &card->transform, {0.5f, 1}, {0, -448}, {500, 50}, "Locked", 34, kText);
 
   // Difficulty and level, usable while the card is open.
-  GameObject* details = UiRect("Details", &card->transform, {0.5f, 0.5f}, {0, -150}, {540, 260});
+  GameObject* details = UiRect("Details", &card->transform, {0.5f, 0.5f}, {0, -200}, {540, 260});
   ui::UIGroup* detailsGroup = UiGroup(details, 0.35f, false);
-  ChoiceList* difficulty = Chooser("Card" + std::to_string(i) + "Difficulty", &details->transform, 60, "Difficulty");
+  ChoiceList* difficulty = Chooser("Card" + std::to_string(i) + "Difficulty", &details->transform, 50, "Difficulty");
   for (const char* d : {"Easy", "Normal", "Hard"}) difficulty->Add(d);
   difficulty->Setup();
   modes->dropDowns[i] = difficulty;
-  modes->levelSelector[i] = Chooser("Card" + std::to_string(i) + "Level", &details->transform, -70, "Level");
+  modes->levelSelector[i] = Chooser("Card" + std::to_string(i) + "Level", &details->transform, -50, "Level");
 
   // Five slots showing the equipped turrets.
   std::array<ui::Image*, 5>* slots = i == 0 ? &modes->card1 : i == 1 ? &modes->card2 : &modes->card3;
   for (int k = 0; k < 5; ++k) {
-    UiImage("SlotBack" + std::to_string(k), &card->transform, {0.5f, 0}, {(k - 2) * 92.0f, 70}, {82, 82},
+    UiImage("SlotBack" + std::to_string(k), &card->transform, {0.5f, 0}, {(k - 2) * 92.0f, 50}, {82, 82},
             Hex(0x0A121A, 0.6f), 14);
     ui::Image* slot =
-        UiImage("Slot" + std::to_string(k), &card->transform, {0.5f, 0}, {(k - 2) * 92.0f, 70}, {76, 76}, Hex(0xFFFFFF), 0);
+        UiImage("Slot" + std::to_string(k), &card->transform, {0.5f, 0}, {(k - 2) * 92.0f, 50}, {76, 76}, Hex(0xFFFFFF), 0);
     slot->raycastTarget = false;
     slot->gameObject->SetActive(false);
     (*slots)[k] = slot;
@@ -148,10 +147,10 @@ void BuildSelectionScreen(LobbyRefs& refs) {
   for (int i = 0; i < 3; ++i) AddCard(refs, &screen->transform, i);
 
   ui::Button* back =
-      UiButton("SelectionBackButton", &screen->transform, {0, 0}, {170, 80}, {260, 110}, "BACK", Hex(0x2E4057), 46);
+      UiButton("SelectionBackButton", &screen->transform, {0, 1}, {170, -70}, {260, 100}, "BACK", Hex(0x2E4057), 46);
   back->AddListener([modes] { modes->UnloadSelectionScreen(); });
   ui::Button* start =
-      UiButton("StartButton", &screen->transform, {1, 0}, {-210, 80}, {340, 120}, "START", Hex(0x3A9A4A), 60);
+      UiButton("StartButton", &screen->transform, {0.5f, 0}, {0, 78}, {420, 116}, "START", Hex(0x3A9A4A), 60);
   start->AddListener([modes] { modes->LoadLevel(); });
   screen->SetActive(false);
 
