@@ -27,13 +27,12 @@ ui::Label* Text(const std::string& name, Transform* parent, glm::vec2 pos, glm::
   return l;
 }
 
-// A tab button: child 0 its picture, child 1 its text.
-ui::Image* Tab(const std::string& name, Transform* parent, glm::vec2 pos, const std::string& text,
-               const Sprite& picture) {
-  ui::Image* tab = UiImage(name, parent, {0.5f, 0.5f}, pos, {320, 76}, glm::vec4(1), 20);
-  UiImage("Picture", &tab->transform(), {0, 0.5f}, {46, 0}, {56, 56}, glm::vec4(1), 12)->sprite = picture;
-  ui::Label* l = UiLabel("Text", &tab->transform(), {0.5f, 0.5f}, {30, 0}, {240, 84}, text, 36);
-  (void)l;
+// A tab button: child 0 its face, child 1 its text; switching tabs paints
+// the tab and its face alike.
+ui::Image* Tab(const std::string& name, Transform* parent, glm::vec2 pos, const std::string& text) {
+  ui::Image* tab = UiImage(name, parent, {0.5f, 0.5f}, pos, {320, 70}, glm::vec4(1), 20);
+  UiImage("Face", &tab->transform(), {0.5f, 0.5f}, {0, 0}, {304, 56}, glm::vec4(1), 16)->raycastTarget = false;
+  UiLabel("Text", &tab->transform(), {0.5f, 0.5f}, {0, 0}, {300, 70}, text, 36);
   tab->gameObject->AddComponent<ui::Button>();
   return tab;
 }
@@ -105,29 +104,33 @@ void TurretTab(LobbyRefs& r, Transform* content) {
   ui::UIGroup** icons[3] = {&menu->powerIcon1CG, &menu->powerIcon2CG, &menu->powerIcon3CG};
   for (int p = 0; p < 3; ++p) {
     ui::Button* b = UiButton(powers[p].name, content, {0.5f, 0.5f}, {590, 185 - 105.0f * p}, {320, 90},
-                             powers[p].text, Hex(powers[p].color), 30);
+                             powers[p].text, Hex(powers[p].color), 28);
+    // The text keeps clear of the mark at the button's left end.
+    auto* textRect = b->gameObject->GetComponentInChildren<ui::Label>(true)->gameObject->GetComponent<ui::RectTransform>();
+    textRect->anchoredPosition.x = 20;
+    textRect->sizeDelta.x = -40;
     b->AddListener([menu, p] { menu->SelectTurretSpecialPower(p); });
     *rects[p] = b->gameObject->GetComponent<ui::RectTransform>();
     *groups[p] = UiGroup(b->gameObject, 0.1f, false);
     // The mark of the chosen power: bright on the chosen one, faint on the others.
-    ui::Image* mark = UiImage("Chosen", &b->transform(), {0, 0.5f}, {28, 0}, {26, 26}, kGold, 13);
+    ui::Image* mark = UiImage("Chosen", &b->transform(), {0, 0.5f}, {26, 0}, {22, 22}, kGold, 11);
     mark->raycastTarget = false;
     *icons[p] = UiGroup(mark->gameObject, 1, false);
   }
 
   // Bottom: the five slots the battle takes along.
-  Text("SlotsCaption", content, {0, -215}, {600, 40}, "EQUIPPED FOR BATTLE", 26, kText, ui::Label::Align::Center);
+  Text("SlotsCaption", content, {0, -205}, {600, 40}, "EQUIPPED FOR BATTLE", 26, kText, ui::Label::Align::Center);
   for (int k = 0; k < MainMenu::kEquipSlots; ++k) {
-    const glm::vec2 pos{-300 + 150.0f * k, -300};
-    UiImage("SlotFrame" + std::to_string(k), content, {0.5f, 0.5f}, pos, {130, 130}, Hex(0x0F1A24, 0.9f), 20);
-    ui::Image* slot = UiImage("Slot" + std::to_string(k), content, {0.5f, 0.5f}, pos, {120, 120}, glm::vec4(1));
+    const glm::vec2 pos{-300 + 150.0f * k, -290};
+    UiImage("SlotFrame" + std::to_string(k), content, {0.5f, 0.5f}, pos, {120, 120}, Hex(0x0F1A24, 0.9f), 20);
+    ui::Image* slot = UiImage("Slot" + std::to_string(k), content, {0.5f, 0.5f}, pos, {110, 110}, glm::vec4(1));
     slot->raycastTarget = false;
     slot->gameObject->SetActive(false);
     menu->selectedTurrets[k] = slot;
   }
-  UiButton("EquipButton", content, {0.5f, 0.5f}, {-590, -300}, {260, 100}, "EQUIP", Hex(0x3A9A4A), 40)
+  UiButton("EquipButton", content, {0.5f, 0.5f}, {-590, -290}, {260, 100}, "EQUIP", Hex(0x3A9A4A), 40)
       ->AddListener([menu] { menu->EquipTurret(); });
-  UiButton("UnequipButton", content, {0.5f, 0.5f}, {590, -300}, {260, 100}, "UNEQUIP", Hex(0x8A3A2E), 40)
+  UiButton("UnequipButton", content, {0.5f, 0.5f}, {590, -290}, {260, 100}, "UNEQUIP", Hex(0x8A3A2E), 40)
       ->AddListener([menu] { menu->UnequipTurret(); });
 }
 
@@ -161,14 +164,14 @@ void BuildEquipmentScreen(LobbyRefs& refs, GameObject* panel) {
   MainMenu* menu = refs.menu;
   Transform* p = &panel->transform;
   // Tabs: the turret tab starts chosen.
-  menu->turretSwapButton = Tab("TurretTabButton", p, {-560, 332}, "TURRETS", Sprite{"Mortar"});
-  menu->gunSwapButton = Tab("GunTabButton", p, {-220, 332}, "GUNS", Sprite{"GunIcon0"});
+  menu->turretSwapButton = Tab("TurretTabButton", p, {-560, 305}, "TURRETS");
+  menu->gunSwapButton = Tab("GunTabButton", p, {-220, 305}, "GUNS");
   menu->turretSwapButton->gameObject->GetComponent<ui::Button>()->AddListener(
       [menu] { menu->ButtonColorChangeOnClick(0); });
   menu->gunSwapButton->gameObject->GetComponent<ui::Button>()->AddListener(
       [menu] { menu->ButtonColorChangeOnClick(1); });
 
-  GameObject* turrets = UiRect("TurretsContent", p, {0.5f, 0.5f}, {0, -80}, {1500, 700});
+  GameObject* turrets = UiRect("TurretsContent", p, {0.5f, 0.5f}, {0, -95}, {1500, 700});
   GameObject* turretTab = UiRect("TurretTab", &turrets->transform, {0.5f, 0.5f}, {0, 0}, {1500, 700});
   TurretTab(refs, &turretTab->transform);
   GameObject* noTurrets = UiRect("NoTurrets", &turrets->transform, {0.5f, 0.5f}, {0, 0}, {1500, 700});
@@ -177,7 +180,7 @@ void BuildEquipmentScreen(LobbyRefs& refs, GameObject* panel) {
   noTurrets->SetActive(false);
   menu->turretsContent = turrets;
 
-  GameObject* gunsObj = UiRect("GunsContent", p, {0.5f, 0.5f}, {0, -80}, {1500, 700});
+  GameObject* gunsObj = UiRect("GunsContent", p, {0.5f, 0.5f}, {0, -95}, {1500, 700});
   GameObject* gunList = UiRect("GunList", &gunsObj->transform, {0.5f, 0.5f}, {0, 0}, {1500, 700});
   GunTab(refs, &gunList->transform);
   GameObject* noGuns = UiRect("NoGuns", &gunsObj->transform, {0.5f, 0.5f}, {0, 0}, {1500, 700});
