@@ -1,6 +1,7 @@
 #include "content/Catalog.h"
 
 #include <cmath>
+#include <memory>
 
 #include "battle/Monster.h"
 #include "content/MonsterBodies.h"
@@ -104,12 +105,12 @@ void RegisterIcon(const MonsterSpec& s) {
   ui::RegisterSprite(s.name, n, n, std::move(px));
 }
 
-std::vector<Monster*> MakeMonsters() {
-  std::vector<Monster*> list;
+std::vector<std::unique_ptr<Monster>> MakeMonsters() {
+  std::vector<std::unique_ptr<Monster>> list;
   for (int k = 0; k < 24; ++k) {
     const MonsterSpec& s = kMonsters[k];
     RegisterIcon(s);
-    auto* m = new Monster();
+    auto m = std::make_unique<Monster>();
     m->name = s.name;
     m->unitType = s.air ? Monster::UnitType::Air : Monster::UnitType::Ground;
     m->attackType = s.attack;
@@ -124,35 +125,44 @@ std::vector<Monster*> MakeMonsters() {
     m->AttackRange(s.attack == Monster::AttackType::Ranged ? 8.0f : 5.5f);
     m->Speed((s.air ? 5.0f : 4.0f) + 0.05f * k);
     m->GoldDrop(4 + k);
-    list.push_back(m);
+    list.push_back(std::move(m));
   }
   return list;
 }
 
-std::vector<Card*> MakeCards() {
+std::vector<std::unique_ptr<Card>> MakeCards() {
   const char* names[3] = {"Grasslands", "Snowlands", "Dunes"};
   const int requirement[3] = {1, 8, 16};
-  std::vector<Card*> cards;
+  std::vector<std::unique_ptr<Card>> cards;
   for (int i = 0; i < 3; ++i) {
-    auto* c = new Card();
+    auto c = std::make_unique<Card>();
     c->name = names[i];
     c->icon = Sprite{names[i]};
     c->levelRequirement = requirement[i];
-    cards.push_back(c);
+    cards.push_back(std::move(c));
   }
   return cards;
+}
+
+template <class T>
+std::vector<T*> Pointers(const std::vector<std::unique_ptr<T>>& owned) {
+  std::vector<T*> list;
+  for (const auto& p : owned) list.push_back(p.get());
+  return list;
 }
 
 }  // namespace
 
 // Assets live for the whole run, like the definition assets they stand for.
 const std::vector<Monster*>& MonsterAssets() {
-  static const std::vector<Monster*> list = MakeMonsters();
+  static const auto owned = MakeMonsters();
+  static const std::vector<Monster*> list = Pointers(owned);
   return list;
 }
 
 const std::vector<Card*>& CardAssets() {
-  static const std::vector<Card*> list = MakeCards();
+  static const auto owned = MakeCards();
+  static const std::vector<Card*> list = Pointers(owned);
   return list;
 }
 

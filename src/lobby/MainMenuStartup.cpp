@@ -1,6 +1,8 @@
 // The lobby's start-up, the profile load item by item, saving, the volume
 // sliders and the reset of all progress.
+#include <cstdint>
 #include <exception>
+#include <limits>
 #include <functional>
 #include <string>
 
@@ -43,6 +45,13 @@ bool AppendByIndex(const PlayerData::Array<int>& saved, const std::vector<T*>& l
     into.push_back(list[i]);
   }
   return true;
+}
+
+// A saved value outside its game range (a flipped byte, a hand-edited file)
+// fails its item like a missing one.
+template <class T>
+bool InRange(T v, T lo, T hi) {
+  return v >= lo && v <= hi;  // false for NaN
 }
 
 // Entry k of a saved per-turret or per-card array, if there is one.
@@ -130,17 +139,21 @@ void MainMenu::LoadInfo() {
     return true;
   });
   Guarded("Error occured while loading PlayerCash", [&] {
-    if (!cashAndExp) return false;
+    if (!cashAndExp || d.playerCash < 0) return false;
     cashAndExp->PlayerCash(d.playerCash);
     return true;
   });
   Guarded("Error occured while loading PlayerEXP & PlayerLVL", [&] {
-    if (!cashAndExp) return false;
+    // Experience counts within the level: below that level's requirement.
+    if (!cashAndExp || d.playerLVL < 1 || d.playerEXP < 0 ||
+        d.playerEXP >= int64_t{d.playerLVL} * cashAndExp->EXPMultiplier)
+      return false;
     cashAndExp->PlayerEXP(d.playerEXP);
     cashAndExp->PlayerLVL(d.playerLVL);
     return true;
   });
   Guarded("Error occured while loading SelectedGunIndex", [&] {
+    if (!InRange(d.selectedGunIndex, 0, kNoGun)) return false;
     SELECTED_GUN_INDEX = d.selectedGunIndex;
     return true;
   });
@@ -150,13 +163,17 @@ void MainMenu::LoadInfo() {
   });
   Guarded("Error occured while loading OwnedTurrets",
           [&] { return AppendByIndex(d.ownedTurrets, purchasableTurrets, ownedTurrets); });
-  Guarded("Error occured while loading EquippedTurrets",
-          [&] { return AppendByIndex(d.equippedTurrets, purchasableTurrets, equippedTurrets); });
+  Guarded("Error occured while loading EquippedTurrets", [&] {
+    if (d.equippedTurrets && d.equippedTurrets->size() > kEquipSlots) return false;
+    return AppendByIndex(d.equippedTurrets, purchasableTurrets, equippedTurrets);
+  });
   Guarded("Error occured while loading GunPartsOwned", [&] {
     if (gunPartsOwned) return true;  // found in battle since the file was written
     auto& parts = gunPartsOwned.emplace();
     parts.fill(0);
     if (!d.gunPartsOwned) return false;
+    for (int v : *d.gunPartsOwned)
+      if (v < 0) return false;
     for (size_t i = 0; i < d.gunPartsOwned->size(); ++i) {
       if (i >= parts.size()) return false;
       parts[i] = (*d.gunPartsOwned)[i];
@@ -177,7 +194,7 @@ void MainMenu::LoadInfo() {
     auto stat = [&](const PlayerData::Array<float>& saved, void (Turret::*write)(float)) {
       Guarded("Error occured while loading TurretInfo", [&] {
         float v = 0;
-        if (!Entry(saved, k, v)) return false;
+        if (!Entry(saved, k, v) || !InRange(v, 0.0f, std::numeric_limits<float>::max())) return false;
         (t->*write)(v);
         return true;
       });
@@ -189,25 +206,30 @@ void MainMenu::LoadInfo() {
     stat(d.attackRangeRates, &Turret::AtkRangeRate);
     stat(d.attackDamageRates, &Turret::AtkDamageRate);
     stat(d.exps, &Turret::EXP);
-    Guarded("Error occured while loading TurretInfo", [&] { return Entry(d.specialPower, k, t->specialPower); });
+    Guarded("Error occured while loading TurretInfo", [&] {
+      int v = 0;
+      if (!Entry(d.specialPower, k, v) || !InRange(v, -1, 2)) return false;
+      t->specialPower = v;
+      return true;
+    });
   }
   for (size_t k = 0; k < cards.size(); ++k) {
     Card* c = cards[k];
     if (!c) continue;
-    auto item = [&](const PlayerData::Array<int>& saved, void (Card::*write)(int)) {
+    auto item = [&](const PlayerData::Array<int>& saved, void (Card::*write)(int), int lo, int hi) {
       Guarded("Error occured while loading ModeDetails", [&] {
         int v = 0;
-        if (!Entry(saved, k, v)) return false;
+        if (!Entry(saved, k, v) || !InRange(v, lo, hi)) return false;
         (c->*write)(v);
         return true;
       });
     };
-    item(d.difficultySelected, &Card::DifficultySelected);
-    item(d.mainLevel, &Card::MainLevel);
-    item(d.subLevel, &Card::SubLevel);
+    item(d.difficultySelected, &Card::DifficultySelected, 0, 2);
+    item(d.mainLevel, &Card::MainLevel, 1, 5);
+    item(d.subLevel, &Card::SubLevel, 1, 10);
     Guarded("Error occured while loading ModeDetails", [&] {
       float v = 0;
-      if (!Entry(d.progress, k, v)) return false;
+      if (!Entry(d.progress, k, v) || !InRange(v, 0.0f, 100.0f)) return false;
       c->Progress(v);
       return true;
     });
