@@ -16,6 +16,7 @@
 #include "defenders/Turret.h"
 #include "lobby/CashAndExp.h"
 #include "lobby/MainMenu.h"
+#include "lobby/TurretUpgrade.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/tween.h"
@@ -277,17 +278,8 @@ void MainMenu::ResetEntireProgress() {
   equippedTurrets.clear();
   SELECTED_GUN_INDEX = kNoGun;
   CashAndExp::AddCashAndEXP(true, 0, 0);
-  for (Turret* t : purchasableTurrets) {
-    if (!t) continue;
-    t->AttackSpeed(t->baseAttackSpeed);
-    t->AttackRange(t->baseAttackRange);
-    t->AttackDamage(t->baseAttackDamage);
-    t->AtkSpeedRate(t->baseAtkSpeedRate);
-    t->AtkRangeRate(t->baseAtkRangeRate);
-    t->AtkDamageRate(t->baseAtkDamageRate);
-    t->EXP(0);
-    t->specialPower = -1;
-  }
+  for (Turret* t : purchasableTurrets)
+    if (t) TurretUpgrade::ResetToBase(*t);
   SceneChange::LoadMenu();
 }
 
