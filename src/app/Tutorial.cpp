@@ -10,6 +10,9 @@ void Tutorial::PlayGameTutorial(int value) {
 
 void Tutorial::PlayTutorial(int value) {
   if (!tutorialOn) return;
+  // No steps yet: a tutorial left on would hold a new player's first battle
+  // before its first wave for ever, so it ends at once.
+  if (value == 1) tutorialOn = false;
 }
 
 }  // namespace gh

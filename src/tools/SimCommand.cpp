@@ -64,6 +64,8 @@ void AddSimCommand(CLI::App& app, int& exitCode) {
       exitCode = 1;
       return;
     }
+    // The run ends as a player quitting would, so a lobby saves its profile.
+    run.session().engine.Quit();
     nlohmann::json summary = run.Summary();
     summary["player"] = args->player;
     if (args->json) {

@@ -15,7 +15,9 @@ TEST_F(ProfileTest, FirstStartWithNoFileIsANewPlayerAndTheFirstSaveIsComplete) {
   LogCapture log;
   StartLobby();
   EXPECT_TRUE(log.Contains("Save Path not found in " + SaveSystem::path.string()));
-  EXPECT_TRUE(Tutorial::tutorialOn);
+  // The tutorial was started; having no steps yet, it ended at once rather
+  // than hold the first battle.
+  EXPECT_FALSE(Tutorial::tutorialOn);
   EXPECT_FALSE(Tutorial::dontPlayTutorial);
   ASSERT_TRUE(MainMenu::gunPartsOwned);
   for (int p : *MainMenu::gunPartsOwned) EXPECT_EQ(p, 0);
