@@ -72,6 +72,10 @@ void PlaceTurrets(int count) {
   }
 }
 
+// Apart so that an instruction profile can count the measured frames alone
+// (valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*').
+[[gnu::noinline]] void MeasuredFrame(HeadlessHost& host) { host.Frame(); }
+
 // The heaviest battle: last level, hardest difficulty, dunes, with 40 monsters
 // alive, 30 turrets firing and their projectiles in flight.
 void BattleFrame(nlohmann::json& out) {
@@ -86,7 +90,7 @@ void BattleFrame(nlohmann::json& out) {
   std::vector<double> frames;
   for (int i = 0; i < 600; ++i) {
     auto t0 = Clock::now();
-    run.session().host.Frame();
+    MeasuredFrame(run.session().host);
     frames.push_back(Ms(Clock::now() - t0));
   }
   out["battle_frame_median_ms"] = Percentile(frames, 0.5);
