@@ -101,7 +101,7 @@ void GameManager::LayOutWaveIcons() {
 }
 
 void GameManager::Update() {
-  if (STOP || Tutorial::tutorialOn) return;
+  if (STOP || levelEnding_ || Tutorial::tutorialOn) return;
   timer -= Time::deltaTime;
   if (timer > 0) return;
   STOP = true;
@@ -110,30 +110,34 @@ void GameManager::Update() {
   StartCoroutine(GenerateMonsterWave());
 }
 
+// Once the level end has begun the routine stops at its next step: the battle is over.
 Routine GameManager::GenerateMonsterWave() {
+  if (levelEnding_) co_return;
   SFX::Cue(INCOMING_WAVE);
   co_await WaitForSeconds(0.5f);
+  if (levelEnding_) co_return;
   currentWave += 1;
   monsterCount = currentMonsterCount = WaveMonsterCount(monsterDifficultyMul, currentWave);
   Timeline::Report(TimelineEvent("wave", currentWave));
   AddToSeenMonsters(monsterToSpawn[currentWave - 1]);
   if (currentWave == waveCount && IsBossLevel(currentLevel)) {
-    for (int i = 0; i < monsterCount - 1; ++i) {
+    for (int i = 0; i < monsterCount - 1 && !levelEnding_; ++i) {
       CreateMonster(monsterToSpawn[0]);
       co_await WaitForSeconds(spawnTimeInterval);
     }
     co_await WaitForSeconds(1);
+    if (levelEnding_) co_return;
     CreateMonster(monsterToSpawn[currentWave - 1]);
     co_return;
   }
-  for (int i = 0; i < monsterCount; ++i) {
+  for (int i = 0; i < monsterCount && !levelEnding_; ++i) {
     CreateMonster(monsterToSpawn[currentWave - 1]);
     co_await WaitForSeconds(spawnTimeInterval);
   }
 }
 
 void GameManager::CreateMonster(int kind) {
-  if (kind < 0 || kind >= static_cast<int>(monsters.size()) || spawnPoints.empty()) return;
+  if (levelEnding_ || kind < 0 || kind >= static_cast<int>(monsters.size()) || spawnPoints.empty()) return;
   Monster* def = monsters[kind];
   int spawn = Random::Range(0, static_cast<int>(spawnPoints.size()));
   GameObject* body = Instantiate(def->bodyTemplate, spawnPoints[spawn], glm::quat(1, 0, 0, 0));
@@ -155,7 +159,7 @@ void GameManager::CreateMonster(int kind) {
 }
 
 void GameManager::AddToSeenMonsters(int index) {
-  if (index < 0 || index >= static_cast<int>(monsters.size())) return;
+  if (levelEnding_ || index < 0 || index >= static_cast<int>(monsters.size())) return;
   Monster* def = monsters[index];
   auto& seen = MainMenu::seenMonsters;
   if (std::find(seen.begin(), seen.end(), def) != seen.end()) return;
@@ -295,6 +299,8 @@ void GameManager::ReadTower() {
 }
 
 void GameManager::ReduceMonsterCount() {
+  // Kills behind the end screen earn nothing: it counts what was granted.
+  if (levelEnding_) return;
   float f = static_cast<float>(monsterDifficultyMul) / 100.0f + 1.0f;
   EXPGained += mathf::RoundToInt(f * 50.0f);
   CashGained += mathf::RoundToInt(f * 25.0f);
@@ -341,6 +347,7 @@ void GameManager::ReduceMonsterCount() {
 }
 
 void GameManager::DiscoverGunPart() {
+  if (levelEnding_) return;
   float r = Random::Range(0.0f, 1.0f);
   if (r > 0.1f) return;
   int kind = gachaProbability[Random::Range(0, static_cast<int>(gachaProbability.size()))];

@@ -78,8 +78,8 @@ bool BattleRun::Run(double untilSeconds, ScriptPlayer* script) {
     const bool inBattle = gm != nullptr && result_ == "UNFINISHED";
     if (script) {
       if (script->done() && !inBattle && frames_ > 0) break;
-    } else if (result_ != "UNFINISHED") {
-      break;
+    } else if (untilSeconds < 0 && result_ != "UNFINISHED") {
+      break;  // with a time limit the run goes on past the level end, so what follows shows
     }
     if (untilSeconds >= 0 && gm && gm->isSetUp() && SinceSetUp() + 1e-6 >= untilSeconds) break;
     if (script && !script->Tick()) {

@@ -19,8 +19,9 @@ class BattleRun {
   // the run opens in the lobby, as the game does, instead of the battle.
   explicit BattleRun(const BattleOptions& opts, bool autoPlay = false, bool fromLobby = false);
   ~BattleRun();
-  // Frames until the level ends, or `untilSeconds` of game time after the
-  // driver's set-up (negative: no limit but a safety cap). With a script the
+  // Frames until the level ends or, with `untilSeconds` >= 0, until that much
+  // game time after the driver's set-up, past the level end if need be (a
+  // safety cap ends a stuck run either way). With a script the
   // run goes on through both scenes until the script is done and no battle
   // is left running; false when a script action failed (see scriptError()).
   bool Run(double untilSeconds, ScriptPlayer* script = nullptr);

@@ -23,7 +23,7 @@ void AddSimCommand(CLI::App& app, int& exitCode) {
   auto args = std::make_shared<Args>();
   AddBattleOptions(cmd, args->battle);
   cmd->add_option("--player", args->player, "Who plays: none or auto");
-  cmd->add_option("--until", args->until, "Stop after this many game seconds from the battle's start")
+  cmd->add_option("--until", args->until, "Stop after this many game seconds from the battle's start, past the level end if need be")
       ->check(GameSeconds());
   cmd->add_flag("--json", args->json, "Print one JSON document");
   cmd->add_option("--script", args->script, "Drive the game with a script of touches")->check(RegularFile());

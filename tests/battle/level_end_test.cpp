@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tools/BattleRun.h"
 #include "tools/Session.h"
 #include "battle/GameManager.h"
 #include "battle/Timeline.h"
@@ -7,6 +8,8 @@
 #include "content/Catalog.h"
 #include "data/ModeDetails.h"
 #include "lobby/CashAndExp.h"
+#include "lobby/MainMenu.h"
+#include "monsters/MonsterController.h"
 #include "platform/engine.h"
 #include "platform/headless.h"
 #include "platform/ui/widgets.h"
@@ -164,7 +167,7 @@ TEST(LevelEnd, RunsOnceWhenTheTowerFallsAsTheLastMonsterDies) {
   b.gm->ReduceMonsterCount();
   b.host.Frames(60 * 5);
   EXPECT_EQ(b.ends, (std::vector<std::string>{"DEFEAT"}));
-  EXPECT_EQ(CashAndExp::CashGained, 26);
+  EXPECT_EQ(CashAndExp::CashGained, 0) << "the kill came after the tower fell: the battle was over";
 }
 
 }  // namespace
@@ -200,6 +203,58 @@ TEST_P(LeavingTheEndScreen, RestartReplaysTheLevelAndNextMovesOnOnce) {
 INSTANTIATE_TEST_SUITE_P(Table, LeavingTheEndScreen,
                          ::testing::Values(LeaveCase{true, true, 1, 10}, LeaveCase{true, false, 2, 1},
                                            LeaveCase{false, true, 1, 10}, LeaveCase{false, false, 2, 1}));
+
+}  // namespace
+}  // namespace gh
+
+namespace gh {
+namespace {
+
+// After the tower falls the battle is over: monsters killed behind the defeat
+// screen start no countdown, wave, spawn or banner and earn nothing, so the end
+// screen counts exactly what was granted. The run goes on past the end.
+TEST(LevelEndInTheRealBattle, NothingOfTheWaveCycleRunsAfterTheTowerFalls) {
+  BattleOptions o;
+  o.seed = 1;
+  o.level = "1-2";
+  o.mainLevel = 1;
+  o.subLevel = 2;
+  BattleRun run(o);
+  GameManager* gm = nullptr;
+  for (int frame = 0; frame < 60 * 300; ++frame) {
+    run.session().host.Frame();
+    gm = GameManager::instance.get();
+    if (gm && gm->levelEnding()) break;
+  }
+  ASSERT_TRUE(gm && gm->levelEnding());
+  const int cash = gm->CashGained, exp = gm->EXPGained;
+  const size_t seen = MainMenu::seenMonsters.size();
+  // Whatever still walks dies now, as if the turrets got it at last.
+  int killed = 0;
+  for (MonsterController* m : run.session().engine.FindObjectsOfType<MonsterController>()) {
+    killed += !m->dead;
+    m->DamageCheck(1e9f);
+  }
+  EXPECT_GT(killed, 0);
+  const double endStart = Time::time - gm->setUpTime;
+  run.Run(endStart + 40);
+  nlohmann::json s = run.Summary();
+  EXPECT_EQ(s["result"], "DEFEAT");
+  EXPECT_NEAR(s["gameSeconds"].get<double>(), endStart + 40, 0.05) << "the run goes on past the level end";
+  for (auto& e : s["events"]) {
+    if (e["t"].get<double>() <= endStart + 1e-3) continue;
+    bool cycle = e["type"] == "wave" || e["type"] == "spawn" ||
+                 (e["type"] == "cue" && (e["cue"] == 8 || e["cue"] == 10));
+    EXPECT_FALSE(cycle) << e.dump();
+  }
+  EXPECT_EQ(gm->CashGained, cash);
+  EXPECT_EQ(gm->EXPGained, exp);
+  EXPECT_EQ(MainMenu::seenMonsters.size(), seen);
+  EXPECT_EQ(CashAndExp::CashGained, cash) << "mode factor 1: the grant is the sum";
+  ASSERT_NE(gm->cashText, nullptr);
+  EXPECT_EQ(gm->cashText->text, std::to_string(CashAndExp::CashGained));
+  EXPECT_EQ(gm->expText->text, std::to_string(CashAndExp::EXPGained));
+}
 
 }  // namespace
 }  // namespace gh
