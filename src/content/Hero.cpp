@@ -298,7 +298,8 @@ GameObject* AddHeroHealthBar(Transform* parent, float height) {
   bar->transform.localPosition = {0, height, 0};
   bar->AddComponent<LookAtConstraint>();
   Part("Back", &bar->transform, m.barBack, glm::vec3(0), true);
-  Part("Health", &bar->transform, m.barFill, {-1.5f, 0, 0}, true);
+  // Flattened to its own plane by the bar's z scale 0: in front of the back plate.
+  Part("Health", &bar->transform, m.barFill, {-1.5f, 0, -0.1f}, true);
   return bar;
 }
 

@@ -117,7 +117,9 @@ GameObject* AddHealthBar(Transform* parent, float height) {
   br->mesh = BarBack();
   br->unlit = true;
   GameObject* fill = NewObject("Health", &bar->transform);
-  fill->transform.localPosition = {-1.5f, 0, 0};
+  // The fill is flattened to its own plane (z scale 0): that plane must lie in
+  // front of the back plate, on the camera's side.
+  fill->transform.localPosition = {-1.5f, 0, -0.1f};
   auto* fr = fill->AddComponent<MeshRenderer>();
   fr->mesh = BarFill();
   fr->unlit = true;

@@ -77,7 +77,8 @@ GameObject* BuildTowerModel(Transform* parent) {
   back->billboard = true;
   back->unlit = true;
   GameObject* fill = NewObject("Health", &bar->transform);
-  fill->transform.localPosition = {-kBarWidth / 2, 0, -0.05f};
+  // Flattened to its own plane by the z scale 0: in front of the back plate.
+  fill->transform.localPosition = {-kBarWidth / 2, 0, -0.2f};
   auto* front = fill->AddComponent<MeshRenderer>();
   front->mesh = m.barFill;
   front->billboard = true;
