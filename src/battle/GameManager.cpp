@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/SFX.h"
+#include "app/SceneChange.h"
 #include "app/SoundIndexes.h"
 #include "app/Tutorial.h"
 #include "battle/LevelData.h"
@@ -259,7 +260,7 @@ namespace {
 void LeaveBattleFor(int buildIndex) {
   Time::timeScale = 1;
   if (SFX* sfx = SFX::instance.get()) sfx->ReduceMusicOverTime(1, 0);
-  Engine::Get().LoadSceneAsync(buildIndex);
+  SceneChange::Load(buildIndex);
 }
 }  // namespace
 
