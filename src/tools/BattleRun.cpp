@@ -127,6 +127,12 @@ nlohmann::json BattleRun::Summary() const {
   nlohmann::json events = events_;
   for (auto& e : events) e["t"] = Rounded(e["t"].get<double>() - origin);
   j["events"] = std::move(events);
+  if (player_) {
+    auto* menu = Engine::Get().FindObjectOfType<TurretSpawn>();
+    j["playerActions"] = {{"turrets", menu ? static_cast<int>(menu->turretControllers.size()) : 0},
+                          {"levelUps", player_->levelUps()},
+                          {"ropes", player_->ropes()}};
+  }
   j["seed"] = opts_.seed ? nlohmann::json(*opts_.seed) : nlohmann::json(nullptr);
   return j;
 }

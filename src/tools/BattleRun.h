@@ -26,6 +26,8 @@ class BattleRun {
   // is left running; false when a script action failed (see scriptError()).
   bool Run(double untilSeconds, ScriptPlayer* script = nullptr);
   const std::string& scriptError() const { return scriptError_; }
+  // The reference player plays in this style instead (set before Run).
+  void SetPlayerStyle(AutoPlayer::Style style) { player_ = std::make_unique<AutoPlayer>(style); }
   nlohmann::json Summary() const;
   Session& session() { return session_; }
 

@@ -22,7 +22,7 @@ void AddSimCommand(CLI::App& app, int& exitCode) {
   };
   auto args = std::make_shared<Args>();
   AddBattleOptions(cmd, args->battle);
-  cmd->add_option("--player", args->player, "Who plays: none or auto");
+  cmd->add_option("--player", args->player, "Who plays: none, auto, or one (places one turret and nothing more)");
   cmd->add_option("--until", args->until, "Stop after this many game seconds from the battle's start, past the level end if need be")
       ->check(GameSeconds());
   cmd->add_flag("--json", args->json, "Print one JSON document");
@@ -34,8 +34,8 @@ void AddSimCommand(CLI::App& app, int& exitCode) {
       exitCode = 2;
       return;
     }
-    if (args->player != "none" && args->player != "auto") {
-      std::cerr << "gridhold: --player must be none or auto (got '" << args->player << "')\n";
+    if (args->player != "none" && args->player != "auto" && args->player != "one") {
+      std::cerr << "gridhold: --player must be none, auto or one (got '" << args->player << "')\n";
       exitCode = 2;
       return;
     }
@@ -56,6 +56,12 @@ void AddSimCommand(CLI::App& app, int& exitCode) {
     if (!args->dataDir.empty()) files::SetPersistentDataPath(args->dataDir);
     SetLogSink([](std::string_view) {});
     BattleRun run(args->battle, args->player == "auto", args->scene == "lobby");
+    if (args->player == "one") {
+      AutoPlayer::Style one;
+      one.maxTurrets = 1;
+      one.levelUps = one.ropes = one.hero = false;
+      run.SetPlayerStyle(one);
+    }
     std::unique_ptr<ScriptPlayer> script;
     if (!args->script.empty() || args->scene == "lobby")
       script = std::make_unique<ScriptPlayer>(actions, nullptr);

@@ -1,0 +1,210 @@
+#include "tools/CareerRun.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <unistd.h>
+
+#include "app/Tutorial.h"
+#include "battle/GameManager.h"
+#include "battle/GoldManager.h"
+#include "battle/Timeline.h"
+#include "content/Catalog.h"
+#include "data/Card.h"
+#include "data/ModeDetails.h"
+#include "lobby/CashAndExp.h"
+#include "lobby/LobbyWidgets.h"
+#include "lobby/MainMenu.h"
+#include "platform/engine.h"
+#include "platform/files.h"
+#include "platform/time.h"
+#include "platform/ui/event_system.h"
+#include "tools/AutoPlayer.h"
+#include "tools/LobbyPlayer.h"
+#include "tools/Session.h"
+
+namespace gh {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Label(int n) { return std::to_string((n - 1) / 10 + 1) + "-" + std::to_string((n - 1) % 10 + 1); }
+
+// Frames until `done`, or false after `limit` frames.
+template <typename F>
+bool FramesUntil(Session& s, F done, long limit, AutoPlayer* player = nullptr) {
+  for (long i = 0; i < limit; ++i) {
+    if (done()) return true;
+    if (player) player->Tick();
+    s.host.Frame();
+  }
+  return done();
+}
+
+MainMenu* LiveLobby() {
+  MainMenu* m = MainMenu::instance.get();
+  return m && m->gameObject && m->gameObject->activeInHierarchy() ? m : nullptr;
+}
+
+// The player's tutorial taps: a new player is led through the first steps;
+// the career skips them as soon as a skip button shows.
+void SkipTutorial() {
+  if (Tutorial::tutorialOn) ui::EventSystem::PressByName("SkipButton");
+}
+
+}  // namespace
+
+CareerRun::CareerRun(CareerOptions opts) : opts_(std::move(opts)) {
+  if (opts_.dataDir.empty()) {
+    std::error_code ec;
+    fs::path base = fs::temp_directory_path(ec);
+    std::string tmpl = (base / "gridhold-career-XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (::mkdtemp(buf.data())) {
+      dataDir_ = buf.data();
+      ownDir_ = true;
+    }
+  } else {
+    dataDir_ = opts_.dataDir;
+  }
+}
+
+CareerRun::~CareerRun() {
+  Timeline::sink = nullptr;
+  if (ownDir_) {
+    std::error_code ec;
+    fs::remove_all(dataDir_, ec);
+  }
+}
+
+nlohmann::json CareerRun::Run(const std::function<void(const nlohmann::json&)>& onBattle) {
+  ResetProcessState();
+  files::SetPersistentDataPath(dataDir_);
+  Session session(opts_.seed);
+
+  std::map<int, int> kills, spawned;
+  std::string result;
+  Timeline::sink = [&](const TimelineEvent& e) {
+    if (e.type == "kill") ++kills[e.a];
+    if (e.type == "spawn") ++spawned[e.a];
+    if (e.type == "levelEnd" && result.empty()) result = e.text;
+  };
+
+  nlohmann::json doc = {{"card", opts_.card},
+                        {"difficulty", opts_.difficulty},
+                        {"seed", opts_.seed ? nlohmann::json(*opts_.seed) : nlohmann::json(nullptr)}};
+  nlohmann::json battles = nlohmann::json::array();
+  LobbyPlayer shopper;
+  const auto& cards = content::CardAssets();
+  std::string stop = "finished";
+  std::map<std::pair<int, int>, int> attempts;  // (card, level) -> attempts so far
+  const long kLobbyFrames = 60L * 60;           // a minute of the lobby's time at most
+  const long kBattleFrames = 60L * 60 * 60;     // an hour of battle at most
+
+  session.engine.LoadScene(0);
+  for (int n = 0; n < opts_.maxBattles; ++n) {
+    // Lobby: wait for its start-up, shop, then pick the card, difficulty and
+    // the furthest level.
+    if (!FramesUntil(session, [] { return LiveLobby() != nullptr; }, kLobbyFrames)) {
+      stop = "the lobby did not start";
+      break;
+    }
+    FramesUntil(session, [] { return false; }, 3);  // start-up and its first tweens
+    SkipTutorial();
+    MainMenu& lobby = *LiveLobby();
+    const int playerLevel = lobby.cashAndExp ? lobby.cashAndExp->PlayerLVL() : 1;
+    // A card opens at its player level; until then the player plays the first one.
+    int card = opts_.card;
+    if (cards[card]->levelRequirement > playerLevel) card = 0;
+    if (card == opts_.card && !doc.contains("cardUnlockedAt")) doc["cardUnlockedAt"] = playerLevel;
+    const int difficulty = card == opts_.card ? opts_.difficulty : 0;
+    const int furthest = ModeDetails::LevelNumber(cards[card]->MainLevel(), cards[card]->SubLevel());
+    std::vector<std::string> bought = shopper.Shop(lobby, furthest);
+
+    ui::EventSystem::PressByName("PlayButton");
+    FramesUntil(session, [] { return false; }, 2);
+    ui::EventSystem::PressByName("Card" + std::to_string(card) + "Button");
+    FramesUntil(session, [] { return false; }, 2);
+    if (ModeDetails* modes = lobby.modeDetails) {
+      if (ChoiceList* d = modes->dropDowns[card]) d->Select(difficulty);
+      if (ChoiceList* l = modes->levelSelector[card]) l->Select(0);  // the furthest level
+    }
+    kills.clear();
+    spawned.clear();
+    result.clear();
+    if (!ui::EventSystem::PressByName("StartButton")) {
+      stop = "the lobby refused to start a battle";
+      break;
+    }
+    const int level = ModeDetails::LevelNumber(ModeDetails::mainLevel, ModeDetails::subLevel);
+    const int attempt = ++attempts[{card, level}];
+
+    // Battle.
+    if (!FramesUntil(session, [] { GameManager* gm = GameManager::instance.get(); return gm && gm->isSetUp(); },
+                     kLobbyFrames)) {
+      stop = "the battle did not start";
+      break;
+    }
+    auto player = std::make_unique<AutoPlayer>();
+    if (!FramesUntil(session, [&] {
+          SkipTutorial();
+          return !result.empty();
+        }, kBattleFrames, player.get())) {
+      stop = "a battle did not end";
+      break;
+    }
+    GameManager* gm = GameManager::instance.get();
+    GoldManager* gold = GoldManager::instance.get();
+    nlohmann::json b = {{"card", card},
+                        {"difficulty", difficulty},
+                        {"level", Label(level)},
+                        {"attempt", attempt},
+                        {"result", result},
+                        {"towerHP", gm ? gm->towerCurrentHP() : 0.0f},
+                        {"towerMaxHP", gm ? gm->towerHitPoints() : 0.0f},
+                        {"coinsLeft", gold ? gold->GoldCount : 0}};
+    int k = 0, s = 0;
+    nlohmann::json kk = nlohmann::json::object(), ss = nlohmann::json::object();
+    for (auto [kind, count] : kills) kk[std::to_string(kind)] = count, k += count;
+    for (auto [kind, count] : spawned) ss[std::to_string(kind)] = count, s += count;
+    // The routine grants the rewards a few seconds after the last kill.
+    FramesUntil(session, [] { return ui::EventSystem::PressByName("LobbyButton"); }, kLobbyFrames);
+    b["kills"] = k;
+    b["spawned"] = s;
+    b["killsByKind"] = kk;
+    b["spawnedByKind"] = ss;
+    b["EXPGained"] = CashAndExp::EXPGained;
+    b["CashGained"] = CashAndExp::CashGained;
+    b["playerActions"] = {{"turrets", player->turretsPlaced()}, {"levelUps", player->levelUps()},
+                          {"ropes", player->ropes()}};
+    b["bought"] = bought;
+    // Back in the lobby the rewards are applied: the level they bring.
+    if (!FramesUntil(session, [] { return LiveLobby() != nullptr; }, kLobbyFrames)) {
+      stop = "the lobby did not start";
+      break;
+    }
+    FramesUntil(session, [] { return false; }, 3);
+    MainMenu* after = LiveLobby();
+    b["playerLVL"] = after && after->cashAndExp ? after->cashAndExp->PlayerLVL() : 0;
+    b["cash"] = after && after->cashAndExp ? after->cashAndExp->PlayerCash() : 0;
+    if (onBattle) onBattle(b);
+    battles.push_back(b);
+    if (result != "VICTORY" && attempt >= opts_.maxAttempts && card == opts_.card) {
+      stop = "lost " + Label(level) + " " + std::to_string(attempt) + " times";
+      break;
+    }
+    if (result != "VICTORY" && attempt >= opts_.maxAttempts * 3) {
+      stop = "lost " + Label(level) + " of the first card " + std::to_string(attempt) + " times";
+      break;
+    }
+    if (card == opts_.card && result == "VICTORY" && level >= opts_.lastLevel) break;
+  }
+  doc["battles"] = std::move(battles);
+  doc["end"] = stop;
+  doc["cashSpent"] = shopper.spent();
+  Timeline::sink = nullptr;
+  return doc;
+}
+
+}  // namespace gh
