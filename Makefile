@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: play test build bootstrap fuzz clean
+.PHONY: play test build bootstrap fuzz clean balance
 
 bootstrap:
 	@scripts/bootstrap
@@ -16,6 +16,12 @@ play: build
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# Careers over every card and difficulty, then the report and plots in balance/.
+SEEDS ?= 3
+BALANCE_JOBS ?= 6
+balance: build
+	$(BUILD_DIR)/gridhold balance --seeds $(SEEDS) --jobs $(BALANCE_JOBS) --out balance
 
 FUZZ_SECONDS ?= 60
 fuzz: bootstrap

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/BalanceCommand.h"
+#include "tools/CareerCommand.h"
 #include "tools/GenCommand.h"
 #include "tools/BenchCommand.h"
 #include "tools/LevelsCommand.h"
@@ -26,6 +28,8 @@ int RunCli(int argc, char** argv) {
   AddShotCommand(app, exitCode);
   AddSaveCommand(app, exitCode);
   AddGenCommand(app, exitCode);
+  AddCareerCommand(app, exitCode);
+  AddBalanceCommand(app, exitCode);
   // Plain `gridhold`, or options without a command, means play.
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || (args[0].rfind("--", 0) == 0 && args[0] != "--help")) args.insert(args.begin(), "play");
