@@ -82,9 +82,6 @@ nlohmann::json CareerRun::Run(const std::function<void(const nlohmann::json&)>& 
   ResetProcessState();
   files::SetPersistentDataPath(dataDir_);
   Session session(opts_.seed);
-  // The career plays as a player who has declined the guided first steps: with
-  // them on, the first battle holds its waves until the tutorial ends.
-  Tutorial::dontPlayTutorial = true;
 
   std::map<int, int> kills, spawned;
   std::string result;
