@@ -104,6 +104,8 @@ void PlayerController::Update() {
   if (health_ && hitPoints > 0) health_->localScale = {currentHP / hitPoints, 1, 0};
   if (animator && agent && animator->GetBool("Move") && Arrived()) animator->SetBool("Move", false);
 
+  if (const float w = Input::wheelSteps(); w != 0) Wheel(w, Input::wheelPosition());
+
   const int count = Input::touchCount();
   const Touch touch = Input::GetTouch(0);
   if (count > 0 && touch.phase == TouchPhase::Began) {
@@ -227,6 +229,16 @@ void PlayerController::Pinch() {
   // The finger left after a pinch does not pan.
   touchStart = glm::vec3(0);
   panFinger_ = -1;
+}
+
+void PlayerController::Wheel(float steps, glm::vec2 at) {
+  if (ui::EventSystem::IsOverControl(at) || RopeMode() || PlacementMode() || turretTouched) return;
+  if (MenuShown()) {
+    CloseMenu();
+    SFX::Cue(REVERSE_WINDOW);
+  }
+  if (Camera* cam = mainCamera_.get())
+    cam->orthographicSize = ClampOrMiddle(cam->orthographicSize - kWheelStep * steps, zoomMin, zoomMax);
 }
 
 void PlayerController::Pan(const Touch& touch) {

@@ -31,6 +31,8 @@ struct State {
   std::vector<Touch> touches;
   float horizontal = 0, vertical = 0;
   bool backPending = false, back = false;
+  float wheelPending = 0, wheel = 0;
+  glm::vec2 wheelPos{0};
   int nextVirtualFinger = 1000;
 };
 
@@ -86,6 +88,13 @@ float Input::GetAxis(std::string_view name) {
 }
 
 bool Input::backPressed() { return S().back; }
+float Input::wheelSteps() { return S().wheel; }
+glm::vec2 Input::wheelPosition() { return S().wheelPos; }
+
+void Input::Wheel(float steps, glm::vec2 position) {
+  S().wheelPending += steps;
+  S().wheelPos = position;
+}
 
 bool Input::IsPointerOverUI(int fingerId) {
   for (const Touch& t : S().touches)
@@ -162,11 +171,15 @@ void Input::BeginFrame() {
   }
   s.back = s.backPending;
   s.backPending = false;
+  s.wheel = s.wheelPending;
+  s.wheelPending = 0;
   ui::EventSystem::Process(s.touches);
 }
 
 void Input::Reset() { S() = State{}; }
 
-bool Input::idle() { return S().fingers.empty() && S().pending.empty() && S().queued.empty(); }
+bool Input::idle() {
+  return S().fingers.empty() && S().pending.empty() && S().queued.empty() && S().wheelPending == 0;
+}
 
 }  // namespace gh

@@ -29,6 +29,10 @@ class Input {
   static bool backPressed();
   // Whether the finger's position lies on a UI control that takes touches.
   static bool IsPointerOverUI(int fingerId);
+  // Mouse wheel notches this frame (positive: away from the player, zoom in)
+  // and where the pointer stood. The wheel is no finger: it never makes a touch.
+  static float wheelSteps();
+  static glm::vec2 wheelPosition();
 
   // Host side.
   static void FingerDown(int fingerId, glm::vec2 position);
@@ -37,6 +41,7 @@ class Input {
   static void FingerCancel(int fingerId);
   static void SetAxis(std::string_view name, float value);
   static void PressBack();
+  static void Wheel(float steps, glm::vec2 position);
   // A two-finger pinch about `center`: the fingers' distance grows by `factor`
   // over the next frames (factor > 1 spreads them, zooming in).
   static void Pinch(float factor, glm::vec2 center);

@@ -407,6 +407,68 @@ INSTANTIATE_TEST_SUITE_P(Gestures, HeroPinch,
                                            PinchCase{"HeldAtFifteen", 15, 3.0f, 1, 15}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- mouse wheel ----
+
+enum class WheelMode { Field, Rope, Placement, OpenRing };
+struct WheelCase {
+  const char* name;
+  WheelMode mode;
+  float startSize, notches, expected;
+};
+
+class HeroWheel : public HeroBattle, public ::testing::WithParamInterface<WheelCase> {};
+
+// The wheel zooms about two units a notch through the pinch's clamp and
+// guards, and it is never a tap: no rope, ring, cross, walk or button.
+TEST_P(HeroWheel, ZoomsOnlyAndNeverTaps) {
+  const WheelCase c = GetParam();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(rope, nullptr);
+  GoldManager::instance->UpdateGoldCount(1000);
+  glm::vec2 ground;
+  ASSERT_TRUE(FindSpot([](const RaycastHit& h, glm::vec2) { return IsBuildable(h); }, &ground));
+  if (c.mode == WheelMode::Rope) rope->StartRope();
+  if (c.mode == WheelMode::Placement) menu->TurretSpawnClicked();
+  if (c.mode == WheelMode::OpenRing) {
+    menu->TurretSpawnClicked();
+    Tap(ground);
+    ASSERT_TRUE(menu->menuShown());
+  }
+  Frames(2);
+  camera->orthographicSize = c.startSize;
+  const int coins = GoldManager::instance->GoldCount;
+  const glm::vec3 start = HeroPos();
+  cues.clear();
+  for (int i = 0; i < static_cast<int>(std::abs(c.notches)); ++i) {
+    Input::Wheel(c.notches > 0 ? 1.0f : -1.0f, ground);
+    Frames(3);
+  }
+  EXPECT_NEAR(camera->orthographicSize, c.expected, 1e-3f);
+  EXPECT_EQ(GoldManager::instance->GoldCount, coins) << "a notch paid for something";
+  EXPECT_FALSE(rope->firstPointSet);
+  EXPECT_FALSE(hero->CROSS->activeSelf()) << "a notch was taken for a refused tap";
+  EXPECT_EQ(CueCount(WINDOW_BTN), 0);
+  EXPECT_EQ(CueCount(ERROR_BTN), 0);
+  if (c.mode == WheelMode::Rope) EXPECT_TRUE(rope->makeRope);
+  if (c.mode == WheelMode::Placement) {
+    EXPECT_TRUE(menu->turretSpawnClicked);
+    EXPECT_FALSE(menu->menuShown());
+  }
+  if (c.mode == WheelMode::OpenRing) EXPECT_FALSE(menu->menuShown()) << "zooming closes the ring, as a pinch does";
+  Seconds(2);
+  EXPECT_LT(Flat(HeroPos(), start), 0.01f) << "a notch walked the hero";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, HeroWheel,
+                         ::testing::Values(WheelCase{"InZoomsIn", WheelMode::Field, 30, 1, 28},
+                                           WheelCase{"OutZoomsOut", WheelMode::Field, 30, -2, 34},
+                                           WheelCase{"StopsAtFifteen", WheelMode::Field, 18, 4, 15},
+                                           WheelCase{"StopsAtThirtyFive", WheelMode::Field, 30, -5, 35},
+                                           WheelCase{"HeldInRopeMode", WheelMode::Rope, 30, 1, 30},
+                                           WheelCase{"HeldInPlacementMode", WheelMode::Placement, 30, 1, 30},
+                                           WheelCase{"ClosesAnOpenRing", WheelMode::OpenRing, 30, 1, 28}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct AfterPinchCase {
   const char* name;
   bool firstFingerStill;  // the finger that stays down never moved during the pinch

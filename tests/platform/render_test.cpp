@@ -16,6 +16,8 @@
 #include "platform/engine.h"
 #include "platform/mesh.h"
 #include "platform/render/render.h"
+#include "platform/input.h"
+#include "platform/render/input_bridge.h"
 #include "platform/render/window_host.h"
 #include "platform/ui/richtext.h"
 #include "platform/ui/sprites.h"
@@ -860,6 +862,42 @@ TEST(WindowHost, RunsFramesAndQuitsWhenTheWindowCloses) {
   EXPECT_EQ(render::WindowHost::Current(), nullptr);
   // Rendering without the window falls back to the hidden context.
   EXPECT_TRUE(render::RenderToPixels(32, 32, &px, &error)) << error;
+}
+
+// A wheel notch is a zoom notch, never a pair of fingers: no touch may begin
+// from it, or it would tap whatever lies under the pointer.
+TEST(WindowHost, TheMouseWheelGivesZoomNotchesAndNoTouches) {
+  Engine engine;
+  Input::Reset();
+  render::WindowHost host;
+  render::WindowOptions opt;
+  opt.width = 320;
+  opt.height = 200;
+  opt.hidden = true;
+  opt.vsync = false;
+  opt.maxFps = 0;
+  std::string error;
+  if (!host.Open(opt, &error)) GTEST_SKIP() << "no window can be opened here: " << error;
+  render::InputBridge bridge(host);
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = 1;
+  wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  SDL_PushEvent(&wheel);
+  ASSERT_TRUE(host.Frame(0.02f));
+  EXPECT_FLOAT_EQ(Input::wheelSteps(), 1.0f);
+  EXPECT_EQ(Input::touchCount(), 0);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(host.Frame(0.02f));
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_FLOAT_EQ(Input::wheelSteps(), 0.0f) << "a notch counts in one frame only";
+  }
+  wheel.wheel.y = -2;
+  SDL_PushEvent(&wheel);
+  ASSERT_TRUE(host.Frame(0.02f));
+  EXPECT_FLOAT_EQ(Input::wheelSteps(), -2.0f);
+  host.Close();
+  Input::Reset();
 }
 
 TEST(WindowHost, ParsesSizes) {

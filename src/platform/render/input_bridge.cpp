@@ -50,7 +50,7 @@ InputBridge::InputBridge(WindowHost& host, KeyHandler onKey) : host_(host) {
         SDL_GetMouseState(&mx, &my);
         float steps = static_cast<float>(e.wheel.y);
         if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
-        if (steps != 0) Input::Pinch(steps > 0 ? 1.25f : 0.8f, ToPixels(host_, static_cast<float>(mx), static_cast<float>(my)));
+        if (steps != 0) Input::Wheel(steps, ToPixels(host_, static_cast<float>(mx), static_cast<float>(my)));
         break;
       }
       case SDL_FINGERDOWN:

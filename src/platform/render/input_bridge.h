@@ -1,6 +1,6 @@
 #pragma once
 // Turns the window's SDL events into engine input: fingers as they are, the
-// mouse as finger 0, the wheel as a pinch, arrow keys as the axes, Escape as
+// mouse as finger 0, the wheel as zoom notches, arrow keys as the axes, Escape as
 // the back button. Keys the game wants go to a key callback.
 #include <functional>
 #include <string>
