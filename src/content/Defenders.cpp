@@ -165,7 +165,10 @@ void AddDefenders(BattleRefs& refs) {
   TurretAssets();  // registers the turret icons
   RegisterMenuIcons();
 
-  auto* spawn = s.CreateObject("TurretSpawn")->AddComponent<TurretSpawn>();
+  // The menu sits on the battle driver's object, which the intro hands over:
+  // the generator finds the set-up dust there when the tower lands.
+  GameObject* menuHost = refs.gameManager ? refs.gameManager->gameObject : s.CreateObject("TurretSpawn");
+  auto* spawn = menuHost->AddComponent<TurretSpawn>();
   auto* ropeMaker = s.CreateObject("RopeMaker")->AddComponent<RopeMaker>();
   spawn->ropeMaker = ropeMaker;
   ropeMaker->turretSpawn = spawn;

@@ -203,3 +203,35 @@ TEST_F(IntroTest, WithoutAHeroOrCanvasTheHandOverStillActivatesTheDriver) {
 
 }  // namespace
 }  // namespace gh::testing
+
+#include "defenders/TurretSpawn.h"
+#include "platform/particles.h"
+#include "tools/Session.h"
+
+namespace gh {
+namespace {
+
+// The battle scene as the game builds it: when the dropped tower lands, the
+// set-up dust plays under it with the placement cue.
+TEST(IntroInTheRealBattle, SetUpDustPlaysWhenTheTowerLands) {
+  Session session(1);
+  std::vector<int> cues;
+  Timeline::sink = [&](const TimelineEvent& e) {
+    if (e.type == "cue") cues.push_back(e.a);
+  };
+  session.StartBattle(0, 0, 1, 1);
+  TurretSpawn* menu = nullptr;
+  bool played = false;
+  for (int frame = 0; frame < 60 * 30 && !played; ++frame) {
+    session.host.Frame();
+    if (!menu) menu = session.engine.FindObjectOfType<TurretSpawn>();
+    played = menu && menu->turretSetupDust && menu->turretSetupDust->isPlaying();
+  }
+  Timeline::sink = nullptr;
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(played) << "the tower landed without its dust";
+  EXPECT_NE(std::find(cues.begin(), cues.end(), 9), cues.end());
+}
+
+}  // namespace
+}  // namespace gh
