@@ -242,7 +242,8 @@ void AddDefenders(BattleRefs& refs) {
     spawn->optionConfirmations.push_back(confirm->gameObject);
   }
   GameObject* window = UiRect("StatsWindow", &panel->transform, {0.5f, 0.5f}, {0, 330}, {800, 190});
-  UiImage("Back", &window->transform, {0.5f, 0.5f}, {0, 0}, {800, 190}, kPanelBack, 24)->raycastTarget = false;
+  // The box takes taps, so reading it does not close the panel behind it.
+  UiImage("Back", &window->transform, {0.5f, 0.5f}, {0, 0}, {800, 190}, kPanelBack, 24);
   spawn->statsTitle = UiLabel("Title", &window->transform, {0.5f, 1}, {0, -32}, {760, 50}, "", 38, Hex(0xFFD24A));
   spawn->statsDetail = UiLabel("Detail", &window->transform, {0.5f, 0.5f}, {0, -22}, {760, 120}, "", 28);
   window->SetActive(false);

@@ -323,6 +323,39 @@ TEST_F(HeroBattle, TapOnAPlacedTurretOpensItsPanelAndHoldsPanAndZoom) {
   EXPECT_NE(camera->transform().position(), cam0);
 }
 
+// The description box of the option panel is part of the panel: a tap on it
+// keeps the panel and the chosen option open.
+TEST_F(HeroBattle, ATapOnTheDescriptionBoxKeepsTheOptionPanelOpen) {
+  ASSERT_NE(menu, nullptr);
+  GoldManager::instance->UpdateGoldCount(1000);
+  glm::vec2 ground;
+  ASSERT_TRUE(FindSpot([](const RaycastHit& h, glm::vec2) { return IsBuildable(h); }, &ground));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::RaycastFromScreen(ground, &hit));
+  ASSERT_TRUE(ui::EventSystem::PressByName("TurretSetupButton"));
+  Frames(1);
+  Tap(ground);
+  ASSERT_TRUE(ui::EventSystem::PressByName("RingButton0"));
+  Frames(2);
+  ASSERT_EQ(menu->turretControllers.size(), 1u);
+  Tap(ScreenOf(menu->turretControllers[0]->transform().position() + glm::vec3(0, 2, 0)));
+  ASSERT_TRUE(menu->menuShown());
+  ASSERT_TRUE(ui::EventSystem::PressByName("OptionSpeed"));
+  Frames(1);
+  ASSERT_TRUE(menu->statsDisplayWindow->activeInHierarchy());
+  auto* box = menu->statsDisplayWindow->GetComponent<ui::RectTransform>();
+  ASSERT_NE(box, nullptr);
+  ui::Rect r = box->WorldRect();
+  // Near a corner of the box, clear of its text.
+  glm::vec2 inside = ui::EventSystem::CanvasToScreen(r.min + (r.max - r.min) * glm::vec2(0.05f, 0.1f));
+  cues.clear();
+  Tap(inside);
+  EXPECT_TRUE(menu->menuShown()) << "the tap went through the box to the field";
+  EXPECT_TRUE(menu->statsDisplayWindow->activeInHierarchy());
+  EXPECT_TRUE(menu->optionConfirmations[0]->activeSelf());
+  EXPECT_EQ(CueCount(REVERSE_WINDOW), 0);
+}
+
 TEST_F(HeroBattle, RopeModeRefusesTheRoadAndLaysARopeFromFingerDownToLift) {
   ASSERT_NE(rope, nullptr);
   ASSERT_NE(GoldManager::instance.get(), nullptr);
