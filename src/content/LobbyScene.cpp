@@ -222,6 +222,7 @@ void BuildLobbyScene(Scene& s) {
   GameObject* book = LobbyPanel(refs, "MonsterBookPanel", "MONSTER BOOK");
   BuildComingPanel(refs, book, "Every monster you meet is recorded.\nIts pages open in a later update.");
   menu->monsterContent = book;
+  menu->desc = UiLabel("MetCount", &book->transform, {0.5f, 0.5f}, {0, -200}, {1200, 80}, "", 48, kGold);
   GameObject* reward = LobbyPanel(refs, "DailyRewardPanel", "DAILY REWARD");
   BuildComingPanel(refs, reward, "A reward for every day you play.\nIt opens in a later update.");
   menu->rewardIndicator = nullptr;

@@ -1,5 +1,7 @@
 // The home screen's panels (workshop, monster book, daily reward, settings):
 // shown over the dimmer one at a time.
+#include <string>
+
 #include "app/SFX.h"
 #include "app/SoundIndexes.h"
 #include "lobby/MainMenu.h"
@@ -8,9 +10,16 @@
 
 namespace gh {
 
-// The workshop, monster book, daily reward and achievements come with their
-// own screens; until then lobby start has nothing to set up for them.
-void MainMenu::InitializeMonsterBook() {}
+// Until the book has its pages it says how many kinds were met.
+void MainMenu::InitializeMonsterBook() {
+  currentBookIndex = 0;
+  if (desc)
+    desc->text = "Monster kinds met: " + std::to_string(seenMonsters.size()) + " of " +
+                 std::to_string(monsters.size());
+}
+
+// The workshop, daily reward and achievements come with their own screens;
+// until then lobby start has nothing to set up for them.
 void MainMenu::InitializeWorkshop() {}
 void MainMenu::CheckDailyReward() {}
 void MainMenu::CheckAchievements() {}

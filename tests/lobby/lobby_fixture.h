@@ -41,6 +41,18 @@ class LobbyTest : public ::testing::Test {
     SaveSystem::path = dir_ / "player.save";
     for (Turret* t : content::TurretAssets()) turrets_.push_back(*t);
     for (Card* c : content::CardAssets()) cards_.push_back(*c);
+    // Start from the authored assets, whatever ran before in this process.
+    for (Turret* t : content::TurretAssets()) {
+      t->AttackSpeed(t->baseAttackSpeed);
+      t->AttackRange(t->baseAttackRange);
+      t->AttackDamage(t->baseAttackDamage);
+      t->AtkSpeedRate(t->baseAtkSpeedRate);
+      t->AtkRangeRate(t->baseAtkRangeRate);
+      t->AtkDamageRate(t->baseAtkDamageRate);
+      t->EXP(0);
+      t->specialPower = -1;
+    }
+    for (Card* c : content::CardAssets()) c->Reset();
     ResetProcessState();
     Timeline::sink = [this](const TimelineEvent& e) {
       if (e.type == "cue") cues.push_back(e.a);

@@ -182,6 +182,24 @@ INSTANTIATE_TEST_SUITE_P(
                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The file is written as the lobby is left for a battle, so it lacks the
+// kinds the battle met; the next lobby start keeps them, and its save has them.
+TEST_F(ProfileTest, MonstersMetInBattleStayAlthoughTheFileLacksThem) {
+  PlayerData d = NewPlayerRecord();
+  d.seenMonsters = std::vector<int>{3, 0};
+  WriteFile(d);
+  StartLobby();
+  LeaveLobby();  // off to a battle
+  const auto& m = content::MonsterAssets();
+  MainMenu::seenMonsters.push_back(m[7]);
+  MainMenu::seenMonsters.push_back(m[8]);
+  EXPECT_EQ(ReadFile().seenMonsters, (std::vector<int>{3, 0}));
+  StartLobby();
+  EXPECT_EQ(MainMenu::seenMonsters, (std::vector<Monster*>{m[3], m[0], m[7], m[8]}));
+  LeaveLobby();
+  EXPECT_EQ(ReadFile().seenMonsters, (std::vector<int>{3, 0, 7, 8}));
+}
+
 TEST_F(ProfileTest, PendingRewardsAreAppliedOnce) {
   CashAndExp::AddCashAndEXP(false, 100, 250);
   StartLobby();
