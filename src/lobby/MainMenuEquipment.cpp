@@ -26,16 +26,13 @@ constexpr float kExpBar = 0.3f;
 constexpr float kSlotIn = 0.5f;
 constexpr float kSlotOut = 0.3f;
 constexpr float kLockedAlpha = 0.1f;
-constexpr unsigned kDark = 0x16222E, kLight = 0xDCDDE1;
+constexpr const char* kDark = "#16222E";
+constexpr const char* kLight = "#DCDDE1";
 
 std::string Number(float v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
   return buf;
-}
-
-glm::vec4 Rgb(unsigned rgb, float alpha = 1) {
-  return {((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, alpha};
 }
 
 // A pop-in from nothing; a pop-in still running is replaced, not doubled.
@@ -57,8 +54,8 @@ void FadeIn(ui::Label* label) {
   ui::FadeAlpha(g, 1, kFadeIn).setEase(Ease::InBack);
 }
 
-void Tint(ui::Image* img, unsigned rgb) {
-  if (img) img->color = Rgb(rgb);
+void Tint(ui::Image* img, const char* html) {
+  if (img) ui::ParseHtmlColor(html, &img->color);
 }
 
 }  // namespace
@@ -249,7 +246,7 @@ void MainMenu::ButtonColorChangeOnClick(int i) {
   if (gunsContent) gunsContent->SetActive(!turretTab);
   auto paint = [](ui::Image* tab, bool chosen) {
     if (!tab) return;
-    const unsigned back = chosen ? kDark : kLight;
+    const char* back = chosen ? kDark : kLight;
     Tint(tab, back);
     Transform& t = tab->transform();
     if (t.childCount() > 0) Tint(t.GetChild(0)->gameObject->GetComponent<ui::Image>(), back);

@@ -184,6 +184,14 @@ TEST_F(Equipment, TheGunTabOffersOnlyUnlockedGuns) {
   ASSERT_TRUE(Press("GunTabButton"));
   EXPECT_FALSE(menu().turretsContent->activeSelf());
   EXPECT_TRUE(menu().gunsContent->activeSelf());
+  glm::vec4 dark, light;
+  ASSERT_TRUE(ui::ParseHtmlColor("#16222E", &dark));
+  ASSERT_TRUE(ui::ParseHtmlColor("#DCDDE1", &light));
+  EXPECT_EQ(menu().gunSwapButton->color, dark);
+  EXPECT_EQ(menu().turretSwapButton->color, light);
+  EXPECT_EQ(menu().gunSwapButton->transform().GetChild(1)->gameObject->GetComponent<ui::Label>()->color, glm::vec4(1));
+  EXPECT_EQ(menu().turretSwapButton->transform().GetChild(1)->gameObject->GetComponent<ui::Label>()->color,
+            glm::vec4(0, 0, 0, 1));
   EXPECT_FALSE(ui::EventSystem::PressByName("Gun0"));
   EXPECT_EQ(MainMenu::SELECTED_GUN_INDEX, MainMenu::kNoGun);
   ASSERT_TRUE(Press("Gun2"));
