@@ -88,6 +88,7 @@ void NavMeshAgent::LateUpdate() {
     Join();
     return;
   }
+  if (NavMeshSurface* s = NavMeshSurface::ForAgentType(agentTypeID)) s->StepCrowdThisFrame();
   transform().SetPosition(crowd_->Position(id_));
   glm::vec3 v = crowd_->Velocity(id_);
   v.y = 0;

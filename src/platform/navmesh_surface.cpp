@@ -129,8 +129,13 @@ void NavMeshSurface::RemoveData() {
   surface_.reset();
 }
 
-void NavMeshSurface::LateUpdate() {
-  if (stepCrowd && crowd_ && Time::deltaTime > 0) crowd_->Update(Time::deltaTime);
+void NavMeshSurface::StepCrowdThisFrame() {
+  if (!stepCrowd || !crowd_ || !isActiveAndEnabled() || Time::deltaTime <= 0) return;
+  if (steppedFrame_ == Time::frameCount) return;
+  steppedFrame_ = Time::frameCount;
+  crowd_->Update(Time::deltaTime);
 }
+
+void NavMeshSurface::LateUpdate() { StepCrowdThisFrame(); }
 
 }  // namespace gh

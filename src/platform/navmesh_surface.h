@@ -2,6 +2,7 @@
 // Navigation surfaces baked from the scene: objects mark what is walkable
 // (NavWalkable) and what is in the way (NavObstacle); a NavMeshSurface bakes
 // them for one agent type and keeps the baked surface and a crowd of agents on it.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,10 +73,16 @@ class NavMeshSurface : public Behaviour {
   // The most recently baked live surface of that agent type, or null.
   static NavMeshSurface* ForAgentType(int agentType);
 
+  // Steps the crowd once per frame, whoever asks first: the surface late in the
+  // frame, or one of its agents before it reads where the crowd put it. So every
+  // agent moves in the frame its crowd moves, whichever was created first.
+  void StepCrowdThisFrame();
+
   void LateUpdate() override;
   void OnDestroy() override;
 
  private:
+  int64_t steppedFrame_ = -1;
   void Register();
   void Unregister();
   // Declared before the crowd, so the crowd (which points at it) goes first.

@@ -440,6 +440,32 @@ INSTANTIATE_TEST_SUITE_P(Gestures, HeroPinch,
                                            PinchCase{"HeldAtFifteen", 15, 3.0f, 1, 15}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The hero was built before the navigation surfaces: his body must still move
+// in the frame his crowd moves, not one frame behind it.
+TEST_F(HeroBattle, TheHeroMovesInTheFrameHisCrowdMoves) {
+  glm::vec2 ground;
+  ASSERT_TRUE(FindSpot([&](const RaycastHit& h, glm::vec2 p) {
+    return IsBuildable(h) && Flat(h.point, HeroPos()) > 15;
+  }, &ground));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::RaycastFromScreen(ground, &hit));
+  ASSERT_TRUE(hero->agent->SetDestination(hit.point));
+  glm::vec3 before = HeroPos();
+  int moving = 0;
+  for (int f = 0; f < 40; ++f) {
+    Frames(1);
+    const glm::vec3 now = HeroPos();
+    const glm::vec3 v = hero->agent->velocity();
+    const float want = glm::length(glm::vec2(v.x, v.z)) * Time::deltaTime;
+    if (want > 1e-3f) {
+      ++moving;
+      EXPECT_NEAR(Flat(now, before), want, 0.25f * want) << "frame " << f << ": the body lags its crowd";
+    }
+    before = now;
+  }
+  EXPECT_GT(moving, 20);
+}
+
 // ---- mouse wheel ----
 
 enum class WheelMode { Field, Rope, Placement, OpenRing };
