@@ -1,6 +1,7 @@
 #include "tools/BenchCommand.h"
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -10,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Tutorial.h"
+#include "platform/files.h"
 #include "tools/BattleRun.h"
 #include "tools/GenCommand.h"
 #include "battle/GameManager.h"
@@ -124,6 +127,42 @@ void RenderFps(nlohmann::json& out) {
   render::ShutdownOffscreen();
 }
 
+double CurrentRssMb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
+
+// Lobby and the heaviest battle, there and back four times, with the resident
+// memory after each trip: what a trip leaves behind shows as growth from the
+// second trip on (the first one fills the caches that stay).
+void RoundTrips(nlohmann::json& out) {
+  std::error_code ec;
+  const auto dir = std::filesystem::temp_directory_path(ec) / ("gridhold-trips-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir, ec);
+  ResetProcessState();
+  files::SetPersistentDataPath(dir);
+  Tutorial::dontPlayTutorial = true;
+  nlohmann::json rss = nlohmann::json::array();
+  {
+    Session session(7);
+    for (int trip = 0; trip < 4; ++trip) {
+      session.engine.LoadScene(0);
+      session.host.Frames(60);
+      session.StartBattle(2, 2, 5, 10);
+      session.host.Frames(60 * 120);
+      rss.push_back(std::round(CurrentRssMb() * 10) / 10);
+    }
+    session.engine.LoadScene(0);
+    session.host.Frames(2);
+  }
+  ResetProcessState();
+  std::filesystem::remove_all(dir, ec);
+  out["roundtrip_rss_mb"] = rss;
+}
+
 double PeakRssMb() {
   std::ifstream status("/proc/self/status");
   std::string line;
@@ -141,8 +180,8 @@ void AddBenchCommand(CLI::App& app, int& exitCode) {
   cmd->add_flag("--json", *json, "Print one JSON document");
   auto record = std::make_shared<std::string>();
   cmd->add_option("--record", *record, "Also write the profile that the save figures use to this file");
-  cmd->add_option("--only", *only, "Comma list of parts to measure: save, generation, battle, speedup, render")
-      ->check(CommaListOf({"save", "generation", "battle", "speedup", "render"}));
+  cmd->add_option("--only", *only, "Comma list of parts to measure: save, generation, battle, speedup, render, roundtrips")
+      ->check(CommaListOf({"save", "generation", "battle", "speedup", "render", "roundtrips"}));
   cmd->callback([json, only, record, &exitCode] {
     auto want = [&](const char* part) { return only->empty() || ("," + *only + ",").find(std::string(",") + part + ",") != std::string::npos; };
     SetLogSink([](std::string_view) {});
@@ -175,6 +214,7 @@ void AddBenchCommand(CLI::App& app, int& exitCode) {
     if (want("battle")) BattleFrame(out);
     if (want("speedup")) BattleSpeedup(out);
     if (want("render")) RenderFps(out);
+    if (want("roundtrips")) RoundTrips(out);
     out["peak_rss_mb"] = PeakRssMb();
     if (*json) {
       std::cout << out.dump() << "\n";
