@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <string>
 
@@ -97,6 +99,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLine,
                                            BadArgs{"bench --only nothing", "--only"},
                                            BadArgs{"bench --only save,,render", "--only"},
                                            BadArgs{"save dump /no/such/player.save", "/no/such/player.save"}));
+
+// Without a display the game cannot be seen: play says so in one line and
+// fails instead of running unseen, while the headless tools go on working.
+TEST(CommandLine, PlayWithoutADisplayFailsInOneLine) {
+  std::string dir = ::testing::TempDir() + "gridhold_nodisplay";
+  std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 ";
+  std::string cmd = env + GRIDHOLD_BINARY + std::string(" play --data-dir ") + dir + " 2>&1 >/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string err;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) err += buf;
+  int status = pclose(p);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 124) << "play ran on without a display";
+  EXPECT_NE(WEXITSTATUS(status), 0);
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one line: " << err;
+  EXPECT_NE(err.find("display"), std::string::npos) << err;
+  std::string simErr;
+  EXPECT_EQ(RunGridhold("sim --until 1", &simErr), 0) << simErr;
+}
 
 }  // namespace
 }  // namespace gh

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/camera.h"
@@ -61,10 +63,21 @@ bool WindowHost::Open(const WindowOptions& options, std::string* error) {
   if (options.width < 1 || options.height < 1 || options.width > 8192 || options.height > 8192)
     return fail("window size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
                 " is outside 1..8192");
+  // A window a person must see needs a display; without one it would run unseen for ever.
+  const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+#ifdef __linux__
+  if (!options.hidden && !driverChosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    return fail("no display to show a window on (DISPLAY and WAYLAND_DISPLAY are not set)");
+#endif
   // The hidden context may hold the offscreen driver; the window picks its own.
   ShutdownOffscreen();
   std::string why;
   if (!InitVideo(false, &why)) return fail(why);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!options.hidden && !driverChosen && driver && std::string(driver) == "offscreen") {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail("no display to show a window on");
+  }
   uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options.hidden ? SDL_WINDOW_HIDDEN : 0);
   if (!CreateGlWindow(options.title.c_str(), options.width, options.height, flags, &impl_->gw, &why)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
