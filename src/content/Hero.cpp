@@ -187,6 +187,12 @@ GameObject* Part(const std::string& name, Transform* parent, const MeshRef& mesh
   return o;
 }
 
+}  // namespace
+
+MeshRef HeroGunMesh(int gun) { return gun >= 0 && gun < 3 ? Meshes().guns[gun] : nullptr; }
+
+namespace {
+
 // Short synthesised effects: a crack for the shot, a dull thump for the hit.
 ClipRef Burst(const char* name, float seconds, float tone, float noiseShare, uint32_t seed) {
   auto clip = std::make_shared<AudioClip>();

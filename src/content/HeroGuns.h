@@ -1,7 +1,9 @@
 #pragma once
 #include <array>
+#include <memory>
 
 namespace gh {
+struct MeshData;
 class PlayerAttack;
 class WeaponSkills;
 class Transform;
@@ -21,6 +23,8 @@ struct GunStats {
   float damage;        // per shot
 };
 const std::array<GunStats, 3>& HeroGuns();
+// The gun's model, as the hero carries it (barrel along +z).
+std::shared_ptr<const MeshData> HeroGunMesh(int gun);
 
 // The gauges of the three guns' speed, range and damage beside a scrolling gun
 // list (`list`, whose vertical position picks the gun): three columns of three

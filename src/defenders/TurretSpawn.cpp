@@ -19,6 +19,7 @@
 #include "platform/log.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
+#include "platform/ui/canvas_scaler.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/widgets.h"
 
@@ -117,7 +118,7 @@ void TurretSpawn::PlaceOnScreen(GameObject* obj, glm::vec2 screen) const {
     }
   }
   constexpr float kPad = 8;
-  const glm::vec2 size(ui::kReferenceWidth, ui::kReferenceHeight);
+  const glm::vec2 size = ui::CanvasSize();
   glm::vec2 shift(0);
   for (int axis = 0; axis < 2; ++axis) {
     if (all.max[axis] > size[axis] - kPad) shift[axis] = size[axis] - kPad - all.max[axis];

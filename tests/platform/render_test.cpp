@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <SDL2/SDL.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -19,6 +20,7 @@
 #include "platform/input.h"
 #include "platform/render/input_bridge.h"
 #include "platform/render/window_host.h"
+#include "platform/ui/icons.h"
 #include "platform/ui/richtext.h"
 #include "platform/ui/sprites.h"
 #include "platform/ui/widgets.h"
@@ -627,6 +629,87 @@ TEST_F(RenderTest, SpritesDrawUprightAndUnknownOnesAsPlainColour) {
   ASSERT_TRUE(ui::RegisterSprite("quad4", 2, 2, green, &error));
   img = Render();
   EXPECT_TRUE(Near(at({350, 690}), {0, 255, 0}, 6));
+}
+
+// ---- icons from 3D bodies ----
+
+// A red pillar with a blue cap: tall, so the picture's height is what limits it.
+ui::IconSource PillarIcon(int w, int h) {
+  ui::IconSource src;
+  src.parts.push_back({mesh::Box({1, 3, 1}, kRed), glm::translate(glm::mat4(1), {0, 1.5f, 0}), glm::vec4(1)});
+  src.parts.push_back({mesh::Box({1.2f, 0.6f, 1.2f}, kBlue), glm::translate(glm::mat4(1), {0, 3.3f, 0}), glm::vec4(1)});
+  src.view.width = w;
+  src.view.height = h;
+  return src;
+}
+
+TEST_F(RenderTest, IconsShowTheBodyFramedOnAClearBackground) {
+  const int n = 128;
+  std::vector<uint8_t> px;
+  std::string error;
+  for (bool gles : {false, true}) {
+    struct Restore {
+      ~Restore() { render::PreferGles(false); }
+    } restore;
+    render::PreferGles(gles);
+    if (gles && (!render::RenderingAvailable(&error) || !render::UsingGles())) continue;
+    ASSERT_TRUE(render::RenderIcon(PillarIcon(n, n), &px, &error)) << error;
+    ASSERT_EQ(px.size(), static_cast<size_t>(n * n * 4));
+    auto alpha = [&](int x, int y) { return px[(y * n + x) * 4 + 3]; };
+    auto rgb = [&](int x, int y) {
+      const uint8_t* p = &px[(y * n + x) * 4];
+      return Rgb{p[0], p[1], p[2]};
+    };
+    int top = n, bottom = -1, left = n, right = -1, reds = 0, blues = 0;
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        if (alpha(x, y) < 128) continue;
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        left = std::min(left, x);
+        right = std::max(right, x);
+        Rgb c = rgb(x, y);
+        if (c.r > 2 * c.g && c.r > 2 * c.b) ++reds;
+        if (c.b > 2 * c.r && c.b > 2 * c.g) blues += y < n / 2;  // the cap is on top
+      }
+    EXPECT_EQ(alpha(0, 0), 0) << "gles " << gles;
+    EXPECT_EQ(alpha(n - 1, n - 1), 0);
+    EXPECT_EQ(alpha(n / 2, n / 2), 255);
+    // Filled up to the margins along the limiting side, centred along the other.
+    const int margin = static_cast<int>(n * 0.06f);
+    EXPECT_NEAR(top, margin, 2);
+    EXPECT_NEAR(n - 1 - bottom, margin, 2);
+    EXPECT_NEAR(left, n - 1 - right, 2);
+    EXPECT_LT(right - left, bottom - top);
+    EXPECT_GT(reds, n * n / 20);
+    EXPECT_GT(blues, n * n / 100);
+  }
+}
+
+TEST_F(RenderTest, AnIconSpriteIsDrawnTheFirstTimeAnImageShowsIt) {
+  AddCamera(true, {0, 30, 0}, {90, 0, 0});
+  std::string error;
+  ASSERT_TRUE(ui::RegisterIconSprite("PillarIcon", PillarIcon(96, 96), &error)) << error;
+  EXPECT_EQ(ui::FindSprite("PillarIcon"), nullptr);  // nothing drawn yet
+  GameObject* canvas = AddCanvas();
+  AddWidget(canvas, "Back", {960, 540}, {700, 700})->AddComponent<ui::Image>()->color = kMagenta;
+  auto* icon = AddWidget(canvas, "Icon", {960, 540}, {10, 10})->AddComponent<ui::Image>();
+  icon->sprite = Sprite{"PillarIcon"};
+  icon->SetNativeSize();
+  icon->gameObject->GetComponent<ui::RectTransform>()->sizeDelta *= 6.0f;
+  Image img = Render();
+  ASSERT_NE(ui::FindSprite("PillarIcon"), nullptr);
+  render::CanvasMapping m = render::CanvasMappingFor({kW, kH});
+  auto at = [&](glm::vec2 c) {
+    glm::vec2 s = m.ToScreen(c);
+    return img.At(static_cast<int>(s.x), static_cast<int>(kH - s.y));
+  };
+  Rgb body = at({960, 500});
+  EXPECT_GT(body.r, 2 * body.g) << body.r << "," << body.g << "," << body.b;
+  // The clear corners of the icon show what lies under it.
+  EXPECT_TRUE(Near(at({960 - 270, 540 + 270}), Bytes(kMagenta)));
+  EXPECT_TRUE(render::RenderIconSprite("PillarIcon", &error));
+  EXPECT_FALSE(render::RenderIconSprite("NoSuchIcon", &error));
 }
 
 TEST(SpriteRegistry, RefusesBadPictures) {

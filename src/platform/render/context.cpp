@@ -9,6 +9,8 @@
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/render/renderer_internal.h"
+#include "platform/ui/icons.h"
+#include "platform/ui/sprites.h"
 
 namespace gh::render {
 namespace {
@@ -215,6 +217,23 @@ double MeasureRenderFps(int width, int height, double seconds, std::string* erro
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   g_lastStats = r->stats();
   return frames / elapsed;
+}
+
+bool RenderIcon(const ui::IconSource& source, std::vector<uint8_t>* rgba, std::string* error) {
+  Renderer* r = AcquireRenderer(error);
+  return r && r->DrawIcon(source, rgba, error);
+}
+
+bool RenderIconSprite(const std::string& name, std::string* error) {
+  auto source = ui::PendingIcon(name);
+  if (!source) {
+    if (ui::SpriteSize(name).x > 0) return true;
+    if (error) *error = "no icon called '" + name + "'";
+    return false;
+  }
+  std::vector<uint8_t> px;
+  if (!RenderIcon(*source, &px, error)) return false;
+  return ui::FillIcon(name, source->view.width, source->view.height, std::move(px));
 }
 
 RenderStats LastRenderStats() { return g_lastStats; }

@@ -10,10 +10,15 @@
 
 #include <glm/glm.hpp>
 
+namespace gh::ui {
+struct IconSource;
+}
+
 namespace gh::render {
 
-// Where the 1920 x 1080 canvas lands on a screen of `screen` pixels: its
-// height fills the screen and its width is centred (origin bottom-left, y up).
+// Where the canvas lands on a screen of `screen` pixels: the 1920 x 1080
+// reference scales by the smaller ratio and the canvas root covers the
+// screen from its bottom-left corner (origin bottom-left, y up).
 struct CanvasMapping {
   float scale = 1;        // pixels per canvas unit
   glm::vec2 offset{0};    // pixels, of canvas point (0, 0)
@@ -34,6 +39,13 @@ bool RenderToPng(int width, int height, const std::string& path, std::string* er
 // A PNG of what the open window shows, at its drawable size (1280 x 720 with
 // no window).
 bool SaveScreenshot(const std::string& path, std::string* error = nullptr);
+
+// Draws a set of meshes alone into RGBA pixels of the source's view size,
+// top row first, clear where nothing is.
+bool RenderIcon(const ui::IconSource& source, std::vector<uint8_t>* rgba, std::string* error = nullptr);
+// Draws an icon sprite (ui::RegisterIconSprite) now rather than when it is
+// first shown. True also when it was drawn already.
+bool RenderIconSprite(const std::string& name, std::string* error = nullptr);
 
 // Frames per second of rendering the current state at width x height,
 // averaged over at least `seconds` of wall time. Negative on failure.

@@ -11,6 +11,7 @@
 #include "platform/mesh.h"
 #include "platform/render/font.h"
 #include "platform/render/renderer_internal.h"
+#include "platform/ui/canvas_scaler.h"
 #include "platform/ui/richtext.h"
 #include "platform/ui/sprites.h"
 #include "platform/ui/widgets.h"
@@ -165,11 +166,6 @@ GLuint Link(bool es, const char* vertex, const char* fragment, std::string* erro
   return p;
 }
 
-// Light from the upper left of the screen and toward the viewer; the ambient
-// and diffuse shares make an upward face show exactly its own colour.
-const glm::vec3 kLightDir = glm::normalize(glm::vec3(-0.35f, 1.0f, -0.55f));
-constexpr float kAmbient = 0.5f;
-const float kDiffuse = (1.0f - kAmbient) / kLightDir.y;
 
 constexpr int kAtlasSize = 1024;
 constexpr size_t kMaxUiQuadsPerBatch = 16384;
@@ -183,27 +179,12 @@ inline void ToBytes(glm::vec4 c, uint8_t out[4]) {
 CanvasMapping CanvasMappingFor(glm::ivec2 screen) {
   CanvasMapping m;
   if (screen.x <= 0 || screen.y <= 0) return m;
-  m.scale = screen.y / ui::kReferenceHeight;
-  m.offset = glm::vec2((screen.x - ui::kReferenceWidth * m.scale) * 0.5f, 0);
+  m.scale = ui::CanvasScaleFor(screen).scale;
+  m.offset = glm::vec2(0);
   return m;
 }
 
 // ---- types ----
-
-struct Renderer::GpuMesh {
-  std::weak_ptr<const MeshData> source;
-  GLuint vao = 0, vbo = 0, ibo = 0;
-  GLsizei indexCount = 0;
-  bool translucent = false;  // some vertex colour has alpha < 1
-  glm::vec3 center{0};       // bounding sphere in mesh space
-  float radius = 0;
-};
-
-struct Renderer::Instance {
-  float rows[12];  // the world matrix's top three rows
-  float tint[4];
-  float unlit;
-};
 
 struct Renderer::UiVertex {
   float x, y, u, v;
@@ -308,6 +289,9 @@ Renderer::~Renderer() {
   if (meshProgram_) gl::DeleteProgram(meshProgram_);
   if (uiProgram_) gl::DeleteProgram(uiProgram_);
   if (fbo_) gl::DeleteFramebuffers(1, &fbo_);
+  if (iconFbo_) gl::DeleteFramebuffers(1, &iconFbo_);
+  if (iconColorRb_) gl::DeleteRenderbuffers(1, &iconColorRb_);
+  if (iconDepthRb_) gl::DeleteRenderbuffers(1, &iconDepthRb_);
   if (colorRb_) gl::DeleteRenderbuffers(1, &colorRb_);
   if (depthRb_) gl::DeleteRenderbuffers(1, &depthRb_);
 }
@@ -427,6 +411,8 @@ void Renderer::Draw(int width, int height) {
   ++frame_;
   // Dropped meshes free their GPU copies a few times a second.
   if (frame_ % 30 == 0) SweepCaches();
+  // Icons shown for the first time are drawn before the frame binds its target.
+  PrepareIcons();
   gl::Viewport(0, 0, width, height);
   DrawScene(width, height);
   DrawUi(width, height);
@@ -614,6 +600,7 @@ void Renderer::DrawUi(int width, int height) {
   if (roots.empty()) return;
   std::stable_sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
+  ui::CanvasScreen layout({width, height});
   UiFrame frame{CanvasMappingFor({width, height}), width, height};
   ui_ = &frame;
   gl::Disable(GL_DEPTH_TEST);

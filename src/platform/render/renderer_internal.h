@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <SDL2/SDL.h>
+#include <glm/glm.hpp>
 
 #include "platform/render/gl.h"
 #include "platform/render/render.h"
@@ -16,7 +17,17 @@ struct MeshData;
 class GameObject;
 }  // namespace gh
 
+namespace gh::ui {
+struct IconSource;
+}
+
 namespace gh::render {
+
+// Light from the upper left of the screen and toward the viewer; the ambient
+// and diffuse shares make an upward face show exactly its own colour.
+inline const glm::vec3 kLightDir = glm::normalize(glm::vec3(-0.35f, 1.0f, -0.55f));
+constexpr float kAmbient = 0.5f;
+inline const float kDiffuse = (1.0f - kAmbient) / kLightDir.y;
 
 class Renderer {
  public:
@@ -33,12 +44,27 @@ class Renderer {
   // Reads the bound target back, top row first.
   void ReadPixels(int width, int height, std::vector<uint8_t>* rgba);
 
+  // Draws a set of meshes alone into RGBA pixels (top row first) of the
+  // view's size; the bound target and viewport are left as they were.
+  bool DrawIcon(const ui::IconSource& source, std::vector<uint8_t>* rgba, std::string* error);
+
   const RenderStats& stats() const { return stats_; }
 
  private:
   Renderer() = default;
-  struct GpuMesh;
-  struct Instance;
+  struct GpuMesh {
+    std::weak_ptr<const MeshData> source;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    bool translucent = false;  // some vertex colour has alpha < 1
+    glm::vec3 center{0};       // bounding sphere in mesh space
+    float radius = 0;
+  };
+  struct Instance {
+    float rows[12];  // the world matrix's top three rows
+    float tint[4];
+    float unlit;
+  };
   struct UiVertex;
   struct Glyph;
   struct SpriteTexture;
@@ -46,6 +72,7 @@ class Renderer {
   bool Init(bool es, std::string* error);
   GpuMesh* MeshFor(const std::shared_ptr<const MeshData>& mesh);
   void SweepCaches();
+  void PrepareIcons();
   void DrawScene(int width, int height);
   void DrawUi(int width, int height);
   void DrawUiNode(const GameObject& obj, float alpha);
@@ -84,6 +111,10 @@ class Renderer {
   // offscreen target
   GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
   int fboWidth_ = 0, fboHeight_ = 0;
+
+  // icon target
+  GLuint iconFbo_ = 0, iconColorRb_ = 0, iconDepthRb_ = 0;
+  int iconWidth_ = 0, iconHeight_ = 0;
 };
 
 // A window with a GL context (3.3 core, or GLES 3.0 when that fails) and its renderer.

@@ -6,6 +6,7 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/ui/canvas_scaler.h"
 #include "platform/ui/widgets.h"
 
 namespace gh::ui {
@@ -54,16 +55,14 @@ Button* ButtonOf(GameObject* o) {
 
 glm::vec2 EventSystem::ScreenToCanvas(glm::vec2 screen) {
   glm::vec2 size = Camera::screenSize();
-  float scale = size.y / kReferenceHeight;
-  float offsetX = (size.x - kReferenceWidth * scale) * 0.5f;
-  return {(screen.x - offsetX) / scale, (size.y - screen.y) / scale};
+  float scale = CanvasScaleFor(Camera::screenSize()).scale;
+  return {screen.x / scale, (size.y - screen.y) / scale};
 }
 
 glm::vec2 EventSystem::CanvasToScreen(glm::vec2 canvas) {
   glm::vec2 size = Camera::screenSize();
-  float scale = size.y / kReferenceHeight;
-  float offsetX = (size.x - kReferenceWidth * scale) * 0.5f;
-  return {canvas.x * scale + offsetX, size.y - canvas.y * scale};
+  float scale = CanvasScaleFor(Camera::screenSize()).scale;
+  return {canvas.x * scale, size.y - canvas.y * scale};
 }
 
 GameObject* EventSystem::ControlAt(glm::vec2 screen) {
@@ -74,7 +73,10 @@ GameObject* EventSystem::ControlAt(glm::vec2 screen) {
     GameObject* o = *it;
     if (!TakesTouches(o)) continue;
     auto* rt = o->GetComponent<RectTransform>();
-    if (rt && rt->WorldRect().Contains(p)) return o;
+    if (!rt || !rt->WorldRect().Contains(p)) continue;
+    // A picture with a hit threshold lets touches through its clear parts.
+    if (auto* img = o->GetComponent<Image>(); img && img->raycastTarget && !img->HitsPicture(p)) continue;
+    return o;
   }
   return nullptr;
 }

@@ -10,6 +10,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/prefab.h"
+
 namespace gh::ui {
 
 struct SpritePicture {
@@ -29,6 +31,10 @@ void ClearSprites();
 std::shared_ptr<const SpritePicture> FindSprite(std::string_view name);
 
 // Size in pixels, (0, 0) when unknown: what an image's native size would be.
+// An icon not drawn yet already has its size.
 glm::ivec2 SpriteSize(std::string_view name);
+
+// A picture reference whose name outlives the caller's string.
+Sprite SpriteNamed(std::string_view name);
 
 }  // namespace gh::ui

@@ -3,11 +3,14 @@
 #include <cstdio>
 
 #include "platform/time.h"
+#include "platform/ui/canvas_scaler.h"
+#include "platform/ui/sprites.h"
 
 namespace gh::ui {
 
 Rect RectTransform::WorldRect() const {
-  Rect parentRect{{0, 0}, {kReferenceWidth, kReferenceHeight}};
+  // The root covers the whole screen, which is at least the reference size.
+  Rect parentRect{{0, 0}, CanvasSize()};
   glm::vec2 parentScale(1);
   if (Transform* p = gameObject->transform.parent())
     if (auto* prt = p->gameObject->GetComponent<RectTransform>()) {
@@ -37,7 +40,26 @@ float Graphic::EffectiveAlpha() const {
 }
 
 void Image::SetNativeSize() {
-  if (auto* rt = gameObject->GetComponent<RectTransform>()) rt->sizeDelta = glm::vec2(100, 100);
+  glm::ivec2 size = sprite ? SpriteSize(sprite.name) : glm::ivec2(0);
+  if (size.x <= 0 || size.y <= 0) return;  // no picture: keep the authored size
+  if (auto* rt = gameObject->GetComponent<RectTransform>()) rt->sizeDelta = glm::vec2(size);
+}
+
+bool Image::HitsPicture(glm::vec2 p) const {
+  if (alphaHitThreshold <= 0) return true;
+  auto* rt = gameObject->GetComponent<RectTransform>();
+  if (!rt) return false;
+  Rect r = rt->WorldRect();
+  if (!r.Contains(p)) return false;
+  auto picture = sprite ? FindSprite(sprite.name) : nullptr;
+  // A plain colour, or a picture not drawn yet, is one alpha all over.
+  if (!picture) return color.a >= alphaHitThreshold;
+  glm::vec2 size = r.size();
+  if (size.x <= 0 || size.y <= 0) return false;
+  int x = std::clamp(static_cast<int>((p.x - r.min.x) / size.x * picture->width), 0, picture->width - 1);
+  int y = std::clamp(static_cast<int>((r.max.y - p.y) / size.y * picture->height), 0, picture->height - 1);
+  float alpha = picture->rgba[(static_cast<size_t>(y) * picture->width + x) * 4 + 3] / 255.0f;
+  return alpha * color.a >= alphaHitThreshold;
 }
 
 void Button::Press() {

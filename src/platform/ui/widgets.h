@@ -1,6 +1,7 @@
 #pragma once
 // The retained UI widget model: a canvas of 1920 x 1080 reference units
-// (origin bottom-left, y up), scaled to the screen by the host.
+// (origin bottom-left, y up), scaled to the screen by the smaller ratio and
+// grown along the other side (canvas_scaler.h).
 #include <functional>
 #include <string>
 #include <vector>
@@ -66,7 +67,13 @@ class Image : public Graphic {
   Fill fillMethod = Fill::None;
   float fillAmount = 1;
   float cornerRadius = 0;  // rounded corners, canvas units
+  // Touches count only where the picture's alpha is at least this (0: the
+  // whole rectangle takes them).
+  float alphaHitThreshold = 0;
+  // The rectangle takes the picture's own size in pixels, as canvas units.
   void SetNativeSize();
+  // Whether a canvas point on the rectangle hits the picture (see alphaHitThreshold).
+  bool HitsPicture(glm::vec2 canvasPoint) const;
 };
 
 class Label : public Graphic {
