@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "battle/GameManager.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/time.h"
@@ -13,6 +14,13 @@
 namespace gh {
 namespace {
 constexpr int kScriptFinger = 0;
+// Real seconds a waithud waits for the battle before the script gives up.
+constexpr double kHudPatience = 120;
+
+bool HudUp() {
+  GameManager* gm = GameManager::instance.get();
+  return gm && gm->isSetUp() && !gm->levelEnding() && gm->gameObject->activeInHierarchy();
+}
 
 bool Numbers(std::istringstream& in, int count, float* out) {
   for (int i = 0; i < count; ++i)
@@ -29,8 +37,14 @@ bool ParseScript(const std::string& source, std::vector<ScriptAction>* out, std:
   out->clear();
   while (std::getline(lines, line)) {
     ++number;
+    // A comment runs from a '#' at the start or after a blank to the line's end.
+    for (size_t i = 0; i < line.size(); ++i)
+      if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
+        line.erase(i);
+        break;
+      }
     size_t start = line.find_first_not_of(" \t\r");
-    if (start == std::string::npos || line[start] == '#') continue;
+    if (start == std::string::npos) continue;
     std::istringstream in(line.substr(start));
     std::string verb;
     in >> verb;
@@ -42,6 +56,9 @@ bool ParseScript(const std::string& source, std::vector<ScriptAction>* out, std:
       a.kind = ScriptAction::Kind::Wait;
       ok = Numbers(in, 1, v) && v[0] >= 0 && v[0] <= kMaxGameSeconds;
       a.seconds = v[0];
+    } else if (verb == "waithud") {
+      a.kind = ScriptAction::Kind::WaitHud;
+      ok = Numbers(in, 0, v);
     } else if (verb == "tap" || verb == "tapworld") {
       a.kind = verb == "tap" ? ScriptAction::Kind::Tap : ScriptAction::Kind::TapWorld;
       ok = Numbers(in, 2, v);
@@ -91,7 +108,7 @@ bool LoadScript(const std::string& path, std::vector<ScriptAction>* out, std::st
 ScriptPlayer::ScriptPlayer(std::vector<ScriptAction> actions, ShotFn shot)
     : actions_(std::move(actions)), shot_(std::move(shot)) {}
 
-bool ScriptPlayer::busy() const { return dragging_ || settleFrames_ > 0 || (waitUntil_ >= 0 && Time::time + 1e-6 < waitUntil_); }
+bool ScriptPlayer::busy() const { return dragging_ || settleFrames_ > 0 || waitLeft_ > 1e-6 || waitingHud_; }
 
 bool ScriptPlayer::Tick() {
   if (!error_.empty()) return false;
@@ -112,9 +129,23 @@ bool ScriptPlayer::Tick() {
     --settleFrames_;
     return true;
   }
-  if (waitUntil_ >= 0) {
-    if (Time::time + 1e-6 < waitUntil_) return true;
-    waitUntil_ = -1;
+  if (waitLeft_ > 1e-6) {
+    // Game time, or real time while paused, so that a wait always ends.
+    const double game = Time::time - lastGame_, real = Time::unscaledTime - lastReal_;
+    waitLeft_ -= Time::timeScale == 0 ? real : game;
+    lastGame_ = Time::time;
+    lastReal_ = Time::unscaledTime;
+    if (waitLeft_ > 1e-6) return true;
+    waitLeft_ = 0;
+  }
+  if (waitingHud_) {
+    if (!HudUp()) {
+      if (Time::unscaledTime < hudDeadline_) return true;
+      error_ = "script line " + std::to_string(hudLine_) + ": waithud: no battle started within " +
+               std::to_string(static_cast<int>(kHudPatience)) + " s";
+      return false;
+    }
+    waitingHud_ = false;
   }
   // Run actions until one needs frames to pass.
   while (next_ < actions_.size() && !busy()) {
@@ -130,7 +161,14 @@ bool ScriptPlayer::Start(const ScriptAction& a) {
   };
   switch (a.kind) {
     case ScriptAction::Kind::Wait:
-      waitUntil_ = Time::time + a.seconds;
+      waitLeft_ = a.seconds;
+      lastGame_ = Time::time;
+      lastReal_ = Time::unscaledTime;
+      return true;
+    case ScriptAction::Kind::WaitHud:
+      waitingHud_ = !HudUp();
+      hudLine_ = a.line;
+      hudDeadline_ = Time::unscaledTime + kHudPatience;
       return true;
     case ScriptAction::Kind::Tap:
       Input::FingerDown(kScriptFinger, {a.a, a.b});

@@ -1,8 +1,10 @@
 #pragma once
 // A player's session as text, one action a line:
-//   wait S | tap X Y | tapworld X Z | drag X1 Y1 X2 Y2 S | pinch FACTOR |
-//   press NAME | shot FILE.png | # comment
-// Screen points are pixels with the origin top-left; waits are game seconds.
+//   wait S | waithud | tap X Y | tapworld X Z | drag X1 Y1 X2 Y2 S |
+//   pinch FACTOR | press NAME | shot FILE.png | # comment (also after an action)
+// Screen points are pixels with the origin top-left; waits are game seconds,
+// real seconds while the game is paused (paused game time would never pass).
+// waithud waits until the battle has started and its buttons can be pressed.
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,7 +12,7 @@
 namespace gh {
 
 struct ScriptAction {
-  enum class Kind { Wait, Tap, TapWorld, Drag, Pinch, Press, Shot };
+  enum class Kind { Wait, WaitHud, Tap, TapWorld, Drag, Pinch, Press, Shot };
   Kind kind;
   float a = 0, b = 0, c = 0, d = 0, seconds = 0;
   std::string text;
@@ -37,7 +39,13 @@ class ScriptPlayer {
   std::vector<ScriptAction> actions_;
   ShotFn shot_;
   size_t next_ = 0;
-  double waitUntil_ = -1;
+  // A wait in progress: seconds left, and the clocks when last looked at.
+  double waitLeft_ = 0;
+  double lastGame_ = 0, lastReal_ = 0;
+  // A waithud in progress, and the real time at which it gives up.
+  bool waitingHud_ = false;
+  double hudDeadline_ = 0;
+  int hudLine_ = 0;
   // A drag in progress.
   bool dragging_ = false;
   double dragStart_ = 0;

@@ -5,7 +5,16 @@
 #include <cstdio>
 #include <string>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "battle/GameManager.h"
+#include "defenders/TurretSpawn.h"
+#include "platform/engine.h"
+#include "platform/time.h"
 #include "tools/Script.h"
+#include "tools/Session.h"
 
 namespace gh {
 namespace {
@@ -25,6 +34,104 @@ TEST(Script, ParsesEveryActionAndSkipsComments) {
   EXPECT_FLOAT_EQ(actions[3].d, 4);
   EXPECT_EQ(actions[5].text, "TurretSetupButton");
   EXPECT_EQ(actions[6].line, 9);
+}
+
+TEST(Script, ACommentMayFollowAnAction) {
+  std::vector<ScriptAction> actions;
+  std::string err;
+  ASSERT_TRUE(ParseScript("wait 2.5   # game seconds\nwaithud\t# the battle\npress Name#2 # a name with a hash\n",
+                          &actions, &err))
+      << err;
+  ASSERT_EQ(actions.size(), 3u);
+  EXPECT_FLOAT_EQ(actions[0].seconds, 2.5f);
+  EXPECT_EQ(actions[1].kind, ScriptAction::Kind::WaitHud);
+  EXPECT_EQ(actions[2].text, "Name#2");
+}
+
+// Scripts against the real battle scene, one Tick before each frame as the tools do.
+struct ScriptedBattle {
+  Session session{1};
+  explicit ScriptedBattle(bool battle = true) {
+    if (battle)
+      session.StartBattle(0, 0, 1, 1);
+    else
+      session.engine.LoadScene(0);
+  }
+  // Frames until the script is done or fails; false with the error on failure.
+  bool Play(const std::string& source, std::string* err, int maxFrames = 60 * 600) {
+    std::vector<ScriptAction> actions;
+    if (!ParseScript(source, &actions, err)) return false;
+    ScriptPlayer player(actions, nullptr);
+    for (int i = 0; i < maxFrames && !player.done(); ++i) {
+      if (!player.Tick()) {
+        *err = player.error();
+        return false;
+      }
+      session.host.Frame();
+    }
+    if (!player.done()) *err = "the script never ended";
+    return player.done();
+  }
+};
+
+TEST(ScriptInTheRealBattle, WaithudWaitsForTheBattleSoItsButtonsCanBePressed) {
+  ScriptedBattle b;
+  std::string err;
+  EXPECT_TRUE(b.Play("waithud\npress TurretSetupButton\n", &err)) << err;
+  auto* menu = b.session.engine.FindObjectOfType<TurretSpawn>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->turretSpawnClicked);
+}
+
+TEST(ScriptInTheRealBattle, AWaitWhileThePauseHoldsTheGameCountsRealSeconds) {
+  ScriptedBattle b;
+  std::string err;
+  ASSERT_TRUE(b.Play("waithud\n", &err)) << err;
+  GameManager::instance->PauseGame();
+  const double real = Time::unscaledTime, game = Time::time;
+  EXPECT_TRUE(b.Play("wait 1.5\n", &err, 60 * 10)) << err;
+  EXPECT_NEAR(Time::unscaledTime - real, 1.5, 0.05);
+  EXPECT_EQ(Time::time, game) << "the game stayed paused";
+  Time::timeScale = 1;
+}
+
+TEST(ScriptInTheLobby, WaithudWithNoBattleComingSaysSoAndStops) {
+  ScriptedBattle b(/*battle=*/false);
+  std::string err;
+  EXPECT_FALSE(b.Play("wait 1\nwaithud\n", &err, 60 * 200));
+  EXPECT_NE(err.find("line 2"), std::string::npos) << err;
+  EXPECT_NE(err.find("waithud"), std::string::npos) << err;
+}
+
+// The README's example script, exactly as printed there, plays to its end.
+TEST(ScriptInTheRealBattle, TheReadmeExampleRunsAsPrinted) {
+  std::ifstream readme(std::string(GRIDHOLD_SOURCE_DIR) + "/README.md");
+  ASSERT_TRUE(readme);
+  std::stringstream all;
+  all << readme.rdbuf();
+  std::string text = all.str();
+  size_t section = text.find("## Scripts");
+  ASSERT_NE(section, std::string::npos);
+  size_t open = text.find("```\n", section);
+  size_t close = text.find("```", open + 4);
+  ASSERT_NE(close, std::string::npos);
+  std::string example = text.substr(open + 4, close - open - 4);
+  ASSERT_NE(example.find("waithud"), std::string::npos) << example;
+  std::vector<ScriptAction> actions;
+  std::string err;
+  ASSERT_TRUE(ParseScript(example, &actions, &err)) << err;
+  ScriptedBattle b;
+  std::vector<std::string> shots;
+  ScriptPlayer player(actions, [&](const std::string& path, std::string*) {
+    shots.push_back(path);
+    return true;
+  });
+  for (int i = 0; i < 60 * 120 && !player.done(); ++i) {
+    ASSERT_TRUE(player.Tick()) << player.error();
+    b.session.host.Frame();
+  }
+  EXPECT_TRUE(player.done());
+  EXPECT_EQ(shots, std::vector<std::string>{"out.png"});
 }
 
 struct BadLine {
