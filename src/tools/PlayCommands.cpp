@@ -5,6 +5,7 @@
 
 #include "tools/AutoPlayer.h"
 #include "tools/CliOptions.h"
+#include "tools/Screenshots.h"
 #include "tools/Script.h"
 #include "tools/Session.h"
 #include "battle/GameManager.h"
@@ -50,10 +51,7 @@ bool LoadScriptArg(const ViewArgs& a, std::vector<ScriptAction>* actions) {
 // Desktop keys call what the HUD's buttons call; F12 saves a screenshot into the data folder.
 void OnKey(const std::string& key) {
   if (key == "F12") {
-    static int shots = 0;
-    std::string path = (files::PersistentDataPath() / ("screenshot-" + std::to_string(++shots) + ".png")).string();
-    std::string err;
-    if (!render::SaveScreenshot(path, &err)) Log("Screenshot failed: " + err);
+    TakeScreenshot(render::SaveScreenshot);
     return;
   }
   GameManager* gm = GameManager::instance.get();
