@@ -115,10 +115,21 @@ int New(const std::string& file) {
 std::string FloatText(float v) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v < 0 ? "-Infinity" : "Infinity";
-  char buf[32];
+  auto exact = [v](const char* text) {
+    return std::strtof(text, nullptr) == v && static_cast<float>(std::strtod(text, nullptr)) == v;
+  };
+  char buf[64];
+  // Plain decimals as a person writes them (210, not 2.1e+02), fewest digits first;
+  // only the very large and the very small keep an exponent.
+  const double a = std::fabs(static_cast<double>(v));
+  if (a == 0 || (a >= 1e-4 && a < 1e15))
+    for (int decimals = 0; decimals <= 12; ++decimals) {
+      std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(v));
+      if (exact(buf)) return buf;
+    }
   for (int digits = 1; digits <= 9; ++digits) {
     std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
-    if (std::strtof(buf, nullptr) == v && static_cast<float>(std::strtod(buf, nullptr)) == v) break;
+    if (exact(buf)) break;
   }
   return buf;
 }

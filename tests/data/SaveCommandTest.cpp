@@ -80,7 +80,7 @@ TEST_F(SaveCommand, DumpTableShowsEveryField) {
   PlayerData d = SampleRecord();
   d.ownedTurrets.reset();
   d.exps = std::vector<float>{};
-  d.attackRanges = std::vector<float>{0.1f, 1e-7f};
+  d.attackRanges = std::vector<float>{0.1f, 1e-7f, 210.0f, 780.0f, 30.0f, 1.5e20f};
   ASSERT_TRUE(SaveSystem::WriteRecord(file, d, nullptr));
   const Ran r = Save({"dump", file.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -93,7 +93,8 @@ TEST_F(SaveCommand, DumpTableShowsEveryField) {
       {3, "seenMonsters       int[4] [5, 0, 23, -1]"},
       {4, "ownedTurrets       null"},
       {7, "gunsUnlocked       bool[3] [true, false, true]"},
-      {10, "attackRanges       float[2] [0.1, 1e-07]"},
+      // Numbers as a person reads them; only the extremes keep an exponent.
+      {10, "attackRanges       float[6] [0.1, 1e-07, 210, 780, 30, 1.5e+20]"},
       {15, "exps               float[0] []"},
       {26, "second             58"},
   };
