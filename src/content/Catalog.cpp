@@ -71,6 +71,43 @@ const MonsterSpec kMonsters[24] = {
      "The oldest thing that walks. When it reaches the tower, the tower falls."},
 };
 
+// Base stats by kind (the battle scales them by card and difficulty, hit points
+// by 3.75 and coins by 7.5). Tuned with the career player (`gridhold balance`)
+// for: a new player's one turret holding 1-1; every level of the first card
+// won on the lowest difficulty within two attempts as the lobby's turrets and
+// upgrades come; hit points growing a little faster than a kill's coins, so
+// later levels need the lobby's upgrades as well as more turrets.
+struct MonsterStats {
+  float hitPoints, attackDamage;
+  int goldDrop;
+};
+const MonsterStats kStats[24] = {
+    {100, 10, 4},  // 0
+    {112, 11, 5},  // 1
+    {125, 12, 6},  // 2
+    {140, 13, 7},  // 3
+    {157, 15, 8},  // 4
+    {176, 16, 9},  // 5
+    {197, 18, 10},  // 6
+    {221, 19, 11},  // 7
+    {248, 21, 12},  // 8
+    {277, 24, 13},  // 9
+    {311, 26, 14},  // 10
+    {348, 29, 15},  // 11
+    {390, 31, 16},  // 12
+    {436, 35, 17},  // 13
+    {489, 38, 18},  // 14
+    {547, 42, 19},  // 15
+    {613, 46, 20},  // 16
+    {687, 51, 21},  // 17
+    {769, 56, 22},  // 18
+    {861, 61, 23},  // 19
+    {965, 67, 24},  // 20
+    {1080, 74, 25},  // 21
+    {1210, 81, 26},  // 22
+    {1355, 90, 27},  // 23
+};
+
 // A round portrait for the wave strip and the monster book: the body colour
 // ringed by the accent, with eyes; flyers get wings.
 void RegisterIcon(const MonsterSpec& s) {
@@ -118,13 +155,12 @@ std::vector<std::unique_ptr<Monster>> MakeMonsters() {
     m->description = s.description;
     m->icon = Sprite{s.name};
     m->bodyTemplate = MonsterBody(s.name, s.look, s.air);
-    float grow = std::pow(1.2f, static_cast<float>(k));
-    m->HitPoints(std::round(100.0f * grow));
-    m->AttackDamage(std::round(10.0f * std::pow(1.12f, static_cast<float>(k))));
+    m->HitPoints(kStats[k].hitPoints);
+    m->AttackDamage(kStats[k].attackDamage);
     m->AttackSpeed(s.attack == Monster::AttackType::Ranged ? 0.8f : 1.0f);
     m->AttackRange(s.attack == Monster::AttackType::Ranged ? 8.0f : 5.5f);
     m->Speed((s.air ? 5.0f : 4.0f) + 0.05f * k);
-    m->GoldDrop(4 + k);
+    m->GoldDrop(kStats[k].goldDrop);
     list.push_back(std::move(m));
   }
   return list;

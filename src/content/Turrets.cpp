@@ -33,21 +33,21 @@ constexpr Stats kTurrets[] = {
      "A squat cannon that lobs heavy shells in a high arc over walls and crowds. Slow, but every "
      "shell hits hard. Cannot hit flying monsters."},
     {"Repeater", Turret::TargetType::Ground, 1.6f, 14.0f, 60.0f, 0.2f, 1.0f, 12.0f,
-     false, false, false, 175, 3, 1500,
+     false, false, false, 175, 3, 700,
      "Two barrels fire a fast stream of bolts in a straight line. Short reach, little damage per "
      "bolt, a lot per second. Cannot hit flying monsters."},
     {"Skypiercer", Turret::TargetType::Air, 1.2f, 24.0f, 180.0f, 0.15f, 1.5f, 36.0f,
-     false, false, false, 200, 6, 3000,
+     false, false, false, 200, 5, 900,
      "A tall launcher that tracks flying monsters from far away. Ignores everything on the ground."},
     {"Warden", Turret::TargetType::Both, 1.0f, 16.0f, 195.0f, 0.12f, 1.0f, 39.0f,
-     false, false, false, 250, 10, 6000,
+     false, false, false, 250, 10, 2500,
      "A sturdy all-rounder that shoots at monsters on the ground and in the air alike."},
     {"Obelisk", Turret::TargetType::Ground, 1.0f, 13.0f, 240.0f, 0.1f, 0.75f, 48.0f,
-     false, false, true, 225, 15, 9000,
+     false, false, true, 225, 15, 5000,
      "A humming stone spire that strikes from where it stands without ever turning. Its hits land "
      "at once. Short reach, strong hits. Cannot hit flying monsters."},
     {"Catapult", Turret::TargetType::Ground, 0.4f, 30.0f, 780.0f, 0.04f, 2.0f, 156.0f,
-     true, true, false, 300, 20, 15000,
+     true, true, false, 300, 20, 8000,
      "A siege engine that throws boulders across half the field. It swings its arm sideways to "
      "aim. Very slow, very far, very heavy. Cannot hit flying monsters."},
 };

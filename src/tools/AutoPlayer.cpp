@@ -79,7 +79,7 @@ void AutoPlayer::ChooseSpots() {
     for (const auto& u : gen->units) {
       road.insert(CellOf(u.pos));
       if (glm::length(u.pos) < 1.0f) {  // the tower's crossing starts every road
-        prev = u.pos;
+        prev = glm::vec3(1e9f);
         continue;
       }
       if (glm::length(u.pos - prev) > kCell + 0.5f || index < 0) ++index;
@@ -117,7 +117,10 @@ size_t AutoPlayer::BestSpot(bool sky) const {
         score += (1.0f + 20.0f / (10.0f + glm::length(c.pos))) / (1.0f + c.watched);
     // A road with no turret yet comes first.
     if (turretsOnRoad_[spots_[i].road] == 0) score += 100.0f;
-    score -= glm::length(spots_[i].pos) * (sky ? 10.0f : 0.01f);
+    // Monsters that reach the tower stop there: the first guns stand where they
+    // can also hit what strikes the tower.
+    bool nearTower = sky || towerWatchers_ < 2;
+    score -= glm::length(spots_[i].pos) * (nearTower ? 10.0f : 0.01f);
     if (score > bestScore) {
       bestScore = score;
       best = i;
@@ -130,6 +133,7 @@ void AutoPlayer::TakeSpot(size_t i) {
   constexpr float kReach = 14.0f;
   glm::vec3 spot = spots_[i].pos;
   ++turretsOnRoad_[spots_[i].road];
+  if (glm::length(spot) < 12.0f) ++towerWatchers_;
   spots_.erase(spots_.begin() + static_cast<long>(i));
   for (RoadCell& c : road_)
     if (glm::length(c.pos - spot) < kReach) ++c.watched;
@@ -205,6 +209,13 @@ bool AutoPlayer::AirComing() const {
   return false;
 }
 
+bool AutoPlayer::GroundComing() const {
+  GameManager* gm = GameManager::instance.get();
+  for (int w = std::max(gm->currentWave - 1, 0); w < static_cast<int>(gm->monsterToSpawn.size()); ++w)
+    if (!IsAirKind(gm, w)) return true;
+  return false;
+}
+
 bool AutoPlayer::AirNow() const {
   GameManager* gm = GameManager::instance.get();
   // Under way, or next when no wave runs: before the first wave it is the first.
@@ -226,13 +237,18 @@ float AutoPlayer::RoadShare(const TurretController& tc) const {
 
 // The equipped turret with the most firepower per coin among those that hit
 // what is wanted.
-int AutoPlayer::ChooseTurret(bool sky) const {
+int AutoPlayer::ChooseTurret(bool sky, int budget) const {
   auto* menu = Engine::Get().FindObjectOfType<TurretSpawn>();
   int best = -1;
   float bestValue = 0;
+  // Within the budget when one fits it.
+  bool anyFits = false;
+  for (const Turret* t : menu->turrets)
+    anyFits |= (sky ? HitsAir(t) : HitsGround(t)) && t->COST() <= budget;
   for (int i = 0; i < static_cast<int>(menu->turrets.size()); ++i) {
     const Turret* t = menu->turrets[i];
     if (sky ? !HitsAir(t) : !HitsGround(t)) continue;
+    if (anyFits && t->COST() > budget) continue;
     float value = Firepower(t->AttackSpeed(), t->AttackDamage(), t->ARC()) / std::max(1, t->COST());
     if (t->targetType == Turret::TargetType::Both) value *= 1.15f;
     if (best < 0 || value > bestValue) {
@@ -302,6 +318,12 @@ void AutoPlayer::PlanHero() {
   if (best) QueueTap(best->pos);
 }
 
+bool AutoPlayer::MonstersOnField() const {
+  for (MonsterController* m : Engine::Get().FindObjectsOfType<MonsterController>())
+    if (!m->dead) return true;
+  return false;
+}
+
 void AutoPlayer::Plan() {
   GameManager* gm = GameManager::instance.get();
   GoldManager* gold = GoldManager::instance.get();
@@ -329,7 +351,11 @@ void AutoPlayer::Plan() {
     pick = ChooseTurret(true);
     sky = pick >= 0;
   }
-  if (pick < 0 && canPlace && (roadBare || placed.empty()) && groundGuns < roads_) pick = ChooseTurret(false);
+  if (pick < 0 && canPlace && (roadBare || placed.empty() || GroundComing()) && groundGuns < roads_) {
+    // Every bare road needs its gun from these coins.
+    int bare = std::max(1, roads_ - groundGuns);
+    pick = ChooseTurret(false, coins / bare);
+  }
   if (pick >= 0) {
     if (coins < menu->turrets[pick]->COST()) return;  // save up for it
     size_t spot = BestSpot(sky);
@@ -353,7 +379,7 @@ void AutoPlayer::Plan() {
     TurretController* tc = nullptr;
     int type = -1;  // level-up type, or -1 for a new turret
     int kind = -1;
-  } best;
+  } best, affordable;
   if (canPlace) {
     bool wantSky = airComing && (AirNow() || airGuns * 2 < groundGuns);
     int k = ChooseTurret(wantSky);
@@ -363,6 +389,14 @@ void AutoPlayer::Plan() {
       // A new spot also watches fresh road: worth a little more than its firepower.
       float v = 1.2f * Firepower(t->AttackSpeed(), t->AttackDamage(), t->ARC()) / std::max(1, t->COST());
       best = {v, t->COST(), nullptr, -1, k};
+      if (t->COST() <= coins) affordable = best;
+    }
+    // The best turret the coins pay for now.
+    for (int i = 0; i < static_cast<int>(menu->turrets.size()); ++i) {
+      const Turret* t = menu->turrets[i];
+      if (t->COST() > coins || (wantSky ? !HitsAir(t) : !HitsGround(t))) continue;
+      float v = 1.2f * Firepower(t->AttackSpeed(), t->AttackDamage(), t->ARC()) / std::max(1, t->COST());
+      if (v > affordable.value) affordable = {v, t->COST(), nullptr, -1, i};
     }
   }
   if (style_.levelUps)
@@ -373,10 +407,19 @@ void AutoPlayer::Plan() {
       float damageGain = Firepower(tc->attackSpeed, tc->atkDamageRate, arc);
       Choice s{share * speedGain / tc->SCost, tc->SCost, tc, 0, -1};
       Choice d{share * damageGain / tc->DCost, tc->DCost, tc, 2, -1};
-      for (const Choice& c : {s, d})
+      for (const Choice& c : {s, d}) {
         if (c.value > best.value) best = c;
+        if (c.price <= coins && c.value > affordable.value) affordable = c;
+      }
     }
-  if (best.value <= 0 || coins < best.price) return;
+  if (best.value <= 0) return;
+  // Between waves it saves for the best buy; with monsters on the field it
+  // takes the best it can pay now.
+  if (coins < best.price) {
+    if (!MonstersOnField()) return;
+    best = affordable;
+    if (best.value <= 0) return;
+  }
   if (best.type < 0) {
     size_t spot = BestSpot(HitsAir(menu->turrets[best.kind]) && !HitsGround(menu->turrets[best.kind]));
     glm::vec3 at = spots_[spot].pos;

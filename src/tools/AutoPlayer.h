@@ -53,9 +53,13 @@ class AutoPlayer {
   bool OnScreen(glm::vec3 world, float margin) const;
   size_t BestSpot(bool sky) const;
   void TakeSpot(size_t i);
-  int ChooseTurret(bool sky) const;
+  // The best firepower per coin that hits the ground (or the sky), within the
+  // budget when one fits it.
+  int ChooseTurret(bool sky, int budget = 1 << 30) const;
   bool AirComing() const;
   bool AirNow() const;
+  bool GroundComing() const;
+  bool MonstersOnField() const;
   float RoadShare(const TurretController& tc) const;
   bool PlanRope(int coins);
   void PlanHero();
@@ -68,6 +72,7 @@ class AutoPlayer {
   std::vector<int> turretsOnRoad_;
   bool spotsChosen_ = false;
   int roads_ = 1;
+  int towerWatchers_ = 0;  // turrets placed close enough to shoot at the tower's attackers
   int waitFrames_ = 0;
   int turretsPlaced_ = 0;
   int levelUps_ = 0;

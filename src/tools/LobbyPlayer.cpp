@@ -59,12 +59,19 @@ std::vector<std::string> LobbyPlayer::Shop(MainMenu& lobby, int nextLevel) {
   Buy(lobby, nextLevel, bought);
   Equip(lobby, bought);
   // Keep cash for the next kind the shop will open soon.
+  // Keep cash for the next kind the shop will open soon, a sky gun first
+  // when flyers are near.
+  bool flyersSoon = false;
+  for (int n = nextLevel; n < nextLevel + 4; ++n) flyersSoon |= LevelHasFlyers(n);
+  bool ownsSky = std::any_of(lobby.ownedTurrets.begin(), lobby.ownedTurrets.end(), HitsAir);
   int reserve = 0;
-  for (const Turret* t : lobby.purchasableTurrets)
-    if (!Owns(lobby, t) && t->UnlockableLevel() <= PlayerLevel(lobby) + 2) {
-      reserve = t->PurchasePrice();
-      break;
-    }
+  for (int pass = 0; pass < 2 && reserve == 0; ++pass)
+    for (const Turret* t : lobby.purchasableTurrets)
+      if (!Owns(lobby, t) && t->UnlockableLevel() <= PlayerLevel(lobby) + 2 &&
+          (pass == 1 || (flyersSoon && !ownsSky && HitsAir(t)))) {
+        reserve = t->PurchasePrice();
+        break;
+      }
   Upgrade(lobby, reserve, bought);
   Powers(lobby, bought);
   return bought;
