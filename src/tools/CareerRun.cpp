@@ -200,6 +200,12 @@ nlohmann::json CareerRun::Run(const std::function<void(const nlohmann::json&)>& 
     }
     if (card == opts_.card && result == "VICTORY" && level >= opts_.lastLevel) break;
   }
+  // The player leaves the game from the lobby, which saves on the way out.
+  if (MainMenu* lobby = LiveLobby(); lobby && lobby->cashAndExp)
+    doc["final"] = {{"playerCash", lobby->cashAndExp->PlayerCash()},
+                    {"playerLVL", lobby->cashAndExp->PlayerLVL()},
+                    {"playerEXP", lobby->cashAndExp->PlayerEXP()}};
+  session.engine.Quit();
   doc["battles"] = std::move(battles);
   doc["end"] = stop;
   doc["cashSpent"] = shopper.spent();
