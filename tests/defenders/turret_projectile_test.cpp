@@ -68,15 +68,19 @@ TEST(Projectile, EveryArcTakesTwoSecondsAndPeaksWithTheDistance) {
     a.host.Frame();
     Launch l = Fire({0, 0, 0}, m->gameObject, true);
     Ref<GameObject> ref(l.obj);
-    float peak = 0;
+    float peak = 0, mid = 0;
     int frames = 0;
     while (ref && frames < 300) {
       a.host.Frame();
       ++frames;
-      if (ref) peak = std::max(peak, l.obj->transform.position().y);
+      // Read the projectile only while it lives: it is freed on arrival.
+      if (ref) {
+        peak = std::max(peak, l.obj->transform.position().y);
+        mid = l.p->midPoint.y;
+      }
     }
     EXPECT_NEAR(frames, 121, 2) << "2 s at 60 frames a second, and the arrival frame";
-    EXPECT_FLOAT_EQ(l.p->midPoint.y, d / 2);
+    EXPECT_FLOAT_EQ(mid, d / 2);
     // A quadratic curve reaches half its control point's height.
     EXPECT_NEAR(peak, d / 4, d * 0.01f);
   }
