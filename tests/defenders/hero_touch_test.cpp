@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/SoundIndexes.h"
+#include "battle/Tower.h"
 #include "content/Turrets.h"
 #include "defenders/TurretController.h"
 #include "hero_fixture.h"
@@ -210,6 +211,55 @@ INSTANTIATE_TEST_SUITE_P(Gestures, HeroOnControl,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- placement and rope modes ----
+
+// Open ground where a new turret's base would cover the tower's plaza or a
+// placed turret is refused like the road; ground clear of both is taken.
+TEST_F(HeroBattle, PlacementRefusesGroundOverThePlazaOrAnotherTurret) {
+  ASSERT_NE(menu, nullptr);
+  GoldManager::instance->UpdateGoldCount(5000);
+  auto* tower = Engine::Get().FindObjectOfType<Tower>();
+  ASSERT_NE(tower, nullptr);
+  const Bounds plaza = tower->gameObject->GetComponent<BoxCollider>()->bounds();
+  auto nearPlaza = [&](const RaycastHit& h, glm::vec2) {
+    if (!IsBuildable(h)) return false;
+    const glm::vec3 p = h.point;
+    const float dx = std::max({plaza.min().x - p.x, 0.0f, p.x - plaza.max().x});
+    const float dz = std::max({plaza.min().z - p.z, 0.0f, p.z - plaza.max().z});
+    return std::sqrt(dx * dx + dz * dz) < 2.5f;
+  };
+  glm::vec2 byTower;
+  ASSERT_TRUE(FindSpot(nearPlaza, &byTower)) << "no open ground beside the plaza on this field";
+  ASSERT_TRUE(ui::EventSystem::PressByName("TurretSetupButton"));
+  Frames(1);
+  cues.clear();
+  Tap(byTower);
+  EXPECT_EQ(CueCount(ERROR_BTN), 1);
+  EXPECT_TRUE(hero->CROSS->activeSelf());
+  EXPECT_FALSE(menu->menuShown());
+  EXPECT_TRUE(menu->turretSpawnClicked);
+
+  // A turret well clear of the tower, then a second one right beside it.
+  glm::vec2 clear;
+  ASSERT_TRUE(FindSpot([&](const RaycastHit& h, glm::vec2) {
+    return IsBuildable(h) && Flat(h.point, plaza.center) > 20;
+  }, &clear));
+  Tap(clear);
+  ASSERT_TRUE(menu->menuShown()) << "clear ground opens the ring";
+  ASSERT_TRUE(ui::EventSystem::PressByName("RingButton0"));
+  Frames(2);
+  ASSERT_EQ(menu->turretControllers.size(), 1u);
+  const glm::vec3 placed = menu->turretControllers[0]->transform().position();
+  glm::vec2 beside;
+  ASSERT_TRUE(FindSpot([&](const RaycastHit& h, glm::vec2) {
+    return IsBuildable(h) && Flat(h.point, placed) > 3.5f && Flat(h.point, placed) < 5.0f;
+  }, &beside));
+  ASSERT_TRUE(ui::EventSystem::PressByName("TurretSetupButton"));
+  Frames(1);
+  cues.clear();
+  Tap(beside);
+  EXPECT_EQ(CueCount(ERROR_BTN), 1) << "two turret bases would overlap";
+  EXPECT_FALSE(menu->menuShown());
+}
 
 TEST_F(HeroBattle, PlacementTapOnTheRoadIsRefusedWithTheCrossWhereTheFingerWas) {
   ASSERT_NE(menu, nullptr);
