@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -156,6 +157,13 @@ class HeroBattle : public ::testing::Test {
     return s && s->surface() && s->surface()->SamplePosition(p, 0.5f, &on) && Flat(on, p) < 0.05f;
   }
   static bool IsBuildable(const RaycastHit& hit) { return hit.gameObject()->layer == LayerMask::Ground; }
+  // Buildable, and far enough from the tower's plaza for a turret's base.
+  static bool IsPlaceable(const RaycastHit& hit) {
+    if (!IsBuildable(hit)) return false;
+    const glm::vec3 p = hit.point;
+    const float dx = std::max(std::abs(p.x) - 4.0f, 0.0f), dz = std::max(std::abs(p.z) - 4.0f, 0.0f);
+    return dx * dx + dz * dz > 3.5f * 3.5f;
+  }
 
   glm::vec3 HeroPos() const { return hero->transform().position(); }
   bool Moving() const { return hero->animator && hero->animator->GetBool("Move"); }

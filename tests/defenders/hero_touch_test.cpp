@@ -98,7 +98,7 @@ TEST_F(HeroBattle, AWalkTowardAnUnreachablePointStillEnds) {
 TEST_F(HeroBattle, ACancelledTouchLeavesNothingBehind) {
   ASSERT_NE(menu, nullptr);
   glm::vec2 ground;
-  ASSERT_TRUE(FindSpot([](const RaycastHit& h, glm::vec2) { return IsBuildable(h); }, &ground));
+  ASSERT_TRUE(FindSpot([](const RaycastHit& h, glm::vec2) { return IsPlaceable(h); }, &ground));
   menu->TurretSpawnClicked();
   Down(ground);
   ASSERT_TRUE(hero->turretTouched);
@@ -292,7 +292,7 @@ TEST_F(HeroBattle, PlacementTapOnTheRoadIsRefusedWithTheCrossWhereTheFingerWas) 
 
   // Then buildable ground: the ring opens there, the cross goes, placement mode ends.
   glm::vec2 ground;
-  ASSERT_TRUE(FindSpot([](const RaycastHit& h, glm::vec2) { return IsBuildable(h); }, &ground));
+  ASSERT_TRUE(FindSpot([](const RaycastHit& h, glm::vec2) { return IsPlaceable(h); }, &ground));
   RaycastHit hit;
   ASSERT_TRUE(Physics::RaycastFromScreen(ground, &hit));
   cues.clear();
@@ -325,7 +325,7 @@ TEST_F(HeroBattle, PlacementTapOnTheRoadIsRefusedWithTheCrossWhereTheFingerWas) 
 TEST_F(HeroBattle, TapOnAPlacedTurretOpensItsPanelAndHoldsPanAndZoom) {
   ASSERT_NE(menu, nullptr);
   glm::vec2 ground;
-  ASSERT_TRUE(FindSpot([](const RaycastHit& h, glm::vec2) { return IsBuildable(h); }, &ground));
+  ASSERT_TRUE(FindSpot([](const RaycastHit& h, glm::vec2) { return IsPlaceable(h); }, &ground));
   RaycastHit hit;
   ASSERT_TRUE(Physics::RaycastFromScreen(ground, &hit));
   // A turret as the placement menu leaves it: its root skipped by taps, a tappable body below.
@@ -379,7 +379,7 @@ TEST_F(HeroBattle, ATapOnTheDescriptionBoxKeepsTheOptionPanelOpen) {
   ASSERT_NE(menu, nullptr);
   GoldManager::instance->UpdateGoldCount(1000);
   glm::vec2 ground;
-  ASSERT_TRUE(FindSpot([](const RaycastHit& h, glm::vec2) { return IsBuildable(h); }, &ground));
+  ASSERT_TRUE(FindSpot([](const RaycastHit& h, glm::vec2) { return IsPlaceable(h); }, &ground));
   RaycastHit hit;
   ASSERT_TRUE(Physics::RaycastFromScreen(ground, &hit));
   ASSERT_TRUE(ui::EventSystem::PressByName("TurretSetupButton"));
@@ -421,8 +421,8 @@ TEST_F(HeroBattle, RopeModeRefusesTheRoadAndLaysARopeFromFingerDownToLift) {
   EXPECT_EQ(CueCount(REVERSE_WINDOW), 0) << "a lift with no first post has no rope to finish";
 
   glm::vec2 a, b;
-  ASSERT_TRUE(FindSpot([](const RaycastHit& h, glm::vec2) { return IsBuildable(h); }, &a));
-  ASSERT_TRUE(FindSpot([&](const RaycastHit& h, glm::vec2 p) { return IsBuildable(h) && glm::distance(p, a) > 80; }, &b));
+  ASSERT_TRUE(FindSpot([](const RaycastHit& h, glm::vec2) { return IsPlaceable(h); }, &a));
+  ASSERT_TRUE(FindSpot([&](const RaycastHit& h, glm::vec2 p) { return IsPlaceable(h) && glm::distance(p, a) > 80; }, &b));
   RaycastHit ha;
   ASSERT_TRUE(Physics::RaycastFromScreen(a, &ha));
   const glm::vec3 cam0 = camera->transform().position();
@@ -442,7 +442,7 @@ TEST_F(HeroBattle, RopeModeRefusesTheRoadAndLaysARopeFromFingerDownToLift) {
 TEST_F(HeroBattle, TheLiftThatPressedTheRopeButtonFinishesNoRope) {
   ASSERT_NE(rope, nullptr);
   glm::vec2 p;
-  ASSERT_TRUE(FindSpot([](const RaycastHit& h, glm::vec2) { return IsBuildable(h); }, &p));
+  ASSERT_TRUE(FindSpot([](const RaycastHit& h, glm::vec2) { return IsPlaceable(h); }, &p));
   ui::Button* button = content::UiButton("TestRopeButton", &Engine::Get().FindWithTag("Canvas")->transform, {0, 0},
                                          ui::EventSystem::ScreenToCanvas(p), {120, 120}, "", glm::vec4(1));
   Ref<RopeMaker> r(rope);
@@ -535,7 +535,7 @@ TEST_P(HeroWheel, ZoomsOnlyAndNeverTaps) {
   ASSERT_NE(rope, nullptr);
   GoldManager::instance->UpdateGoldCount(1000);
   glm::vec2 ground;
-  ASSERT_TRUE(FindSpot([](const RaycastHit& h, glm::vec2) { return IsBuildable(h); }, &ground));
+  ASSERT_TRUE(FindSpot([](const RaycastHit& h, glm::vec2) { return IsPlaceable(h); }, &ground));
   if (c.mode == WheelMode::Rope) rope->StartRope();
   if (c.mode == WheelMode::Placement) menu->TurretSpawnClicked();
   if (c.mode == WheelMode::OpenRing) {
