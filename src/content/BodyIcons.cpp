@@ -60,12 +60,10 @@ Sprite TurretPicture(int kind) {
 }
 
 Sprite MonsterPicture(int index) {
+  // Registered with the monster definitions, from the same body model.
   const auto& monsters = MonsterAssets();
   if (index < 0 || index >= static_cast<int>(monsters.size())) return {};
-  const std::string name = "MonsterPicture" + std::to_string(index);
-  if (ui::SpriteSize(name).x > 0) return ui::SpriteNamed(name);
-  const Monster* m = monsters[index];
-  return Register(name, PartsOfBody([m](Transform* parent) { return m->bodyTemplate(parent); }), 30, 18);
+  return monsters[index]->icon;
 }
 
 Sprite GunPicture(int gun) {

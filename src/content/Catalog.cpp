@@ -108,45 +108,11 @@ const MonsterStats kStats[24] = {
     {1355, 90, 27},  // 23
 };
 
-// A round portrait for the wave strip and the monster book: the body colour
-// ringed by the accent, with eyes; flyers get wings.
-void RegisterIcon(const MonsterSpec& s) {
-  const int n = 64;
-  std::vector<uint8_t> px(n * n * 4, 0);
-  auto rgb = [](unsigned c, int shift) { return static_cast<uint8_t>((c >> shift) & 255); };
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      float dx = x - n / 2 + 0.5f, dy = y - n / 2 + 0.5f;
-      float r = std::sqrt(dx * dx + dy * dy);
-      unsigned c = 0;
-      bool on = false;
-      if (r < 24) {
-        c = s.look.color;
-        on = true;
-      } else if (r < 29) {
-        c = s.look.accent;
-        on = true;
-      } else if (s.air && std::abs(dy + 4) < (31 - std::abs(dx)) * 0.5f && std::abs(dx) > 22) {
-        c = s.look.accent;
-        on = true;
-      }
-      for (float ex : {-9.0f, 9.0f})
-        if ((dx - ex) * (dx - ex) + (dy + 5) * (dy + 5) < 16) c = 0xfff2a0;
-      if (!on) continue;
-      uint8_t* p = &px[(y * n + x) * 4];
-      p[0] = rgb(c, 16);
-      p[1] = rgb(c, 8);
-      p[2] = rgb(c, 0);
-      p[3] = 255;
-    }
-  ui::RegisterSprite(s.name, n, n, std::move(px));
-}
-
 std::vector<std::unique_ptr<Monster>> MakeMonsters() {
   std::vector<std::unique_ptr<Monster>> list;
   for (int k = 0; k < 24; ++k) {
     const MonsterSpec& s = kMonsters[k];
-    RegisterIcon(s);
+    RegisterMonsterPicture(s.name, s.look);
     auto m = std::make_unique<Monster>();
     m->name = s.name;
     m->unitType = s.air ? Monster::UnitType::Air : Monster::UnitType::Ground;

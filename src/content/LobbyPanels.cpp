@@ -72,6 +72,11 @@ void BuildSettingsPanel(LobbyRefs& refs, GameObject* panel) {
     resetObj->SetActive(true);
   });
   yes->AddListener([menu] { menu->ResetEntireProgress(); });
+  // The panel stays up and fades: clear and out of the way until opened.
+  panel->SetActive(true);
+  auto* group = panel->GetComponent<ui::UIGroup>();
+  group->alpha = 0;
+  group->interactable = group->blocksRaycasts = false;
 }
 
 void BuildComingPanel(LobbyRefs& refs, GameObject* panel, const std::string& text) {

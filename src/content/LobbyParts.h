@@ -34,6 +34,12 @@ void BuildEquipmentScreen(LobbyRefs& refs, GameObject* panel);
 // Settings (volumes, reset of all progress) and the screens still to come.
 void BuildSettingsPanel(LobbyRefs& refs, GameObject* panel);
 void BuildComingPanel(LobbyRefs& refs, GameObject* panel, const std::string& text);
+// The workshop, the monster book and the daily reward inside their panels.
+void BuildWorkshop(LobbyRefs& refs, GameObject* panel);
+void BuildMonsterBook(LobbyRefs& refs, GameObject* panel);
+void BuildDailyReward(LobbyRefs& refs, GameObject* panel);
+// The marker on the home screen's daily reward button (after the buttons).
+void AddRewardIndicator(LobbyRefs& refs);
 
 // Card pictures of the three biomes, registered under the cards' icon names.
 void RegisterCardPictures();

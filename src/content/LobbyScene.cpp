@@ -149,7 +149,11 @@ void AddButtons(LobbyRefs& r, GameObject* shop, GameObject* equipment, GameObjec
     ui::Button* b =
         UiButton(e.name, r.home, {0.5f, 0}, {left + i * (width + gap), 120}, {width, 160}, e.text, Hex(e.color), 46);
     GameObject* panel = e.panel;
-    b->AddListener([menu, panel] { menu->OpenPanel(panel); });
+    b->AddListener([menu, panel] {
+      // The book opens with its own animation.
+      if (panel == menu->monsterContent) menu->OpenMonsterBook();
+      else menu->OpenPanel(panel);
+    });
     if (i == 0) menu->lowerButton = b->gameObject->GetComponent<ui::Image>();
   }
 }
@@ -218,14 +222,11 @@ void BuildLobbyScene(Scene& s) {
   GameObject* equipment = LobbyPanel(refs, "EquipmentPanel", "EQUIPMENT");
   BuildEquipmentScreen(refs, equipment);
   GameObject* workshop = LobbyPanel(refs, "WorkshopPanel", "WORKSHOP");
-  BuildComingPanel(refs, workshop, "Gun parts and guns are built here.\nThe workshop opens in a later update.");
+  BuildWorkshop(refs, workshop);
   GameObject* book = LobbyPanel(refs, "MonsterBookPanel", "MONSTER BOOK");
-  BuildComingPanel(refs, book, "Every monster you meet is recorded.\nIts pages open in a later update.");
-  menu->monsterContent = book;
-  menu->desc = UiLabel("MetCount", &book->transform, {0.5f, 0.5f}, {0, -200}, {1200, 80}, "", 48, kGold);
+  BuildMonsterBook(refs, book);
   GameObject* reward = LobbyPanel(refs, "DailyRewardPanel", "DAILY REWARD");
-  BuildComingPanel(refs, reward, "A reward for every day you play.\nIt opens in a later update.");
-  menu->rewardIndicator = nullptr;
+  BuildDailyReward(refs, reward);
   GameObject* settings = LobbyPanel(refs, "SettingsPanel", "SETTINGS");
   menu->settingsMenu = settings->GetComponent<ui::UIGroup>();
   BuildSettingsPanel(refs, settings);
@@ -233,6 +234,7 @@ void BuildLobbyScene(Scene& s) {
   const auto& cards = CardAssets();
   for (size_t i = 0; i < 3 && i < cards.size(); ++i) modes->cards[i] = cards[i];
   AddButtons(refs, shop, equipment, workshop, book, reward);
+  AddRewardIndicator(refs);
   BuildSelectionScreen(refs);
 
   menu->cashAndExp = cash;

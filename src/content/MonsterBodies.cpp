@@ -1,5 +1,9 @@
 #include "content/MonsterBodies.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/ui/icons.h"
+
 #include <map>
 #include <string>
 
@@ -154,6 +158,16 @@ Prefab MonsterBody(const char* name, const BodyLook& look, bool flying) {
     AddHealthBar(&root->transform, (hover + top) / scale);
     return root;
   };
+}
+
+void RegisterMonsterPicture(const char* spriteName, const BodyLook& look) {
+  ui::IconSource source;
+  const float scale = look.size * kBodyScale;
+  source.parts.push_back({Shared(look), glm::scale(glm::mat4(1), glm::vec3(scale)), glm::vec4(1)});
+  source.view.width = source.view.height = 384;
+  source.view.yawDegrees = 30;
+  source.view.pitchDegrees = 18;
+  ui::RegisterIconSprite(spriteName, std::move(source));
 }
 
 }  // namespace gh::content

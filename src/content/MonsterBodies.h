@@ -20,6 +20,10 @@ struct BodyLook {
 // A bar that faces the camera at `height`: "HealthBar" with "Health" and "Status Effect".
 GameObject* AddHealthBar(Transform* parent, float height);
 
+// Registers the monster's picture under `spriteName`, drawn from its body
+// model when first shown (the wave strip, the monster book).
+void RegisterMonsterPicture(const char* spriteName, const BodyLook& look);
+
 // The body template of a monster: model under "Model", health bar under "HealthBar/Health".
 Prefab MonsterBody(const char* name, const BodyLook& look, bool flying);
 

@@ -14,6 +14,7 @@ class Image;
 class Label;
 class RectTransform;
 class Slider;
+class StateAnimator;
 class UIGroup;
 }  // namespace gh::ui
 
@@ -45,6 +46,7 @@ class MainMenu : public Behaviour {
   // Distance between two carousel items, canvas units.
   static constexpr float kCarouselStep = 700;
   static constexpr float kCarouselWait = 10;
+  static constexpr int kDailyReward = 2500;
 
   static inline Ref<MainMenu> instance;
 
@@ -68,7 +70,7 @@ class MainMenu : public Behaviour {
 
   // Monster book.
   GameObject* monsterContent = nullptr;
-  ScreenStates* bookAnimation = nullptr;
+  ui::StateAnimator* bookAnimation = nullptr;  // "Book Open", "Book Close"
   ui::UIGroup* monsterBookCG = nullptr;
   int currentBookIndex = 0;
   ui::Label* monsterName = nullptr;
@@ -122,7 +124,7 @@ class MainMenu : public Behaviour {
   std::vector<GameObject*> gunItems;
 
   // Workshop.
-  ScreenStates* unlockables = nullptr;
+  ui::StateAnimator* unlockables = nullptr;  // "OpenAnim", "CloseAnim"
   ui::Button* button = nullptr;
   GameObject* noWorkshopContent = nullptr;
   GameObject* workshopContent = nullptr;
@@ -196,11 +198,31 @@ class MainMenu : public Behaviour {
   void UpdateGunDisplay();
   void EquipGun(int index);
 
-  // Workshop, monster book, daily reward, settings: the set-ups lobby start calls.
+  // Workshop (MainMenuWorkshop.cpp). The part kinds each gun needs, one of each.
+  static const std::array<std::vector<int>, kGuns>& GunPartKinds();
+  void InitializeWorkShopContent();
+  void UnlockGun(int index);
+  void SwapBetweenGunAndTower(int i);
+  void OnSneakPeekButtonClick(bool OG);
+
+  // Monster book (MainMenuMonsterBook.cpp).
   void InitializeMonsterBook();
-  void InitializeWorkshop();
-  void CheckDailyReward();
+  void LeftBtnMonsterBook();
+  void RightBtnMonsterBook();
+  void OpenMonsterBook();
+  void CloseMonsterBook();
+
+  // Daily reward (MainMenuDailyReward.cpp).
+  bool CheckIfDailyRewardIsReady();
+  void CollectDailyReward();
+
+  // Settings and game services (MainMenuSettings.cpp).
+  void SettingsMenuToggle();
+  void ActivateGameServices();
+  void SignIn();
   void CheckAchievements();
+  // A card counts as conquered once its furthest level is 5-10.
+  static bool CardConquered(const Card& card);
   // Panels of the home screen: shown over the dimmer, one at a time.
   void OpenPanel(GameObject* panel);
   void ClosePanel(GameObject* panel);
@@ -209,6 +231,9 @@ class MainMenu : public Behaviour {
 
  private:
   Routine SelectorRoutine();
+  void UpdateMonsterBook();
+  // Pulls a stored reward moment that lies ahead of the clock back to now.
+  void TrustRewardMoment(const DateTime& now);
   void TurnOnDisplayInfo();
   // Shop and equipment helpers (MainMenuShop.cpp, MainMenuEquipment.cpp).
   void RefreshShopTags();

@@ -10,20 +10,6 @@
 
 namespace gh {
 
-// Until the book has its pages it says how many kinds were met.
-void MainMenu::InitializeMonsterBook() {
-  currentBookIndex = 0;
-  if (desc)
-    desc->text = "Monster kinds met: " + std::to_string(seenMonsters.size()) + " of " +
-                 std::to_string(monsters.size());
-}
-
-// The workshop, daily reward and achievements come with their own screens;
-// until then lobby start has nothing to set up for them.
-void MainMenu::InitializeWorkshop() {}
-void MainMenu::CheckDailyReward() {}
-void MainMenu::CheckAchievements() {}
-
 void MainMenu::OpenPanel(GameObject* panel) {
   if (!panel) return;
   if (blur) {
@@ -51,16 +37,6 @@ void MainMenu::ClosePanel(GameObject* panel) {
     lobby->interactable = true;
   }
   SFX::Cue(REVERSE_WINDOW);
-}
-
-void MainMenu::OpenSettings() {
-  menuOpen = true;
-  if (settingsMenu) OpenPanel(settingsMenu->gameObject);
-}
-
-void MainMenu::CloseSettings() {
-  menuOpen = false;
-  if (settingsMenu) ClosePanel(settingsMenu->gameObject);
 }
 
 }  // namespace gh

@@ -20,6 +20,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/tween.h"
+#include "platform/ui/state_animation.h"
 #include "platform/ui/widgets.h"
 
 namespace gh {
@@ -67,7 +68,7 @@ bool Entry(const PlayerData::Array<T>& saved, size_t k, T& out) {
 
 void MainMenu::Awake() {
   if (!instance) instance = this;
-  // Game services are not part of the game yet; nothing to activate.
+  ActivateGameServices();
 }
 
 void MainMenu::OnDestroy() {
@@ -76,6 +77,7 @@ void MainMenu::OnDestroy() {
 
 void MainMenu::Start() {
   instance = this;
+  SignIn();
   SAVE_FILE = true;
   rewardCollectedDateTime = DateTime::MinValue();
   if (!cashAndExp) cashAndExp = Engine::Get().FindObjectOfType<CashAndExp>();
@@ -85,6 +87,10 @@ void MainMenu::Start() {
     if (!modeDetails->cashAndExp) modeDetails->cashAndExp = cashAndExp;
   }
   StartSelectorRoutine();
+  if (monsterContent) {
+    bookAnimation = monsterContent->GetComponent<ui::StateAnimator>();
+    monsterBookCG = monsterContent->GetComponent<ui::UIGroup>();
+  }
   // seenMonsters exists for the whole run; it starts empty.
   if (listObject) {
     turrets.clear();
@@ -115,9 +121,9 @@ void MainMenu::Start() {
   InitializeShop();
   InitializeTurretEquipment();
   InitializeSelectedTurrets();
-  InitializeWorkshop();
+  InitializeWorkShopContent();
   if (modeDetails) modeDetails->SetupModeDetails();
-  CheckDailyReward();
+  CheckIfDailyRewardIsReady();
   CheckAchievements();
 }
 

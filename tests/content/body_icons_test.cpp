@@ -30,11 +30,23 @@ float Coverage(const ui::SpritePicture& p) {
   return static_cast<float>(solid) / (p.width * p.height);
 }
 
-// Mean absolute difference over RGBA, 0..255.
+// RGBA at (u, v) in 0..1 of the picture, nearest pixel.
+const uint8_t* At(const ui::SpritePicture& p, float u, float v) {
+  int x = std::min(p.width - 1, static_cast<int>(u * p.width));
+  int y = std::min(p.height - 1, static_cast<int>(v * p.height));
+  return &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+}
+
+// Mean absolute difference over RGBA, 0..255, sampled on a 64 x 64 grid.
 float Difference(const ui::SpritePicture& a, const ui::SpritePicture& b) {
   double sum = 0;
-  for (size_t i = 0; i < a.rgba.size(); ++i) sum += std::abs(a.rgba[i] - b.rgba[i]);
-  return static_cast<float>(sum / a.rgba.size());
+  const int n = 64;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const uint8_t *pa = At(a, (x + 0.5f) / n, (y + 0.5f) / n), *pb = At(b, (x + 0.5f) / n, (y + 0.5f) / n);
+      for (int c = 0; c < 4; ++c) sum += std::abs(pa[c] - pb[c]);
+    }
+  return static_cast<float>(sum / (n * n * 4));
 }
 
 TEST(BodyPictures, EveryBodyDrawsItsOwnPicture) {
@@ -70,7 +82,7 @@ TEST(BodyPictures, EveryBodyDrawsItsOwnPicture) {
       EXPECT_GT(Difference(*pictures[i].px, *pictures[j].px), 2.0f) << pictures[i].name << " vs " << pictures[j].name;
 
   // A sheet of all of them, for a person to look at.
-  const int n = pictures[0].px->width, cols = 8;
+  const int n = 256, cols = 8;
   const int rows = static_cast<int>((pictures.size() + cols - 1) / cols);
   std::vector<uint8_t> sheet(static_cast<size_t>(cols * n) * rows * n * 3, 60);
   for (size_t k = 0; k < pictures.size(); ++k) {
@@ -78,7 +90,7 @@ TEST(BodyPictures, EveryBodyDrawsItsOwnPicture) {
     const int ox = static_cast<int>(k % cols) * n, oy = static_cast<int>(k / cols) * n;
     for (int y = 0; y < n; ++y)
       for (int x = 0; x < n; ++x) {
-        const uint8_t* s = &px.rgba[(static_cast<size_t>(y) * n + x) * 4];
+        const uint8_t* s = At(px, (x + 0.5f) / n, (y + 0.5f) / n);
         uint8_t* d = &sheet[((static_cast<size_t>(oy + y)) * cols * n + ox + x) * 3];
         for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>((s[c] * s[3] + d[c] * (255 - s[3])) / 255);
       }

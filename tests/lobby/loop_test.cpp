@@ -50,8 +50,8 @@ TEST_F(LoopTest, AWonFirstLevelReachesTheLobbyAndTheFile) {
   EXPECT_EQ(CashAndExp::CashGained, 0);
   // The file was written before the battle; the monsters met stay anyway.
   EXPECT_EQ(MainMenu::seenMonsters, met);
-  EXPECT_EQ(menu().desc->text, "Monster kinds met: " + std::to_string(met.size()) + " of " +
-                                   std::to_string(content::MonsterAssets().size()));
+  ASSERT_FALSE(met.empty());
+  EXPECT_EQ(menu().monsterName->text, met[0]->name);  // the book opens on the first kind met
   EXPECT_EQ(content::CardAssets()[0]->SubLevel(), 2);
   EXPECT_EQ(modes().progress[0]->text, "Progress: 2%");
   EXPECT_EQ(LevelList(0).front(), "1-2");
