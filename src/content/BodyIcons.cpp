@@ -8,6 +8,8 @@
 #include "content/HeroGuns.h"
 #include "content/TowerModel.h"
 #include "content/TurretBodies.h"
+#include "content/Turrets.h"
+#include "defenders/Turret.h"
 #include "battle/Monster.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -53,10 +55,10 @@ Sprite Register(const std::string& name, std::vector<ui::IconPart> parts, float 
 }  // namespace
 
 Sprite TurretPicture(int kind) {
-  if (kind < 0 || kind >= kTurretKinds) return {};
-  const std::string name = "TurretPicture" + std::to_string(kind);
-  if (ui::SpriteSize(name).x > 0) return ui::SpriteNamed(name);
-  return Register(name, PartsOfBody([kind](Transform* parent) { return TurretBody(kind)(parent); }), 35, 22);
+  // Registered with the turret definitions, from the same body model.
+  const auto& turrets = TurretAssets();
+  if (kind < 0 || kind >= static_cast<int>(turrets.size())) return {};
+  return turrets[kind]->icon;
 }
 
 Sprite MonsterPicture(int index) {

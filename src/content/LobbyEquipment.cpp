@@ -3,6 +3,7 @@
 // gun tab.
 #include <string>
 
+#include "content/BodyIcons.h"
 #include "content/HeroGuns.h"
 #include "content/LobbyParts.h"
 #include "content/UiKit.h"
@@ -144,9 +145,8 @@ void GunTab(LobbyRefs& r, Transform* content) {
     back->color = glm::vec4(1, 1, 1, 15.0f / 255.0f);
     back->cornerRadius = 30;
     item->AddComponent<ui::Button>()->AddListener([menu, i] { menu->EquipGun(i); });
-    static const char* const kPictures[MainMenu::kGuns] = {"GunIcon0", "GunIcon1", "GunIcon2"};
-    UiImage("Picture", &item->transform, {0.5f, 0.5f}, {0, 110}, {256, 256}, glm::vec4(1))->sprite =
-        Sprite{kPictures[i]};
+    // The gun as the hero carries it.
+    UiImage("Picture", &item->transform, {0.5f, 0.5f}, {0, 110}, {380, 190}, glm::vec4(1))->sprite = GunPicture(i);
     UiLabel("Name", &item->transform, {0.5f, 0.5f}, {0, -60}, {400, 60}, g.name, 40, kGold);
     char stats[160];
     std::snprintf(stats, sizeof stats, "Hits: %s\nShots per second: %.3g\nRange: %.3g\nDamage: %.3g",

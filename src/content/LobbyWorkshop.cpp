@@ -65,6 +65,17 @@ Sprite PartPicture(int kind) {
   return ui::SpriteNamed(name);
 }
 
+// A button that no longer takes touches (a gun already built) turns grey.
+class GreyWhenDone : public Behaviour {
+ public:
+  ui::Button* button = nullptr;
+  ui::Image* image = nullptr;
+  glm::vec4 active{1};
+  void LateUpdate() override {
+    if (button && image) image->color = button->interactable ? active : Hex(0x4A5560);
+  }
+};
+
 // A tab button as the workshop paints it: picture, child 0 picture, child 1 text.
 ui::Image* Tab(const std::string& name, Transform* parent, glm::vec2 pos, const std::string& text) {
   ui::Image* tab = UiImage(name, parent, {0.5f, 0.5f}, pos, {380, 84}, kDark, 24);
@@ -111,6 +122,10 @@ void BuildGunsTab(MainMenu* menu, GameObject* tab) {
     ui::Button* unlock = UiButton("UnlockGun" + std::to_string(g) + "Button", &col->transform, {0.5f, 0}, {0, 58},
                                   {360, 84}, "UNLOCK", Hex(0x3A8A4A), 40);
     unlock->AddListener([menu, g] { menu->UnlockGun(g); });
+    auto* grey = unlock->gameObject->AddComponent<GreyWhenDone>();
+    grey->button = unlock;
+    grey->image = unlock->gameObject->GetComponent<ui::Image>();
+    grey->active = grey->image->color;
     menu->gunUnlockButtons[g] = unlock;
   }
 }

@@ -15,6 +15,7 @@
 #include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/time.h"
+#include "platform/ui/icons.h"
 #include "platform/ui/sprites.h"
 
 namespace gh::content {
@@ -397,57 +398,20 @@ struct Canvas {
 
 void RegisterTurretIcon(int kind, const char* spriteName) {
   if (kind < 0 || kind >= kTurretKinds || !spriteName || !*spriteName) return;
-  const Look& k = kLooks[kind];
-  Canvas c(96);
-  c.Circle(0.5f, 0.5f, 0.5f, k.accent);
-  c.Circle(0.5f, 0.5f, 0.44f, 0x1c2a38);
-  c.Rect(0.2f, 0.78f, 0.8f, 0.86f, kStone);  // the plinth every turret stands on
-  switch (kind) {
-    case 0:
-      c.Line(0.5f, 0.62f, 0.74f, 0.32f, 0.17f, k.main);
-      c.Line(0.7f, 0.37f, 0.76f, 0.29f, 0.2f, k.accent);
-      c.Circle(0.45f, 0.68f, 0.17f, k.main);
-      c.Rect(0.28f, 0.66f, 0.62f, 0.7f, k.accent);
-      break;
-    case 1:
-      c.Rect(0.45f, 0.55f, 0.55f, 0.78f, 0x2a2d33);
-      c.Rect(0.28f, 0.36f, 0.62f, 0.58f, k.main);
-      c.Rect(0.28f, 0.4f, 0.62f, 0.45f, k.accent);
-      c.Rect(0.6f, 0.4f, 0.86f, 0.44f, 0x2a2d33);
-      c.Rect(0.6f, 0.5f, 0.86f, 0.54f, 0x2a2d33);
-      break;
-    case 2:
-      c.Rect(0.44f, 0.38f, 0.56f, 0.78f, k.main);
-      c.Rect(0.38f, 0.3f, 0.62f, 0.42f, k.main);
-      c.Line(0.5f, 0.32f, 0.72f, 0.12f, 0.08f, 0xb8c4d0);
-      c.Triangle(0.68f, 0.1f, 0.78f, 0.06f, 0.74f, 0.17f, k.accent);
-      c.Rect(0.4f, 0.56f, 0.6f, 0.6f, k.accent);
-      break;
-    case 3:
-      c.Circle(0.48f, 0.58f, 0.2f, k.main);
-      c.Rect(0.28f, 0.55f, 0.68f, 0.6f, k.accent);
-      c.Rect(0.6f, 0.5f, 0.86f, 0.58f, 0x2a2d33);
-      c.Rect(0.24f, 0.44f, 0.3f, 0.74f, k.accent);
-      break;
-    case 4:
-      c.Rect(0.42f, 0.36f, 0.58f, 0.78f, k.main);
-      c.Triangle(0.42f, 0.36f, 0.58f, 0.36f, 0.5f, 0.28f, k.main);
-      c.Rect(0.46f, 0.5f, 0.54f, 0.52f, k.accent);
-      c.Rect(0.46f, 0.62f, 0.54f, 0.64f, k.accent);
-      c.Triangle(0.5f, 0.08f, 0.58f, 0.17f, 0.42f, 0.17f, k.accent);
-      c.Triangle(0.42f, 0.17f, 0.58f, 0.17f, 0.5f, 0.25f, 0xd7a8ff);
-      break;
-    default:
-      c.Rect(0.24f, 0.68f, 0.76f, 0.74f, k.main);
-      c.Circle(0.32f, 0.76f, 0.06f, 0x3a2a18);
-      c.Circle(0.68f, 0.76f, 0.06f, 0x3a2a18);
-      c.Line(0.5f, 0.7f, 0.42f, 0.42f, 0.06f, k.main);
-      c.Line(0.5f, 0.7f, 0.6f, 0.42f, 0.06f, k.main);
-      c.Line(0.66f, 0.52f, 0.28f, 0.3f, 0.06f, 0xa87a48);
-      c.Circle(0.27f, 0.28f, 0.07f, 0x8a8a8a);
-      break;
-  }
-  ui::RegisterSprite(spriteName, c.n, c.n, std::move(c.px));
+  // The battle body's three parts, placed as TurretBody places them; drawn
+  // the first time a picture shows it.
+  const BodyMeshes& m = Meshes(kind);
+  const Layout lay = LayoutOf(kind);
+  const glm::mat4 root = glm::scale(glm::mat4(1), glm::vec3(1.3f));
+  const glm::mat4 head = glm::translate(root, lay.head);
+  ui::IconSource source;
+  source.parts.push_back({m.base, root, glm::vec4(1)});
+  source.parts.push_back({m.head, head, glm::vec4(1)});
+  source.parts.push_back({m.barrel, glm::translate(head, lay.barrel), glm::vec4(1)});
+  source.view.width = source.view.height = 256;
+  source.view.yawDegrees = 35;
+  source.view.pitchDegrees = 22;
+  ui::RegisterIconSprite(spriteName, std::move(source));
 }
 
 void RegisterMenuIcons() {
