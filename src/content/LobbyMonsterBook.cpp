@@ -52,15 +52,32 @@ void BuildMonsterBook(LobbyRefs& refs, GameObject* panel) {
                               Hex(0x2E4057), 64);
   ui::Button* right = UiButton("BookRightButton", &page->transform, {0.5f, 0.5f}, {712, 60}, {80, 150}, ">",
                                Hex(0x2E4057), 64);
-  left->AddListener([menu] { menu->LeftBtnMonsterBook(); });
-  right->AddListener([menu] { menu->RightBtnMonsterBook(); });
+  // A page that changes slides in from the side it comes from.
+  using P = ui::AnimationStep::Property;
+  auto* turn = page->AddComponent<ui::StateAnimator>();
+  for (int side : {-1, 1}) {
+    ui::AnimationState st;
+    st.steps.push_back({"", P::AnchoredPosition, {0, -40, 0, 0}, true, {side * 90.0f, -40, 0, 0}, 0.25f, 0, Ease::OutQuad});
+    st.steps.push_back({"", P::Alpha, glm::vec4(1), true, glm::vec4(0.2f), 0.25f, 0, Ease::Linear});
+    turn->AddState(side < 0 ? "TurnBack" : "TurnOn", st);
+  }
+  UiGroup(page, 1, true);
+  left->AddListener([menu, turn] {
+    const int before = menu->currentBookIndex;
+    menu->LeftBtnMonsterBook();
+    if (menu->currentBookIndex != before) turn->Play("TurnBack");
+  });
+  right->AddListener([menu, turn] {
+    const int before = menu->currentBookIndex;
+    menu->RightBtnMonsterBook();
+    if (menu->currentBookIndex != before) turn->Play("TurnOn");
+  });
 
   UiLabel("Text", &empty->transform, {0.5f, 0.5f}, {0, 0}, {1300, 200},
           "No monsters met yet.\nEvery kind you meet in battle gets its page here.", 46, kText);
   empty->SetActive(false);
 
   // Opening and closing: the book's group fades (real time) and it grows in.
-  using P = ui::AnimationStep::Property;
   auto* anim = panel->AddComponent<ui::StateAnimator>();
   ui::AnimationState open;
   open.steps.push_back({"", P::Alpha, glm::vec4(1), true, glm::vec4(0), 0.25f, 0, Ease::Linear});

@@ -192,7 +192,7 @@ bool Renderer::DrawIcon(const ui::IconSource& source, std::vector<uint8_t>* rgba
 }
 
 void Renderer::PrepareIcons() {
-  if (!Engine::Exists() || ui::PendingIconNames().empty()) return;
+  if (!Engine::Exists() || !ui::AnyPendingIcon()) return;
   std::vector<std::string> wanted;
   Engine::Get().ForEachObject([&](GameObject& obj) {
     if (obj.destroyed()) return;

@@ -46,6 +46,7 @@ bool RegisterIconSprite(std::string_view name, IconSource source, std::string* e
 std::shared_ptr<const IconSource> PendingIcon(std::string_view name);
 // Every icon sprite still waiting to be drawn.
 std::vector<std::string> PendingIconNames();
+bool AnyPendingIcon();
 // Stores the drawn pixels of an icon sprite (the source stays registered).
 bool FillIcon(std::string_view name, int width, int height, std::vector<uint8_t> rgba);
 

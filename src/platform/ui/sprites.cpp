@@ -109,6 +109,12 @@ std::vector<std::string> PendingIconNames() {
   return out;
 }
 
+bool AnyPendingIcon() {
+  for (auto& [name, e] : Registry())
+    if (e.icon && !e.picture) return true;
+  return false;
+}
+
 bool FillIcon(std::string_view name, int width, int height, std::vector<uint8_t> rgba) {
   auto& registry = Registry();
   auto it = registry.find(name);
