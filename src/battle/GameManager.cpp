@@ -169,6 +169,11 @@ void GameManager::AddToSeenMonsters(int index) {
     TextPopup::Show("These Monster Units are AIR Type, only a Turret with Target Type 'Air'/'Both' can detect them");
   if (monsterDiscoveredPopup) {
     GameObject* banner = monsterDiscoveredPopup;
+    // The banner says which kind: its name and its picture, where the scene has them.
+    if (Transform* n = banner->transform.Find("Name"))
+      if (auto* label = n->gameObject->GetComponent<ui::Label>()) label->text = def->name;
+    if (Transform* p = banner->transform.Find("Picture"))
+      if (auto* img = p->gameObject->GetComponent<ui::Image>()) img->sprite = def->icon;
     banner->SetActive(true);
     Engine::Get().tweens().Value(banner, 0, 1, monsterDiscoveredAnimLength + 0.5f).setOnComplete([banner] {
       banner->SetActive(false);

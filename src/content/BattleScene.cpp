@@ -6,6 +6,7 @@
 #include "battle/GameManager.h"
 #include "battle/GoldManager.h"
 #include "battle/TextPopup.h"
+#include "content/BattleIcons.h"
 #include "content/BattleParts.h"
 #include "content/Battlefield.h"
 #include "content/Catalog.h"
@@ -83,11 +84,13 @@ EndScreen AddEndScreen(Transform* root) {
   GameObject* panel = UiRect("EndScreen", root, {0.5f, 0.5f}, {0, 0}, {1000, 760});
   e.group = UiGroup(panel, 0, false);
   panel->AddComponent<AudioSource>()->clip = CueClips()[MOVE_AROUND];
-  UiImage("Back", &panel->transform, {0.5f, 0.5f}, {0, 0}, {1000, 760}, Hex(0x16222E, 0.95f), 40);
+  // Opaque: nothing of the battle's menus may show through the result.
+  UiImage("Back", &panel->transform, {0.5f, 0.5f}, {0, 0}, {1000, 760}, Hex(0x16222E), 40);
   e.title = UiLabel("Title", &panel->transform, {0.5f, 1}, {0, -80}, {900, 120}, "", 96, Hex(0xFFD24A));
   for (int i = 0; i < 3; ++i) {
     ui::Image* skull = UiImage("Skull" + std::to_string(i + 1), &panel->transform, {0.5f, 1},
-                               {(i - 1) * 160.0f, -230 + (i == 1 ? -20.0f : 0.0f)}, {120, 120}, Hex(0xF0E6D2), 60);
+                               {(i - 1) * 160.0f, -230 + (i == 1 ? -20.0f : 0.0f)}, {120, 120}, Hex(0xFFFFFF));
+    skull->sprite = SkullSprite();
     skull->transform().localScale = glm::vec3(0);
     skull->gameObject->SetActive(false);
     e.skulls[i] = skull->gameObject;
@@ -208,9 +211,15 @@ void BuildBattleScene(Scene& s) {
     icons.push_back(icon);
   }
 
-  GameObject* banner = UiRect("MonsterDiscovered", root, {0.5f, 0.5f}, {0, 260}, {760, 120});
-  UiImage("Back", &banner->transform, {0.5f, 0.5f}, {0, 0}, {760, 120}, Hex(0x6A2E8A, 0.9f), 30);
-  UiLabel("Text", &banner->transform, {0.5f, 0.5f}, {0, 0}, {740, 110}, "New monster discovered!", 48);
+  // The banner names the new kind and shows its picture; the driver fills both in.
+  GameObject* banner = UiRect("MonsterDiscovered", root, {0.5f, 0.5f}, {0, 250}, {820, 170});
+  UiImage("Back", &banner->transform, {0.5f, 0.5f}, {0, 0}, {820, 170}, Hex(0x6A2E8A, 0.95f), 30);
+  UiImage("PictureFrame", &banner->transform, {0, 0.5f}, {95, 0}, {136, 136}, Hex(0x16222E), 68);
+  UiImage("Picture", &banner->transform, {0, 0.5f}, {95, 0}, {120, 120}, Hex(0xFFFFFF), 60);
+  UiLabel("Text", &banner->transform, {0.5f, 0.5f}, {75, 32}, {640, 60}, "New monster discovered!", 44);
+  UiLabel("Name", &banner->transform, {0.5f, 0.5f}, {75, -36}, {640, 60}, "", 48, Hex(0xFFD24A));
+  for (const char* part : {"Back", "PictureFrame", "Picture"})
+    banner->transform.Find(part)->gameObject->GetComponent<ui::Image>()->raycastTarget = false;
   banner->SetActive(false);
 
   EndScreen end = AddEndScreen(root);
@@ -278,6 +287,12 @@ void BuildBattleScene(Scene& s) {
   parts.optionObj = optionObj;
   AddDefenders(parts);
   AddHero(parts);
+  // Above the turret menus and the HUD, below the end screen's dimmer.
+  if (Transform* blur = root->Find("Blur")) {
+    int at = blur->GetSiblingIndex();
+    if (banner->transform.GetSiblingIndex() < at) --at;  // taken out first, the dimmer moves up one
+    banner->transform.SetSiblingIndex(at);
+  }
 
   BattlefieldRefs refs;
   refs.scene = &s;
