@@ -53,7 +53,7 @@ void TurretTab(LobbyRefs& r, Transform* content) {
   UiImage("PictureBack", content, {0.5f, 0.5f}, {-520, 95}, {300, 300}, Hex(0x0F1A24, 0.8f), 30);
   menu->displayImage = UiImage("TurretPicture", content, {0.5f, 0.5f}, {-520, 95}, {256, 256}, glm::vec4(1));
   menu->displayImage->raycastTarget = false;
-  Text("ExpCaption", content, {-520, -90}, {380, 40}, "TURRET EXP", 26, kText, ui::Label::Align::Center);
+  Text("ExpCaption", content, {-520, -90}, {380, 40}, "TURRET EXP", 28, kText, ui::Label::Align::Center);
   UiImage("ExpBack", content, {0.5f, 0.5f}, {-520, -135}, {380, 36}, Hex(0x0A121A), 18);
   ui::Image* exp = UiImage("TurretExp", content, {0.5f, 0.5f}, {-520, -135}, {380, 36}, Hex(0xB36BE0), 18);
   exp->fillMethod = ui::Image::Fill::Horizontal;
@@ -82,7 +82,7 @@ void TurretTab(LobbyRefs& r, Transform* content) {
     for (int k = 0; k < 3; ++k) {
       const int stat = b * 3 + k;
       const float y = blockTop[b] - (2 * k + 0.5f) * line;
-      Text(std::string("Caption") + std::to_string(stat), content, {-90, y}, {330, 60}, rows[stat].caption, 28,
+      Text(std::string("Caption") + std::to_string(stat), content, {-90, y}, {330, 60}, rows[stat].caption, 31,
            kText);
       ui::Button* up = UiButton(rows[stat].button, content, {0.5f, 0.5f}, {300, y}, {200, 66}, "", kButton, 30);
       up->AddListener([menu, stat] { menu->UpgradeTurretStats(stat); });
@@ -92,7 +92,7 @@ void TurretTab(LobbyRefs& r, Transform* content) {
 
   // Right: the three special powers, opened by turret experience.
   Text("PowerTitle", content, {590, 315}, {320, 50}, "SPECIAL POWER", 32, kGold, ui::Label::Align::Center);
-  Text("PowerHint", content, {590, 270}, {320, 40}, "opens with turret EXP", 22, kText, ui::Label::Align::Center);
+  Text("PowerHint", content, {590, 270}, {320, 40}, "opens with turret EXP", 25, kText, ui::Label::Align::Center);
   struct Power {
     const char* name;
     const char* text;
@@ -120,7 +120,7 @@ void TurretTab(LobbyRefs& r, Transform* content) {
   }
 
   // Bottom: the five slots the battle takes along.
-  Text("SlotsCaption", content, {0, -205}, {600, 40}, "EQUIPPED FOR BATTLE", 26, kText, ui::Label::Align::Center);
+  Text("SlotsCaption", content, {0, -205}, {600, 40}, "EQUIPPED FOR BATTLE", 28, kText, ui::Label::Align::Center);
   for (int k = 0; k < MainMenu::kEquipSlots; ++k) {
     const glm::vec2 pos{-300 + 150.0f * k, -290};
     UiImage("SlotFrame" + std::to_string(k), content, {0.5f, 0.5f}, pos, {120, 120}, Hex(0x0F1A24, 0.9f), 20);
@@ -146,7 +146,9 @@ void GunTab(LobbyRefs& r, Transform* content) {
     back->cornerRadius = 30;
     item->AddComponent<ui::Button>()->AddListener([menu, i] { menu->EquipGun(i); });
     // The gun as the hero carries it.
-    UiImage("Picture", &item->transform, {0.5f, 0.5f}, {0, 110}, {380, 190}, glm::vec4(1))->sprite = GunPicture(i);
+    ui::Image* picture = UiImage("Picture", &item->transform, {0.5f, 0.5f}, {0, 110}, {380, 190}, glm::vec4(1));
+    picture->sprite = GunPicture(i);
+    picture->raycastTarget = false;
     UiLabel("Name", &item->transform, {0.5f, 0.5f}, {0, -60}, {400, 60}, g.name, 40, kGold);
     char stats[160];
     std::snprintf(stats, sizeof stats, "Hits: %s\nShots per second: %.3g\nRange: %.3g\nDamage: %.3g",

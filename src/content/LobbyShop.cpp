@@ -91,7 +91,7 @@ GameObject* DetailPanel(LobbyRefs& r, Transform* parent) {
   const float left = -w / 2;
 
   // Children 0 to 3: name, stats, increments, description.
-  const float statFont = 30;
+  const float statFont = 34;
   const std::string sampleStats =
       "<u>A</u>: 1\n<u>A</u>: 1\n<u>A</u>: 1\n\n<u>T</u>:   G\n<u>B</u>:   1\n\n<color=red><size=125%>Cost: 1";
   const float statsHeight = TextHeight(sampleStats, statFont) / kListScale;
@@ -102,8 +102,8 @@ GameObject* DetailPanel(LobbyRefs& r, Transform* parent) {
   menu->rateText = EntryLabel("Rates", &info->transform, {0.5f, 1}, {0, 1}, {left + 1060, -150}, {460, rateHeight},
                               "", statFont, Hex(0x9FC3E6));
   menu->descText = EntryLabel("Description", &info->transform, {0.5f, 1}, {0, 1}, {left + 1560, -150},
-                              {w - 1600, 440}, "", 28, kText);
-  UiLabel("RatesCaption", &info->transform, {0.5f, 1}, {left + 1290, -110}, {460, 60}, "per level-up in battle", 22,
+                              {w - 1600, 470}, "", 30, kText);
+  UiLabel("RatesCaption", &info->transform, {0.5f, 1}, {left + 1290, -110}, {460, 60}, "per level-up in battle", 24,
           Hex(0x9FC3E6, 0.8f));
 
   ui::Button* buy = UiButton("PurchaseButton", &info->transform, {0.5f, 1}, {w / 2 - 420, -720}, {600, 170}, "BUY",
