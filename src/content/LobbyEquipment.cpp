@@ -149,11 +149,11 @@ void GunTab(LobbyRefs& r, Transform* content) {
     ui::Image* picture = UiImage("Picture", &item->transform, {0.5f, 0.5f}, {0, 110}, {380, 190}, glm::vec4(1));
     picture->sprite = GunPicture(i);
     picture->raycastTarget = false;
-    UiLabel("Name", &item->transform, {0.5f, 0.5f}, {0, -60}, {400, 60}, g.name, 40, kGold);
+    UiLabel("Name", &item->transform, {0.5f, 0.5f}, {0, -50}, {400, 60}, g.name, 44, kGold);
     char stats[160];
     std::snprintf(stats, sizeof stats, "Hits: %s\nShots per second: %.3g\nRange: %.3g\nDamage: %.3g",
                   std::string(g.hits) == "Air" ? "flying" : "ground", g.attackSpeed, g.attackRange, g.damage);
-    UiLabel("Stats", &item->transform, {0.5f, 0.5f}, {0, -185}, {400, 170}, stats, 26, kText);
+    UiLabel("Stats", &item->transform, {0.5f, 0.5f}, {0, -180}, {400, 180}, stats, 30, kText);
     item->SetActive(false);
     menu->gunItems.push_back(item);
     menu->gunItemBackground.push_back(back);
