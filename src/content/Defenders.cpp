@@ -5,12 +5,15 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "battle/GameManager.h"
+#include "content/Affordability.h"
 #include "content/BattleParts.h"
 #include "content/RopeParts.h"
 #include "content/TurretBodies.h"
 #include "content/Turrets.h"
 #include "content/UiKit.h"
 #include "defenders/RopeMaker.h"
+#include "defenders/Turret.h"
+#include "defenders/TurretController.h"
 #include "defenders/TurretSpawn.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -59,8 +62,10 @@ ui::Button* IconButton(const std::string& name, Transform* parent, glm::vec2 at,
                             glm::vec4(1), size * 0.31f);
   icon->raycastTarget = false;
   if (sprite) icon->sprite = Sprite{sprite};
-  auto* label = UiLabel("Cost", &back->transform(), {0.5f, 0}, {0, size * 0.16f}, {size, size * 0.24f}, caption,
-                        size * 0.18f, Hex(0xFFD24A));
+  // Longer captions ("Rope 100") get a smaller type, so they stay inside the round button.
+  const float type = size * (caption.size() > 6 ? 0.14f : 0.18f);
+  auto* label = UiLabel("Cost", &back->transform(), {0.5f, 0}, {0, size * 0.17f}, {size * 0.8f, size * 0.24f}, caption,
+                        type, Hex(0xFFD24A));
   label->raycastTarget = false;
   return back->gameObject->AddComponent<ui::Button>();
 }
@@ -191,6 +196,10 @@ void AddDefenders(BattleRefs& refs) {
   ropeButton->AddListener([ropeRef] {
     if (RopeMaker* r = ropeRef.get()) r->StartRope();
   });
+  // The back is the mode light (DefenderHud): only the picture and price grey.
+  auto* ropeGrey = ropeButton->gameObject->AddComponent<GreyWhenUnaffordable>();
+  ropeGrey->includeSelf = false;
+  ropeGrey->price = [] { return RopeMaker::kRopeCost; };
 
   // Menus go under the end screen's dimmer, which must cover them.
   int menuIndex = canvas->childCount();
@@ -213,6 +222,10 @@ void AddDefenders(BattleRefs& refs) {
     b->AddListener([spawnRef, i] {
       if (TurretSpawn* t = spawnRef.get()) t->SpawnTurret(i);
     });
+    b->gameObject->AddComponent<GreyWhenUnaffordable>()->price = [spawnRef, i] {
+      TurretSpawn* t = spawnRef.get();
+      return t && i < static_cast<int>(t->turrets.size()) && t->turrets[i] ? t->turrets[i]->COST() : -1;
+    };
     spawn->turretSpawnTurrets.push_back(b->gameObject);
   }
   ring->SetActive(false);
@@ -238,6 +251,15 @@ void AddDefenders(BattleRefs& refs) {
       if (TurretSpawn* t = spawnRef.get()) t->TurretChanges(k);
     });
     confirm->gameObject->SetActive(false);
+    if (k < 3) {
+      auto levelUpPrice = [spawnRef, k] {
+        TurretSpawn* t = spawnRef.get();
+        if (!t || !t->turret) return -1;
+        return k == 0 ? t->turret->SCost : k == 1 ? t->turret->RCost : t->turret->DCost;
+      };
+      option->gameObject->AddComponent<GreyWhenUnaffordable>()->price = levelUpPrice;
+      confirm->gameObject->AddComponent<GreyWhenUnaffordable>()->price = levelUpPrice;
+    }
     spawn->options.push_back(option->gameObject);
     spawn->optionConfirmations.push_back(confirm->gameObject);
   }

@@ -3,6 +3,7 @@
 
 #include "app/SoundIndexes.h"
 #include "battle/Tower.h"
+#include "content/Affordability.h"
 #include "content/Turrets.h"
 #include "defenders/TurretController.h"
 #include "hero_fixture.h"
@@ -514,6 +515,38 @@ TEST_F(HeroBattle, TheHeroMovesInTheFrameHisCrowdMoves) {
     before = now;
   }
   EXPECT_GT(moving, 20);
+}
+
+// Choices the coins do not cover are greyed out, and still refuse with the
+// game's own popup when pressed; the rope button greys the same way.
+TEST_F(HeroBattle, UnaffordableChoicesAreGreyedOut) {
+  ASSERT_NE(menu, nullptr);
+  auto* gold = GoldManager::instance.get();
+  ASSERT_NE(gold, nullptr);
+  gold->UpdateGoldCount(menu->turrets[0]->COST() - gold->GoldCount);  // exactly the first turret's price
+  glm::vec2 ground;
+  ASSERT_TRUE(FindSpot([](const RaycastHit& h, glm::vec2) { return IsPlaceable(h); }, &ground));
+  ASSERT_TRUE(ui::EventSystem::PressByName("TurretSetupButton"));
+  Frames(1);
+  Tap(ground);
+  ASSERT_TRUE(menu->menuShown());
+  Frames(2);
+  int greyed = 0;
+  for (size_t i = 0; i < menu->turrets.size() && i < menu->turretSpawnTurrets.size(); ++i) {
+    auto* grey = menu->turretSpawnTurrets[i]->GetComponent<content::GreyWhenUnaffordable>();
+    ASSERT_NE(grey, nullptr);
+    EXPECT_EQ(grey->greyed(), menu->turrets[i]->COST() > gold->GoldCount) << "ring button " << i;
+    greyed += grey->greyed();
+  }
+  EXPECT_GT(greyed, 0) << "no dearer turret equipped to show it";
+  auto* rope = Engine::Get().FindWithTag("Canvas")->transform.Find("OptionsBlock/RopeButton");
+  ASSERT_NE(rope, nullptr);
+  gold->UpdateGoldCount(50 - gold->GoldCount);
+  Frames(2);
+  EXPECT_TRUE(rope->gameObject->GetComponent<content::GreyWhenUnaffordable>()->greyed());
+  gold->UpdateGoldCount(1000);
+  Frames(2);
+  EXPECT_FALSE(rope->gameObject->GetComponent<content::GreyWhenUnaffordable>()->greyed());
 }
 
 // ---- mouse wheel ----
