@@ -105,8 +105,55 @@ MeshRef BarFill() {
   return m;
 }
 
-MeshRef StatusIcon() {
-  static const MeshRef m = mesh::Builder().Add(mesh::Box({0.7f, 0.7f, 0.05f}, {1, 1, 1, 1}), {0, 0, 0}).Build();
+glm::mat4 Placed(glm::vec3 at, float rollDegrees, glm::vec3 scale = glm::vec3(1)) {
+  glm::mat4 m = glm::translate(glm::mat4(1), at);
+  m = glm::rotate(m, glm::radians(rollDegrees), glm::vec3(0, 0, 1));
+  return glm::scale(m, scale);
+}
+
+// The three status pictures, told apart by shape; the effect's tint colours them.
+// They face the camera with the bar; -z is toward the viewer.
+MeshRef PoisonDrop() {
+  static const MeshRef m = [] {
+    const glm::vec4 white(1), dark(0.1f, 0.1f, 0.12f, 1);
+    mesh::Builder b;
+    b.Add(mesh::Sphere(0.3f, 4, 10, white), Placed({0, -0.12f, 0}, 0, {1, 1, 0.3f}));
+    b.Add(mesh::Cone(0.285f, 0.5f, 10, white), Placed({0, -0.04f, 0}, 0, {1, 1, 0.3f}));
+    b.Add(mesh::Sphere(0.07f, 2, 6, dark), Placed({-0.1f, -0.12f, -0.1f}, 0));  // a bubble
+    return b.Build();
+  }();
+  return m;
+}
+
+MeshRef Snowflake() {
+  static const MeshRef m = [] {
+    const glm::vec4 white(1);
+    mesh::Builder b;
+    for (float roll : {0.0f, 60.0f, 120.0f}) {
+      b.Add(mesh::Box({0.8f, 0.09f, 0.05f}, white), Placed({0, 0, 0}, roll));
+      // A small fork near each tip.
+      for (float side : {-1.0f, 1.0f}) {
+        const float r = glm::radians(roll);
+        const glm::vec3 tip = glm::vec3(std::cos(r), std::sin(r), 0) * (0.27f * side);
+        b.Add(mesh::Box({0.2f, 0.07f, 0.05f}, white), Placed(tip, roll + 50));
+        b.Add(mesh::Box({0.2f, 0.07f, 0.05f}, white), Placed(tip, roll - 50));
+      }
+    }
+    return b.Build();
+  }();
+  return m;
+}
+
+MeshRef DeathSkull() {
+  static const MeshRef m = [] {
+    const glm::vec4 bone(0.94f, 0.9f, 0.82f, 1), dark(0.1f, 0.1f, 0.12f, 1);
+    mesh::Builder b;
+    b.Add(mesh::Sphere(0.32f, 4, 10, bone), Placed({0, 0.07f, 0}, 0, {1, 1, 0.3f}));
+    b.Add(mesh::Box({0.36f, 0.2f, 0.1f}, bone), Placed({0, -0.24f, 0}, 0));
+    for (float x : {-0.12f, 0.12f}) b.Add(mesh::Sphere(0.085f, 2, 6, dark), Placed({x, 0.06f, -0.08f}, 0, {1, 1, 0.5f}));
+    for (float x : {-0.08f, 0.0f, 0.08f}) b.Add(mesh::Box({0.025f, 0.12f, 0.02f}, dark), Placed({x, -0.26f, -0.06f}, 0));
+    return b.Build();
+  }();
   return m;
 }
 }  // namespace
@@ -127,13 +174,22 @@ GameObject* AddHealthBar(Transform* parent, float height) {
   auto* fr = fill->AddComponent<MeshRenderer>();
   fr->mesh = BarFill();
   fr->unlit = true;
+  // The status slot: one picture per effect, named after the icon it stands for;
+  // the monster shows the one whose name its effect's icon carries.
   GameObject* status = NewObject("Status Effect", &bar->transform);
-  status->transform.localPosition = {0, 0.9f, 0};
-  status->transform.SetLocalEulerAngles({0, 0, 45});
+  status->transform.localPosition = {0, 1.3f, -0.1f};
+  status->transform.localScale = glm::vec3(2.2f);
   auto* sr = status->AddComponent<MeshRenderer>();
-  sr->mesh = StatusIcon();
-  sr->unlit = true;
   sr->visible = false;
+  const std::pair<const char*, MeshRef> pictures[] = {
+      {"PoisonIcon", PoisonDrop()}, {"FreezeIcon", Snowflake()}, {"DeathIcon", DeathSkull()}};
+  for (const auto& [name, shape] : pictures) {
+    GameObject* p = NewObject(name, &status->transform);
+    auto* r = p->AddComponent<MeshRenderer>();
+    r->mesh = shape;
+    r->unlit = true;
+    p->SetActive(false);
+  }
   return bar;
 }
 

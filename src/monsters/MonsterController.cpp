@@ -173,16 +173,23 @@ void MonsterController::TriggerDeath() {
   Destroy(gameObject, 1.7f);
 }
 
-void MonsterController::ShowStatus(const Sprite&, glm::vec4 tint) {
+void MonsterController::ShowStatus(const Sprite& icon, glm::vec4 tint) {
   if (!statusEffect) return;
   statusEffect->gameObject->SetActive(true);
   statusEffect->visible = true;
-  // The icon's picture is its colour here: one tinted badge over the bar.
   statusEffect->tint = tint;
+  // Where the body has a picture per effect (a child named after the icon), that one shows.
+  for (Transform* child : statusEffect->transform().children()) {
+    const bool mine = icon && child->gameObject->name == icon.name;
+    child->gameObject->SetActive(mine);
+    if (auto* r = child->gameObject->GetComponent<MeshRenderer>(); r && mine) r->tint = tint;
+  }
 }
 
 void MonsterController::HideStatus() {
-  if (statusEffect) statusEffect->visible = false;
+  if (!statusEffect) return;
+  statusEffect->visible = false;
+  for (Transform* child : statusEffect->transform().children()) child->gameObject->SetActive(false);
 }
 
 static GameObject* AttachEffect(const Prefab& prefab, Transform& parent) {

@@ -8,6 +8,7 @@
 #include "monsters/MonsterController.h"
 #include "platform/engine.h"
 #include "platform/navmesh_agent.h"
+#include "platform/mesh.h"
 #include "platform/physics.h"
 
 namespace gh {
@@ -66,6 +67,42 @@ TEST(BattleMonsters, BodySizeReachesTheAgentAndTheDetectionCapsule) {
   Transform* bar = m->transform().Find("HealthBar");
   ASSERT_NE(bar, nullptr);
   EXPECT_NEAR(bar->localScale.x * s, 1.0f, 1e-4f) << "the bar keeps its size on screen";
+}
+
+// Poison, slow and instant death each show their own picture over the bar, told
+// apart by shape (three different meshes), each in its effect's tint.
+TEST(BattleMonsters, StatusEffectsShowDistinctPictures) {
+  BattleOptions o;
+  o.seed = 1;
+  BattleRun run(o);
+  std::vector<MonsterController*> live;
+  for (int frame = 0; frame < 60 * 60 && live.size() < 3; ++frame) {
+    run.session().host.Frame();
+    live.clear();
+    for (MonsterController* c : run.session().engine.FindObjectsOfType<MonsterController>())
+      if (c->agent && !c->dead) live.push_back(c);
+  }
+  ASSERT_GE(live.size(), 3u);
+  live[0]->ApplyPoisonDoT();
+  live[1]->TemporarySpeedReduction();
+  live[2]->hitPoints = live[2]->currentHP = 1e12f;  // survives the blow, so its picture stays
+  live[2]->InstantDeath();
+  run.session().host.Frame();
+  const char* expected[3] = {"PoisonIcon", "FreezeIcon", "DeathIcon"};
+  std::set<const void*> meshes;
+  for (int i = 0; i < 3; ++i) {
+    Transform* slot = live[i]->transform().Find("HealthBar/Status Effect");
+    ASSERT_NE(slot, nullptr);
+    int shown = 0;
+    for (Transform* child : slot->children()) {
+      if (!child->gameObject->activeSelf()) continue;
+      ++shown;
+      EXPECT_EQ(child->gameObject->name, expected[i]);
+      meshes.insert(child->gameObject->GetComponent<MeshRenderer>()->mesh.get());
+    }
+    EXPECT_EQ(shown, 1) << expected[i];
+  }
+  EXPECT_EQ(meshes.size(), 3u) << "the three pictures must differ in shape";
 }
 
 }  // namespace
