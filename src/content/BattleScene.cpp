@@ -227,8 +227,10 @@ void BuildBattleScene(Scene& s) {
   GameObject* goldObj = s.CreateObject("GoldManager");
   auto* gold = goldObj->AddComponent<GoldManager>();
   gold->goldCountText = goldText;
-  // Enough for two cheap turrets on the grasslands; harder biomes start richer.
-  gold->startGoldCount = {300, 350, 400};
+  // Tuned with the career player (`gridhold balance`): a cheap turret on each
+  // of two roads plus a rope on the grasslands, so a new player's first
+  // battles are gentle; harder biomes start richer.
+  gold->startGoldCount = {600, 650, 700};
 
   AddSoundPlayer(s, BattleMusic());
   AddPopupService(s);

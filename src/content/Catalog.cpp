@@ -82,30 +82,30 @@ struct MonsterStats {
   int goldDrop;
 };
 const MonsterStats kStats[24] = {
-    {100, 10, 4},  // 0
-    {112, 11, 5},  // 1
-    {125, 12, 6},  // 2
-    {140, 13, 7},  // 3
-    {157, 15, 8},  // 4
-    {176, 16, 9},  // 5
-    {197, 18, 10},  // 6
-    {221, 19, 11},  // 7
-    {248, 21, 12},  // 8
-    {277, 24, 13},  // 9
-    {311, 26, 14},  // 10
-    {348, 29, 15},  // 11
-    {390, 31, 16},  // 12
-    {436, 35, 17},  // 13
-    {489, 38, 18},  // 14
-    {547, 42, 19},  // 15
-    {613, 46, 20},  // 16
-    {687, 51, 21},  // 17
-    {769, 56, 22},  // 18
-    {861, 61, 23},  // 19
-    {965, 67, 24},  // 20
-    {1080, 74, 25},  // 21
-    {1210, 81, 26},  // 22
-    {1355, 90, 27},  // 23
+    {80, 10, 4},  // 0
+    {88, 11, 5},  // 1
+    {97, 12, 6},  // 2
+    {106, 13, 7},  // 3
+    {117, 15, 8},  // 4
+    {129, 16, 9},  // 5
+    {142, 18, 10},  // 6
+    {156, 19, 11},  // 7
+    {171, 21, 12},  // 8
+    {189, 24, 13},  // 9
+    {207, 26, 14},  // 10
+    {228, 29, 15},  // 11
+    {251, 31, 16},  // 12
+    {276, 35, 17},  // 13
+    {304, 38, 18},  // 14
+    {334, 42, 19},  // 15
+    {368, 46, 20},  // 16
+    {404, 51, 21},  // 17
+    {445, 56, 22},  // 18
+    {489, 61, 23},  // 19
+    {538, 67, 24},  // 20
+    {592, 74, 25},  // 21
+    {651, 81, 26},  // 22
+    {716, 90, 27},  // 23
 };
 
 std::vector<std::unique_ptr<Monster>> MakeMonsters() {
@@ -125,7 +125,9 @@ std::vector<std::unique_ptr<Monster>> MakeMonsters() {
     m->AttackDamage(kStats[k].attackDamage);
     m->AttackSpeed(s.attack == Monster::AttackType::Ranged ? 0.8f : 1.0f);
     m->AttackRange(s.attack == Monster::AttackType::Ranged ? 8.0f : 5.5f);
-    m->Speed((s.air ? 5.0f : 4.0f) + 0.05f * k);
+    // Walking pace tuned with the career player: slow enough that the hardest
+    // difficulty, which doubles it, still leaves turrets time to shoot.
+    m->Speed((s.air ? 3.6f : 3.0f) + 0.04f * k);
     m->GoldDrop(kStats[k].goldDrop);
     list.push_back(std::move(m));
   }

@@ -149,8 +149,9 @@ bool AutoPlayer::OnScreen(glm::vec3 world, float margin) const {
 
 // A drag on open ground toward the point, as a thumb pans the field; the point
 // then lies near the middle of the screen (the camera stops at the field's edge).
-void AutoPlayer::QueuePanTo(glm::vec3 world) {
-  actions_.push_back([this, world] {
+void AutoPlayer::QueuePanTo(glm::vec3 world, int dragsLeft) {
+  actions_.push_back([this, world, dragsLeft] {
+    if (dragsLeft <= 0) return;  // the camera stops at the field's edge
     Camera* cam = Camera::main();
     if (!cam || OnScreen(world, 120)) return;
     glm::vec2 size = Camera::screenSize();
@@ -166,8 +167,8 @@ void AutoPlayer::QueuePanTo(glm::vec3 world) {
       drag.push_back([from, to, k] { Input::FingerMove(kFinger, from + (to - from) * (k / 6.0f)); });
     drag.push_back([to] { Input::FingerUp(kFinger, to); });
     // Far points take more than one drag.
-    drag.push_back([this, world] {
-      if (!OnScreen(world, 120)) QueuePanTo(world);
+    drag.push_back([this, world, dragsLeft] {
+      if (!OnScreen(world, 120)) QueuePanTo(world, dragsLeft - 1);
     });
     for (auto it = drag.rbegin(); it != drag.rend(); ++it) actions_.push_front(std::move(*it));
   });
@@ -340,6 +341,39 @@ void AutoPlayer::Plan() {
   }
   const bool airComing = AirComing();
   const bool canPlace = !spots_.empty() && (style_.maxTurrets < 0 || static_cast<int>(placed.size()) < style_.maxTurrets);
+
+  // A monster that stands still away from the tower is stuck where nothing
+  // reaches it: a turret goes next to it.
+  if (canPlace && Time::time >= nextStuckCheck_) {
+    nextStuckCheck_ = Time::time + 10.0;
+    std::vector<std::pair<MonsterController*, glm::vec3>> now;
+    for (MonsterController* m : Engine::Get().FindObjectsOfType<MonsterController>())
+      if (!m->dead) now.push_back({m, m->transform().position()});
+    for (auto& [m, p] : now) {
+      auto was = std::find_if(lastSeen_.begin(), lastSeen_.end(), [m = m](const auto& e) { return e.first == m; });
+      if (was == lastSeen_.end() || glm::length(was->second - p) > 1.0f || glm::length(p) < 20.0f) continue;
+      bool reached = false;
+      for (TurretController* tc : placed)
+        reached |= glm::length(tc->gameObject->transform.position() - p) < tc->attackRange - 2.0f &&
+                   (m->unitType == Monster::UnitType::Air ? HitsAir(tc->turret) : HitsGround(tc->turret));
+      if (reached) continue;
+      int kind = ChooseTurret(m->unitType == Monster::UnitType::Air, coins);
+      if (kind < 0 || coins < menu->turrets[kind]->COST()) break;
+      size_t near = 0;
+      for (size_t i = 1; i < spots_.size(); ++i)
+        if (glm::length(spots_[i].pos - p) < glm::length(spots_[near].pos - p)) near = i;
+      glm::vec3 at = spots_[near].pos;
+      TakeSpot(near);
+      ++turretsPlaced_;
+      QueuePanTo(at);
+      actions_.push_back([] { ui::EventSystem::PressByName("TurretSetupButton"); });
+      QueueTap(at);
+      actions_.push_back([kind] { ui::EventSystem::PressByName("RingButton" + std::to_string(kind)); });
+      lastSeen_ = now;
+      return;
+    }
+    lastSeen_ = now;
+  }
 
   // What the defence lacks outright comes first: a gun on each road, a sky gun
   // for flyers under way (or coming, once every road has a gun).

@@ -7,6 +7,7 @@
 
 namespace gh {
 
+class MonsterController;
 class TurretController;
 
 // The reference player: looks at the field like a person would and acts only
@@ -48,7 +49,7 @@ class AutoPlayer {
   void ChooseSpots();
   // Queues a tap at a ground point, panning the camera first when it is off screen.
   void QueueTap(glm::vec3 world);
-  void QueuePanTo(glm::vec3 world);
+  void QueuePanTo(glm::vec3 world, int dragsLeft = 4);
   void QueueRope(glm::vec3 from, glm::vec3 to);
   bool OnScreen(glm::vec3 world, float margin) const;
   size_t BestSpot(bool sky) const;
@@ -78,6 +79,8 @@ class AutoPlayer {
   int levelUps_ = 0;
   int ropesLaid_ = 0;
   double nextHeroMove_ = 0;
+  double nextStuckCheck_ = 0;
+  std::vector<std::pair<MonsterController*, glm::vec3>> lastSeen_;  // positions at the last check
 };
 
 }  // namespace gh

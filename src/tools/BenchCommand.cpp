@@ -14,6 +14,7 @@
 #include "app/Tutorial.h"
 #include "platform/files.h"
 #include "tools/BattleRun.h"
+#include "tools/CareerRun.h"
 #include "tools/GenCommand.h"
 #include "battle/GameManager.h"
 #include "battle/GoldManager.h"
@@ -163,6 +164,18 @@ void RoundTrips(nlohmann::json& out) {
   out["roundtrip_rss_mb"] = rss;
 }
 
+// One card-0, difficulty-0 career from a new profile, lobby and battles, in a
+// folder of its own. A career takes seconds, so it runs once.
+void CareerSeconds(nlohmann::json& out) {
+  CareerOptions o;
+  o.seed = 7;
+  CareerRun run(o);
+  auto t0 = Clock::now();
+  nlohmann::json doc = run.Run();
+  out["career_seconds"] = Ms(Clock::now() - t0) / 1000.0;
+  out["career_battles"] = doc["battles"].size();
+}
+
 double PeakRssMb() {
   std::ifstream status("/proc/self/status");
   std::string line;
@@ -180,8 +193,8 @@ void AddBenchCommand(CLI::App& app, int& exitCode) {
   cmd->add_flag("--json", *json, "Print one JSON document");
   auto record = std::make_shared<std::string>();
   cmd->add_option("--record", *record, "Also write the profile that the save figures use to this file");
-  cmd->add_option("--only", *only, "Comma list of parts to measure: save, generation, battle, speedup, render, roundtrips")
-      ->check(CommaListOf({"save", "generation", "battle", "speedup", "render", "roundtrips"}));
+  cmd->add_option("--only", *only, "Comma list of parts to measure: save, generation, battle, speedup, render, roundtrips, career")
+      ->check(CommaListOf({"save", "generation", "battle", "speedup", "render", "roundtrips", "career"}));
   cmd->callback([json, only, record, &exitCode] {
     auto want = [&](const char* part) { return only->empty() || ("," + *only + ",").find(std::string(",") + part + ",") != std::string::npos; };
     SetLogSink([](std::string_view) {});
@@ -216,6 +229,8 @@ void AddBenchCommand(CLI::App& app, int& exitCode) {
     if (want("render")) RenderFps(out);
     if (want("roundtrips")) RoundTrips(out);
     out["peak_rss_mb"] = PeakRssMb();
+    // Last: a career leaves the lobby's upgrades on the shared turret assets.
+    if (want("career")) CareerSeconds(out);
     if (*json) {
       std::cout << out.dump() << "\n";
     } else {

@@ -15,6 +15,7 @@
 #include "lobby/CashAndExp.h"
 #include "lobby/LobbyWidgets.h"
 #include "lobby/MainMenu.h"
+#include "monsters/MonsterController.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/time.h"
@@ -151,7 +152,17 @@ nlohmann::json CareerRun::Run(const std::function<void(const nlohmann::json&)>& 
           SkipTutorial();
           return !result.empty();
         }, kBattleFrames, player.get())) {
-      stop = "a battle did not end";
+      GameManager* gm = GameManager::instance.get();
+      int alive = 0;
+      std::string where;
+      for (MonsterController* m : Engine::Get().FindObjectsOfType<MonsterController>())
+        if (!m->dead) {
+          ++alive;
+          glm::vec3 p = m->transform().position();
+          if (where.size() < 200) where += " (" + std::to_string(int(p.x)) + "," + std::to_string(int(p.z)) + ")";
+        }
+      stop = "a battle did not end: " + Label(level) + ", wave " + std::to_string(gm ? gm->currentWave : 0) + " of " +
+             std::to_string(gm ? gm->waveCount : 0) + ", " + std::to_string(alive) + " monsters left at" + where;
       break;
     }
     GameManager* gm = GameManager::instance.get();
