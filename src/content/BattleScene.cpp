@@ -200,7 +200,11 @@ void BuildBattleScene(Scene& s) {
   std::vector<GameObject*> icons;
   for (int j = 0; j < 5; ++j) {
     GameObject* icon = UiRect("WaveIcon" + std::to_string(j), &stages->transform, {0.5f, 1}, {0, -50}, {96, 96});
-    UiImage("Frame", &icon->transform, {0.5f, 0.5f}, {0, 0}, {96, 96}, Hex(0x16222E, 0.9f), 48);
+    ui::Image* frame = UiImage("Frame", &icon->transform, {0.5f, 0.5f}, {0, 0}, {96, 96}, Hex(0x16222E, 0.9f), 48);
+    // A dark pill behind the wave number, so it reads on snow and sand as on grass.
+    // (Under the frame: the icon's own children keep their order.)
+    UiImage("NumberBack", &frame->transform(), {0.5f, 0.5f}, {0, -88}, {52, 34}, Hex(0x16222E, 0.85f), 17)
+        ->raycastTarget = false;
     GameObject* barObj = UiRect("Bar", &icon->transform, {0.5f, 0}, {0, -14}, {90, 12});
     auto* bar = barObj->AddComponent<ui::ProgressBar>();
     bar->fillColor = Hex(0xE04A3A);

@@ -445,9 +445,11 @@ GameObject* BuildFillTile(int card, int variant, Transform* parent) {
 
 const BiomeLook& BiomeLookOf(int card) {
   static const std::array<BiomeLook, kBiomeCount> looks = {{
-      {Hex(0x2F5A3C), Hex(0xF2FAEF, 0.72f), PaletteOf(0).ground, Hex(0x5E4630), 0.06f, 0.7f},
-      {Hex(0x1F3550), Hex(0xE4EEFA, 0.8f), PaletteOf(1).ground, Hex(0x6F8296), 0.05f, 0.65f},
-      {Hex(0x8A4B2A), Hex(0xFBEBC8, 0.72f), PaletteOf(2).ground, Hex(0x9C7440), 0.08f, 0.6f},
+      // The plane under the tiles has the ground's own colour, so a field still
+      // popping in (or skipped during the first wait) reads as ground, not as a bare board.
+      {Hex(0x2F5A3C), Hex(0xF2FAEF, 0.72f), PaletteOf(0).ground, PaletteOf(0).ground, 0.06f, 0.7f, PaletteOf(0).road},
+      {Hex(0x1F3550), Hex(0xE4EEFA, 0.8f), PaletteOf(1).ground, PaletteOf(1).ground, 0.05f, 0.65f, PaletteOf(1).road},
+      {Hex(0x8A4B2A), Hex(0xFBEBC8, 0.72f), PaletteOf(2).ground, PaletteOf(2).ground, 0.08f, 0.6f, PaletteOf(2).road},
   }};
   return looks[ValidCard(card)];
 }

@@ -31,6 +31,7 @@ struct BiomeLook {
   glm::vec4 planeColor;  // the plane under the tiles, seen while they pop in
   float randomization;   // chance of a random fill template
   float populated;       // chance of the graded template instead of plain ground
+  glm::vec4 roadColor;   // the road's surface
 };
 
 // Unknown cards read as card 0.

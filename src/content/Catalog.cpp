@@ -20,24 +20,26 @@ struct MonsterSpec {
 };
 
 // Kind numbers are list positions: each kind is stronger than the one before.
+// Body colours keep clear of every biome's road colour, so a monster stands out
+// on any road.
 const MonsterSpec kMonsters[24] = {
-    {"Mudling", false, Monster::AttackType::Melee, {BodyShape::Blob, 1.0f, 0x8a6a3c, 0x5a4020},
+    {"Mudling", false, Monster::AttackType::Melee, {BodyShape::Blob, 1.0f, 0x69512e, 0x5a4020},
      "A lump of wet earth that crawls toward anything warm. Slow, soft and always hungry."},
     {"Thornback", false, Monster::AttackType::Melee, {BodyShape::Beetle, 1.0f, 0x4f7d2a, 0x2e4a17},
      "A beetle with a shell of thorns. It rams walls until they give way."},
-    {"Ash Hound", false, Monster::AttackType::Melee, {BodyShape::Beast, 0.9f, 0x8c8c8c, 0x3a3a3a},
+    {"Ash Hound", false, Monster::AttackType::Melee, {BodyShape::Beast, 0.9f, 0x737373, 0x3a3a3a},
      "Quick grey hunters that run in packs and bite at the tower's stones."},
     {"Bog Croaker", false, Monster::AttackType::Ranged, {BodyShape::Blob, 1.2f, 0x3f8f6a, 0xc8d64a},
      "Spits marsh water that eats into mortar. Harder to squash than it looks."},
     {"Dusk Bat", true, Monster::AttackType::Melee, {BodyShape::Flyer, 1.0f, 0x4b3a66, 0x2a1f3a},
      "Flies over every wall. Only turrets that watch the sky can see it."},
-    {"Stone Grub", false, Monster::AttackType::Melee, {BodyShape::Serpent, 1.1f, 0x9a8f7a, 0x6b6150},
+    {"Stone Grub", false, Monster::AttackType::Melee, {BodyShape::Serpent, 1.1f, 0x696254, 0x6b6150},
      "A burrowing worm with a hide like gravel. Arrows bounce, cannons work."},
     {"Marsh Lurker", false, Monster::AttackType::Melee, {BodyShape::Beast, 1.2f, 0x2f5f4f, 0x9ccf6a},
      "Waits in the reeds, then charges. Its hide drinks poison slowly."},
-    {"Cinder Imp", true, Monster::AttackType::Ranged, {BodyShape::Flyer, 0.9f, 0xd2521e, 0xffc23a},
+    {"Cinder Imp", true, Monster::AttackType::Ranged, {BodyShape::Flyer, 0.9f, 0x863413, 0xffc23a},
      "A spark with wings and a temper. Throws embers from the air."},
-    {"Warchief", false, Monster::AttackType::Melee, {BodyShape::Brute, 1.0f, 0x7a5a2a, 0xb02a2a},
+    {"Warchief", false, Monster::AttackType::Melee, {BodyShape::Brute, 1.0f, 0x6b4f25, 0xb02a2a},
      "Leads the early raids. Tough, loud and first through any gate."},
     {"Bone Crawler", false, Monster::AttackType::Melee, {BodyShape::Beetle, 1.4f, 0xe6dcc3, 0x8a7f66},
      "Many legs, no flesh. It never stops and never tires."},
@@ -49,15 +51,15 @@ const MonsterSpec kMonsters[24] = {
      "Huge, patient and nearly deaf to pain."},
     {"Frost Wraith", true, Monster::AttackType::Ranged, {BodyShape::Flyer, 1.3f, 0xa8d8f0, 0x5a8ab0},
      "A cold wind with a face. Towers frost over where it passes."},
-    {"Dune Scorpion", false, Monster::AttackType::Melee, {BodyShape::Beetle, 1.8f, 0xc8963c, 0x7a4a1a},
+    {"Dune Scorpion", false, Monster::AttackType::Melee, {BodyShape::Beetle, 1.8f, 0x6c5120, 0x7a4a1a},
      "Its tail can split a shield. Comes out of the sand without warning."},
-    {"Ember Drake", true, Monster::AttackType::Ranged, {BodyShape::Flyer, 1.6f, 0xb0301a, 0xf08a2a},
+    {"Ember Drake", true, Monster::AttackType::Ranged, {BodyShape::Flyer, 1.6f, 0x942816, 0xf08a2a},
      "A young dragon with an old grudge. Burns from above."},
-    {"Rock Golem", false, Monster::AttackType::Melee, {BodyShape::Golem, 1.0f, 0x8a8070, 0x5a5248},
+    {"Rock Golem", false, Monster::AttackType::Melee, {BodyShape::Golem, 1.0f, 0x6a6356, 0x5a5248},
      "A hill that walks. Every hit knocks stones loose from the tower."},
     {"Shade Stalker", false, Monster::AttackType::Melee, {BodyShape::Beast, 1.7f, 0x2a2238, 0x8a4ad0},
      "Moves like smoke along the road. Hard to hit, harder to stop."},
-    {"Thunder Roc", true, Monster::AttackType::Melee, {BodyShape::Flyer, 2.0f, 0x7a6a5a, 0xf0e0a0},
+    {"Thunder Roc", true, Monster::AttackType::Melee, {BodyShape::Flyer, 2.0f, 0x685b4d, 0xf0e0a0},
      "A bird the size of a house. Its wings drown out the cannons."},
     {"Magma Brute", false, Monster::AttackType::Melee, {BodyShape::Brute, 1.7f, 0x3a2a2a, 0xff5a1a},
      "Cooled lava on the outside, fire within. Slow and relentless."},
@@ -163,6 +165,8 @@ const std::vector<Monster*>& MonsterAssets() {
   static const std::vector<Monster*> list = Pointers(owned);
   return list;
 }
+
+unsigned MonsterBodyColor(int kind) { return kind >= 0 && kind < 24 ? kMonsters[kind].look.color : 0; }
 
 const std::vector<Card*>& CardAssets() {
   static const auto owned = MakeCards();

@@ -12,5 +12,7 @@ namespace gh::content {
 // save format: never reorder, only append.
 const std::vector<Monster*>& MonsterAssets();  // 24 kinds, kind number = index
 const std::vector<Card*>& CardAssets();        // grasslands, snowlands, dunes
+// A kind's main body colour, 0xRRGGBB.
+unsigned MonsterBodyColor(int kind);
 
 }  // namespace gh::content

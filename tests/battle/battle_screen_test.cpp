@@ -62,5 +62,26 @@ TEST(BattleScreens, TheEndScreenIsOpaqueAndItsSkullsAreDrawn) {
   }
 }
 
+// White wave numbers sit on a dark backing, so they read on snow and sand.
+TEST(BattleScreens, WaveNumbersHaveADarkBacking) {
+  Session session(1);
+  session.StartBattle(1, 0, 1, 1);
+  GameManager* gm = nullptr;
+  for (int frame = 0; frame < 60 * 30 && !gm; ++frame) {
+    session.host.Frame();
+    gm = GameManager::instance.get();
+  }
+  ASSERT_NE(gm, nullptr);
+  ASSERT_FALSE(gm->waveIcons.empty());
+  for (GameObject* icon : gm->waveIcons) {
+    Transform* back = icon->transform.Find("Frame/NumberBack");
+    ASSERT_NE(back, nullptr);
+    auto* img = back->gameObject->GetComponent<ui::Image>();
+    const glm::vec4 c = img->color;
+    EXPECT_LT(0.3f * c.r + 0.59f * c.g + 0.11f * c.b, 0.25f);
+    EXPECT_GT(c.a, 0.7f);
+  }
+}
+
 }  // namespace
 }  // namespace gh

@@ -231,3 +231,24 @@ TEST_F(TilesTest, BiomesHaveTheirOwnLooks) {
 
 }  // namespace
 }  // namespace gh::content
+
+#include "content/Catalog.h"
+
+namespace gh {
+namespace {
+
+// Every monster must stand out on every biome's road: its body colour lies far
+// from the road's in colour space.
+TEST(BiomeRoads, EveryMonsterContrastsWithEveryRoad) {
+  for (int card = 0; card < content::kBiomeCount; ++card) {
+    const glm::vec3 road = glm::vec3(content::BiomeLookOf(card).roadColor) * 255.0f;
+    for (int kind = 0; kind < 24; ++kind) {
+      const unsigned c = content::MonsterBodyColor(kind);
+      const glm::vec3 body((c >> 16) & 255, (c >> 8) & 255, c & 255);
+      EXPECT_GE(glm::length(body - road), 80.0f) << "kind " << kind << " on the road of card " << card;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gh
