@@ -37,7 +37,7 @@ const MonsterSpec kMonsters[24] = {
      "A burrowing worm with a hide like gravel. Arrows bounce, cannons work."},
     {"Marsh Lurker", false, Monster::AttackType::Melee, {BodyShape::Beast, 1.2f, 0x2f5f4f, 0x9ccf6a},
      "Waits in the reeds, then charges. Its hide drinks poison slowly."},
-    {"Cinder Imp", true, Monster::AttackType::Ranged, {BodyShape::Flyer, 0.9f, 0x863413, 0xffc23a},
+    {"Cinder Imp", true, Monster::AttackType::Ranged, {BodyShape::Flyer, 0.9f, 0x3a1e10, 0xffc23a},
      "A spark with wings and a temper. Throws embers from the air."},
     {"Warchief", false, Monster::AttackType::Melee, {BodyShape::Brute, 1.0f, 0x6b4f25, 0xb02a2a},
      "Leads the early raids. Tough, loud and first through any gate."},
