@@ -712,6 +712,30 @@ TEST_F(RenderTest, AnIconSpriteIsDrawnTheFirstTimeAnImageShowsIt) {
   EXPECT_FALSE(render::RenderIconSprite("NoSuchIcon", &error));
 }
 
+TEST_F(RenderTest, ASliderDrawsItsTrackFillAndKnob) {
+  AddCamera(true, {0, 30, 0}, {90, 0, 0});
+  GameObject* canvas = AddCanvas();
+  auto* slider = AddWidget(canvas, "Volume", {960, 540}, {1200, 80})->AddComponent<ui::Slider>();
+  slider->drawn = true;
+  slider->trackColor = kBlue;
+  slider->fillColor = kRed;
+  slider->knobColor = kYellow;
+  slider->SetValueWithoutNotify(25);
+  Image img = Render();
+  render::CanvasMapping m = render::CanvasMappingFor({kW, kH});
+  auto at = [&](glm::vec2 c) {
+    glm::vec2 p = m.ToScreen(c);
+    return img.At(static_cast<int>(p.x), static_cast<int>(kH - p.y));
+  };
+  EXPECT_TRUE(Near(at({360 + 100, 540}), Bytes(kRed)));     // filled, left of the value
+  EXPECT_TRUE(Near(at({360 + 900, 540}), Bytes(kBlue)));    // the rest of the track
+  EXPECT_TRUE(Near(at({360 + 300, 540}), Bytes(kYellow)));  // the knob on the value
+  EXPECT_TRUE(Near(at({360 + 300, 540 + 90}), Bytes(kSky)));  // nothing above the knob
+  slider->drawn = false;  // content draws it: the renderer leaves it alone
+  img = Render();
+  EXPECT_TRUE(Near(at({360 + 100, 540}), Bytes(kSky)));
+}
+
 TEST(SpriteRegistry, RefusesBadPictures) {
   struct Case {
     const char* name;

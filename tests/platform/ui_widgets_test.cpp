@@ -487,3 +487,33 @@ TEST_F(StateAnimationTest, StepsReachNamedChildrenAndCanShowOrHideThem) {
 
 }  // namespace
 }  // namespace gh
+
+namespace gh {
+namespace {
+
+TEST_F(UiTest, ASliderDrawnByTheRendererTakesDragsOnItsWholeRectangle) {
+  GameObject* o = Widget("Volume", nullptr, {0.5f, 0.5f}, {0, 0}, {800, 60});
+  auto* slider = o->AddComponent<ui::Slider>();
+  std::vector<float> values;
+  slider->onValueChanged.push_back([&](float v) { values.push_back(v); });
+  const ui::Rect r = o->GetComponent<ui::RectTransform>()->WorldRect();
+  auto at = [&](float share) { return ui::EventSystem::CanvasToScreen({r.min.x + r.size().x * share, r.center().y}); };
+  // Not drawn and with no picture of its own: nothing to touch.
+  Input::FingerDown(0, at(0.25f));
+  Input::FingerUp(0, at(0.25f));
+  host.Frames(2);
+  EXPECT_TRUE(values.empty());
+  slider->drawn = true;
+  Input::FingerDown(0, at(0.25f));
+  host.Frame();
+  Input::FingerMove(0, at(0.75f));
+  host.Frame();
+  Input::FingerUp(0, at(1.5f));  // past the end: held at the maximum
+  host.Frames(2);
+  ASSERT_GE(values.size(), 2u);
+  EXPECT_NEAR(values.front(), 25, 0.5f);
+  EXPECT_NEAR(slider->value(), 100, 0.01f);
+}
+
+}  // namespace
+}  // namespace gh

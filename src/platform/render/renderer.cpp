@@ -659,6 +659,27 @@ void Renderer::DrawUiNode(const GameObject& obj, float alpha) {
         float radius = std::min(std::max(img->cornerRadius, 0.0f) * map.scale, std::min(half.x, half.y));
         PushQuad(qmin, qmax, uv0, uv1, color, center, half, radius, radial ? 1.0f : 0.0f, amount, tex ? 2.0f : 0.0f,
                  tex);
+      } else if (auto* slider = dynamic_cast<ui::Slider*>(c); slider && slider->drawn) {
+        // Track, fill up to the value, knob on the value: all rounded.
+        const float range = slider->maxValue - slider->minValue;
+        const float k = range != 0 ? std::clamp((slider->value() - slider->minValue) / range, 0.0f, 1.0f) : 0.0f;
+        const float r = std::min(half.x, half.y);
+        glm::vec4 track = slider->trackColor, fill = slider->fillColor, knob = slider->knobColor;
+        track.a *= alpha;
+        fill.a *= alpha;
+        knob.a *= alpha;
+        if (track.a > 0 && half.x > 0 && half.y > 0) PushQuad(smin, smax, {0, 0}, {0, 0}, track, center, half, r, 0, 1, 0, 0);
+        const float x = smin.x + (smax.x - smin.x) * k;
+        if (fill.a > 0 && x - smin.x > 0.5f) {
+          glm::vec2 fmax(x, smax.y);
+          PushQuad(smin, fmax, {0, 0}, {0, 0}, fill, (smin + fmax) * 0.5f, (fmax - smin) * 0.5f,
+                   std::min(r, (fmax.x - smin.x) * 0.5f), 0, 1, 0, 0);
+        }
+        const float side = (slider->knobSize > 0 ? slider->knobSize * map.scale : (smax.y - smin.y) * 1.6f) * 0.5f;
+        if (knob.a > 0 && side > 0) {
+          const glm::vec2 kc(x, center.y), kh(side);
+          PushQuad(kc - kh, kc + kh, {0, 0}, {0, 0}, knob, kc, kh, side, 0, 1, 0, 0);
+        }
       } else if (auto* bar = dynamic_cast<ui::ProgressBar*>(c)) {
         glm::vec4 back = bar->backColor, fill = bar->fillColor;
         back.a *= alpha;

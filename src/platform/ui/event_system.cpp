@@ -40,7 +40,9 @@ std::vector<GameObject*> DrawOrder() {
 
 bool TakesTouches(GameObject* o) {
   auto* g = o->GetComponent<Graphic>();
-  if (!g || !g->raycastTarget) return false;
+  auto* drawnSlider = o->GetComponent<Slider>();
+  if (drawnSlider && !drawnSlider->drawn) drawnSlider = nullptr;
+  if ((!g || !g->raycastTarget) && !drawnSlider) return false;
   for (const Transform* t = &o->transform; t; t = t->parent())
     if (auto* grp = t->gameObject->GetComponent<UIGroup>(); grp && !grp->blocksRaycasts) return false;
   return true;

@@ -107,6 +107,14 @@ class ProgressBar : public Behaviour {
 class Slider : public Behaviour {
  public:
   float minValue = 0, maxValue = 100;
+  // With `drawn`, the renderer draws the slider itself on its rectangle (a
+  // rounded track, the fill up to the value and a round knob) and the whole
+  // rectangle takes touches; otherwise content draws it from its own images.
+  bool drawn = false;
+  glm::vec4 trackColor{0.04f, 0.07f, 0.1f, 1};
+  glm::vec4 fillColor{0.23f, 0.6f, 0.29f, 1};
+  glm::vec4 knobColor{1, 1, 1, 1};
+  float knobSize = 0;  // canvas units; 0: 1.6 times the track's height
   float value() const { return value_; }
   void SetValue(float v);
   void SetValueWithoutNotify(float v);
