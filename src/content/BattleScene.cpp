@@ -231,10 +231,10 @@ void BuildBattleScene(Scene& s) {
   GameObject* goldObj = s.CreateObject("GoldManager");
   auto* gold = goldObj->AddComponent<GoldManager>();
   gold->goldCountText = goldText;
-  // Tuned with the career player (`gridhold balance`): a cheap turret on each
-  // of two roads plus a rope on the grasslands, so a new player's first
-  // battles are gentle; harder biomes start richer.
-  gold->startGoldCount = {600, 650, 700};
+  // Tuned with the career player (`gridhold balance`): two cheap turrets and
+  // ropes on the grasslands, so a new player's first battles are gentle; the
+  // snowlands and dunes scale every monster up and start richer to match.
+  gold->startGoldCount = {600, 800, 1000};
 
   AddSoundPlayer(s, BattleMusic());
   AddPopupService(s);

@@ -92,7 +92,7 @@ Prefab TowerTemplate() {
     tower->transform.Find("HealthBar")->gameObject->AddComponent<LookAtConstraint>();
     // Tuned with the career player: a few monsters that slip through cost a
     // share of it, a crowd at its foot brings it down.
-    tower->AddComponent<Tower>()->hitPoints = 5000;
+    tower->AddComponent<Tower>()->hitPoints = 6000;
     // Monsters strike what their range reaches: the whole plaza counts as the
     // tower, so a crowd at the foot of the tower can all reach it.
     if (auto* box = tower->GetComponent<BoxCollider>()) box->size = {8.0f, 9.0f, 8.0f};
