@@ -126,7 +126,9 @@ std::vector<std::unique_ptr<Monster>> MakeMonsters() {
     m->HitPoints(kStats[k].hitPoints);
     m->AttackDamage(kStats[k].attackDamage);
     m->AttackSpeed(s.attack == Monster::AttackType::Ranged ? 0.8f : 1.0f);
-    m->AttackRange(s.attack == Monster::AttackType::Ranged ? 8.0f : 5.5f);
+    // Reach to the tower's plaza: short, so that monsters strike from the plaza's
+    // edge, where turrets guarding the tower reach them, not from the next cell.
+    m->AttackRange(s.attack == Monster::AttackType::Ranged ? 4.5f : 2.5f);
     // Walking pace tuned with the career player: slow enough that the hardest
     // difficulty, which doubles it, still leaves turrets time to shoot.
     m->Speed((s.air ? 3.6f : 3.0f) + 0.04f * k);

@@ -27,6 +27,22 @@ TEST(ReferencePlayer, WinsTheFirstLevelThroughTouchesAndButtons) {
   EXPECT_GE(menu->turretControllers.size(), 1u) << "the win must come from a turret it placed";
 }
 
+// Two monsters once stood striking the tower from the next road cell, out of
+// reach of the turrets guarding the tower, and took it alone: monsters strike
+// from the plaza's edge now, where those turrets reach them.
+TEST(ReferencePlayer, LeavesNoMonsterStrikingTheTowerOutOfReach) {
+  BattleOptions o;
+  o.seed = 1;
+  o.difficulty = 1;
+  BattleRun run(o, /*autoPlay=*/true);
+  run.Run(-1);
+  nlohmann::json s = run.Summary();
+  int spawns = 0;
+  for (auto& e : s["events"]) spawns += e["type"] == "spawn";
+  EXPECT_EQ(s["result"], "VICTORY");
+  EXPECT_EQ(s["kills"], spawns);
+}
+
 // A turret placed beside a monster that has already stopped to strike the
 // tower takes it as a target: range volumes see agents that stand still.
 TEST(BattleTurrets, RangeTakesAMonsterThatStandsStrikingTheTower) {
