@@ -65,6 +65,14 @@ struct Picture {
 void RegisterCardPictures() {
   if (ui::FindSprite("Grasslands")) return;
   {
+    // The mark on every level entry: a small flag.
+    Picture p(48, 48);
+    for (auto& v : p.px) v = 0;
+    p.Box(0.22f, 0.12f, 0.3f, 0.9f, 0xDCDDE1);
+    p.Box(0.3f, 0.12f, 0.8f, 0.46f, 0xFFD24A);
+    ui::RegisterSprite("LevelIcon", p.w, p.h, std::move(p.px));
+  }
+  {
     Picture p(200, 175);
     p.Sky(0x6EC6FF, 0xCDEFFF);
     p.Disc(0.8f, 0.2f, 0.1f, 0xFFE066);

@@ -16,10 +16,10 @@
 #include "data/Card.h"
 #include "data/ModeDetails.h"
 #include "lobby/CashAndExp.h"
-#include "lobby/LobbyWidgets.h"
 #include "lobby/MainMenu.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/ui/horizontal_selector.h"
 #include "platform/ui/widgets.h"
 
 namespace gh::content {
@@ -90,7 +90,7 @@ void AddCarousel(LobbyRefs& r) {
   UiImage("Frame", &window->transform, {0.5f, 0.5f}, {0, 0}, {720, 460}, Hex(0x0F1A24, 0.8f), 30);
   GameObject* strip = UiRect("CarouselStrip", &window->transform, {0, 0.5f}, {350, 0}, {700, 440});
   auto* stripRect = strip->GetComponent<ui::RectTransform>();
-  auto* bar = strip->AddComponent<ChoiceList>();
+  auto* bar = strip->AddComponent<ui::HorizontalSelector>();
   bar->wraps = true;
   auto* win = window->AddComponent<CarouselWindow>();
   win->window = window->GetComponent<ui::RectTransform>();
@@ -107,7 +107,7 @@ void AddCarousel(LobbyRefs& r) {
     UiImage("Back", &item->transform, {0.5f, 0.5f}, {0, 0}, {680, 420}, Hex(t.color), 26);
     UiLabel("Title", &item->transform, {0.5f, 1}, {0, -80}, {640, 80}, t.title, 56, kGold);
     UiLabel("Text", &item->transform, {0.5f, 0.5f}, {0, -40}, {640, 200}, t.text, 34, kText);
-    bar->Add(t.title);
+    bar->AddItem(t.title);
     ++i;
   }
   bar->Setup();

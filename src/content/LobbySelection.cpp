@@ -6,10 +6,11 @@
 #include "content/UiKit.h"
 #include "data/Card.h"
 #include "data/ModeDetails.h"
-#include "lobby/LobbyWidgets.h"
 #include "lobby/MainMenu.h"
 #include "platform/engine.h"
 #include "platform/tween.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/state_animation.h"
 #include "platform/ui/ui_tweens.h"
 #include "platform/ui/widgets.h"
 
@@ -43,24 +44,29 @@ GameObject* Frame(const std::string& name, Transform* parent, float thickness, g
   return f;
 }
 
-// A choice with its caption between a back and a forward button.
-ChoiceList* Chooser(const std::string& name, Transform* parent, float y, const std::string& caption) {
+// A drop-down with its caption above; tapping its face opens the list.
+ui::Dropdown* Chooser(const std::string& name, Transform* parent, float y, const std::string& caption) {
   UiLabel(name + "Caption", parent, {0.5f, 0.5f}, {0, y + 44}, {420, 40}, caption, 28, Hex(0x9FB0C0));
-  GameObject* holder = UiRect(name, parent, {0.5f, 0.5f}, {0, y}, {420, 64});
-  UiImage("Back", &holder->transform, {0.5f, 0.5f}, {0, 0}, {300, 64}, Hex(0x0A121A, 0.9f), 16);
-  auto* list = holder->AddComponent<ChoiceList>();
-  list->wraps = false;
-  list->caption = UiLabel("Value", &holder->transform, {0.5f, 0.5f}, {0, 0}, {290, 60}, "", 38, kText);
-  ui::Button* prev = UiButton(name + "Prev", &holder->transform, {0, 0.5f}, {30, 0}, {64, 64}, "<", Hex(0x2E4057), 40);
-  ui::Button* next = UiButton(name + "Next", &holder->transform, {1, 0.5f}, {-30, 0}, {64, 64}, ">", Hex(0x2E4057), 40);
-  prev->AddListener([list] { list->Previous(); });
-  next->AddListener([list] { list->Next(); });
+  ui::Image* face = UiImage(name, parent, {0.5f, 0.5f}, {0, y}, {400, 64}, Hex(0x0A121A, 0.9f), 16);
+  face->gameObject->AddComponent<ui::Button>();
+  auto* list = face->gameObject->AddComponent<ui::Dropdown>();
+  list->caption = UiLabel("Value", &face->transform(), {0.5f, 0.5f}, {0, 0}, {300, 60}, "", 38, kText);
+  UiLabel("Open", &face->transform(), {1, 0.5f}, {-32, 0}, {50, 60}, "\u25BC", 26, Hex(0x9FB0C0));
+  list->visibleItems = 6;
   return list;
 }
 
-void Fade(ui::UIGroup* g, float to, float time, std::function<void()> done = {}) {
-  Tween& t = ui::FadeAlpha(g, to, time);
-  if (done) t.setOnComplete(std::move(done));
+using Step = ui::AnimationStep;
+using Prop = ui::AnimationStep::Property;
+
+Step At(const std::string& target, Prop p, float to, float duration = 0, Ease ease = Ease::Linear) {
+  Step s;
+  s.target = target;
+  s.property = p;
+  s.to = glm::vec4(to);
+  s.duration = duration;
+  s.ease = ease;
+  return s;
 }
 
 void AddCard(LobbyRefs& refs, Transform* screen, int i) {
@@ -74,8 +80,7 @@ void AddCard(LobbyRefs& refs, Transform* screen, int i) {
   GameObject* hit = UiRect("Card" + std::to_string(i) + "Button", &card->transform, {0.5f, 0.5f}, {0, 0}, {540, 760});
   hit->AddComponent<ui::Image>()->color = Hex(0xFFFFFF, 0.0f);
   hit->AddComponent<ui::Button>()->AddListener([modes, i] { modes->CardOpen(i); });
-  GameObject* highlight = Frame("Highlight", &card->transform, 10, kGold);
-  highlight->SetActive(false);
+  Frame("Highlight", &card->transform, 10, kGold)->SetActive(false);
 
   UiLabel("Name", &card->transform, {0.5f, 1}, {0, -36}, {500, 64}, kCardTitles[i], 46, Hex(0xFFFFFF));
 
@@ -98,9 +103,9 @@ void AddCard(LobbyRefs& refs, Transform* screen, int i) {
 
   // Difficulty and level, usable while the card is open.
   GameObject* details = UiRect("Details", &card->transform, {0.5f, 0.5f}, {0, -200}, {540, 260});
-  ui::UIGroup* detailsGroup = UiGroup(details, 0.35f, false);
-  ChoiceList* difficulty = Chooser("Card" + std::to_string(i) + "Difficulty", &details->transform, 50, "Difficulty");
-  for (const char* d : {"Easy", "Normal", "Hard"}) difficulty->Add(d);
+  UiGroup(details, 0.35f, false);
+  ui::Dropdown* difficulty = Chooser("Card" + std::to_string(i) + "Difficulty", &details->transform, 50, "Difficulty");
+  difficulty->AddItems({"Easy", "Normal", "Hard"});
   difficulty->Setup();
   modes->dropDowns[i] = difficulty;
   modes->levelSelector[i] = Chooser("Card" + std::to_string(i) + "Level", &details->transform, -50, "Level");
@@ -117,20 +122,12 @@ void AddCard(LobbyRefs& refs, Transform* screen, int i) {
     (*slots)[k] = slot;
   }
 
-  auto* anim = card->AddComponent<ScreenStates>();
-  GameObject* cardObj = card;
-  anim->states["SelectOpen"] = [cardObj, highlight, detailsGroup] {
-    highlight->SetActive(true);
-    detailsGroup->interactable = detailsGroup->blocksRaycasts = true;
-    Fade(detailsGroup, 1, 0.2f);
-    Engine::Get().tweens().Scale(cardObj, glm::vec3(1.05f), 0.2f).setEase(Ease::OutBack);
-  };
-  anim->states["SelectClose"] = [cardObj, highlight, detailsGroup] {
-    highlight->SetActive(false);
-    detailsGroup->interactable = detailsGroup->blocksRaycasts = false;
-    Fade(detailsGroup, 0.35f, 0.2f);
-    Engine::Get().tweens().Scale(cardObj, glm::vec3(1.0f), 0.2f);
-  };
+  // Open: framed, a little larger, its choices usable. Closed: the reverse.
+  auto* anim = card->AddComponent<ui::StateAnimator>();
+  anim->AddState("SelectOpen", {{At("Highlight", Prop::Active, 1), At("Details", Prop::Interactable, 1),
+                                 At("Details", Prop::Alpha, 1, 0.2f), At("", Prop::Scale, 1.05f, 0.2f, Ease::OutBack)}});
+  anim->AddState("SelectClose", {{At("Highlight", Prop::Active, 0), At("Details", Prop::Interactable, 0),
+                                  At("Details", Prop::Alpha, 0.35f, 0.2f), At("", Prop::Scale, 1, 0.2f)}});
   modes->cardAnimations[i] = anim;
 }
 
@@ -138,10 +135,9 @@ void AddCard(LobbyRefs& refs, Transform* screen, int i) {
 
 void BuildSelectionScreen(LobbyRefs& refs) {
   ModeDetails* modes = refs.modes;
-  MainMenu* menu = refs.menu;
   GameObject* screen = UiRect("SelectionScreen", refs.canvas, {0.5f, 0.5f}, {0, 0}, {0, 0});
   screen->GetComponent<ui::RectTransform>()->Stretch();
-  ui::UIGroup* group = UiGroup(screen, 0, false);
+  UiGroup(screen, 0, false);
   UiImage("Back", &screen->transform, {0.5f, 0.5f}, {0, 0}, {4000, 2000}, Hex(0x16222E), 0)->raycastTarget = true;
   UiLabel("Title", &screen->transform, {0.5f, 1}, {0, -70}, {1200, 100}, "CHOOSE A MODE", 70, kGold);
   for (int i = 0; i < 3; ++i) AddCard(refs, &screen->transform, i);
@@ -154,25 +150,15 @@ void BuildSelectionScreen(LobbyRefs& refs) {
   start->AddListener([modes] { modes->LoadLevel(); });
   screen->SetActive(false);
 
-  auto* anim = screen->AddComponent<ScreenStates>();
-  GameObject* screenObj = screen;
-  anim->states["ScreenIn"] = [screenObj, group, menu] {
-    screenObj->SetActive(true);
-    group->interactable = group->blocksRaycasts = true;
-    Fade(group, 1, 0.3f);
-    if (menu->lobby) {
-      menu->lobby->interactable = false;
-      Fade(menu->lobby, 0, 0.3f);
-    }
-  };
-  anim->states["ScreenOut"] = [screenObj, group, menu] {
-    group->interactable = group->blocksRaycasts = false;
-    Fade(group, 0, 0.25f, [screenObj] { screenObj->SetActive(false); });
-    if (menu->lobby) {
-      menu->lobby->interactable = true;
-      Fade(menu->lobby, 1, 0.25f);
-    }
-  };
+  // The screen and the home screen cross-fade; the animator sits on the
+  // canvas, which holds both.
+  auto* anim = refs.canvas->gameObject->AddComponent<ui::StateAnimator>();
+  anim->AddState("ScreenIn", {{At("SelectionScreen", Prop::Active, 1), At("SelectionScreen", Prop::Interactable, 1),
+                               At("SelectionScreen", Prop::Alpha, 1, 0.3f), At("Lobby", Prop::Interactable, 0),
+                               At("Lobby", Prop::Alpha, 0, 0.3f)}});
+  anim->AddState("ScreenOut", {{At("SelectionScreen", Prop::Interactable, 0), At("SelectionScreen", Prop::Alpha, 0, 0.25f),
+                                At("SelectionScreen", Prop::Active, 0, 0.25f), At("Lobby", Prop::Interactable, 1),
+                                At("Lobby", Prop::Alpha, 1, 0.25f)}});
   modes->selectionScreen = anim;
 }
 

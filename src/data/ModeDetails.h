@@ -5,17 +5,17 @@
 #include "platform/prefab.h"
 
 namespace gh::ui {
+class Dropdown;
 class Image;
 class Label;
+class StateAnimator;
 }  // namespace gh::ui
 
 namespace gh {
 
 class Card;
 class CashAndExp;
-class ChoiceList;
 class GameObject;
-class ScreenStates;
 
 // The lobby's mode selection. Its statics are the play selection the lobby
 // hands to the battle: process-wide, never saved. The screen's behaviour is in
@@ -34,10 +34,10 @@ class ModeDetails : public Behaviour {
   // Level number 1..50 of a main/sub pair.
   static int LevelNumber(int main, int sub) { return (main - 1) * 10 + sub; }
 
-  ScreenStates* selectionScreen = nullptr;
+  ui::StateAnimator* selectionScreen = nullptr;
   std::array<Card*, 3> cards{};
-  std::array<ScreenStates*, 3> cardAnimations{};
-  std::array<ChoiceList*, 3> dropDowns{};
+  std::array<ui::StateAnimator*, 3> cardAnimations{};
+  std::array<ui::Dropdown*, 3> dropDowns{};
   std::array<ui::Image*, 5> card1{};
   std::array<ui::Image*, 5> card2{};
   std::array<ui::Image*, 5> card3{};
@@ -45,7 +45,7 @@ class ModeDetails : public Behaviour {
   // Each type picture's first child named "Outline" is its outline effect.
   std::array<ui::Image*, 3> types{};
   std::array<ui::Label*, 3> progress{};
-  std::array<ChoiceList*, 3> levelSelector{};
+  std::array<ui::Dropdown*, 3> levelSelector{};
   CashAndExp* cashAndExp = nullptr;
   Sprite selectionIcon;
 

@@ -49,10 +49,4 @@ void ChoiceList::Refresh() {
   if (caption) caption->text = ShownText();
 }
 
-void ScreenStates::Play(const std::string& name) {
-  current_ = name;
-  auto it = states.find(name);
-  if (it != states.end() && it->second) it->second();
-}
-
 }  // namespace gh

@@ -1,7 +1,6 @@
 #pragma once
-// Stand-ins for the engine's drop-down, horizontal selector and named
-// animation states, which are not in the widget set yet. Kept tiny so the
-// lobby can move onto the real widgets by a rename.
+// A small list of choices, still behind the equipment's turret selector until
+// it moves onto the engine's horizontal selector.
 #include <functional>
 #include <map>
 #include <string>
@@ -44,18 +43,6 @@ class ChoiceList : public Behaviour {
 
  private:
   void Refresh();
-};
-
-// Named animation states of a UI object, each authored in content as a
-// tween sequence ("ScreenIn", "SelectOpen" ...).
-class ScreenStates : public Component {
- public:
-  std::map<std::string, std::function<void()>> states;
-  void Play(const std::string& name);
-  const std::string& current() const { return current_; }
-
- private:
-  std::string current_;
 };
 
 }  // namespace gh

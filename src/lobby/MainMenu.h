@@ -10,6 +10,8 @@
 
 namespace gh::ui {
 class Button;
+class HorizontalSelector;
+class StateAnimator;
 class Image;
 class Label;
 class RectTransform;
@@ -25,7 +27,6 @@ class Card;
 class ChoiceList;
 class ModeDetails;
 class Monster;
-class ScreenStates;
 class Turret;
 class Tutorial;
 
@@ -54,7 +55,7 @@ class MainMenu : public Behaviour {
   ModeDetails* modeDetails = nullptr;
 
   // Info carousel.
-  ChoiceList* infoBar = nullptr;
+  ui::HorizontalSelector* infoBar = nullptr;
   ui::RectTransform* selectorSlider = nullptr;
   RoutineHandle selectorRoutine;
   ui::Button* nextButton = nullptr;

@@ -1,9 +1,9 @@
 // The lobby's sliding info strip: it steps by itself every 10 s while the
 // lobby panel is fully shown, and by its two buttons.
-#include "lobby/LobbyWidgets.h"
 #include "lobby/MainMenu.h"
 #include "platform/engine.h"
 #include "platform/tween.h"
+#include "platform/ui/horizontal_selector.h"
 #include "platform/ui/widgets.h"
 
 namespace gh {
@@ -41,8 +41,8 @@ void MainMenu::SelectorMoveRight() {
   if (!infoBar || !selectorSlider || infoBar->count() == 0) return;
   const float x = selectorSlider->anchoredPosition.x;
   const int n = infoBar->count();
-  infoBar->Next();
-  if (infoBar->index != 0)
+  infoBar->Forward();
+  if (infoBar->index() != 0)
     Slide(selectorSlider, false, 0, x - kCarouselStep);
   else
     Slide(selectorSlider, true, x + kCarouselStep * n, x + kCarouselStep * (n - 1));
@@ -55,7 +55,7 @@ void MainMenu::SelectorMoveLeft() {
   const float x = selectorSlider->anchoredPosition.x;
   const int n = infoBar->count();
   infoBar->Previous();
-  const int i = infoBar->index;
+  const int i = infoBar->index();
   if (i == n - 1)
     Slide(selectorSlider, true, x - kCarouselStep * n, x - kCarouselStep * i);
   else

@@ -87,6 +87,9 @@ void MainMenu::Start() {
     if (!modeDetails->cashAndExp) modeDetails->cashAndExp = cashAndExp;
   }
   StartSelectorRoutine();
+  // The two buttons with shaped pictures take touches only on the picture.
+  if (upperButton) upperButton->alphaHitThreshold = 0.1f;
+  if (lowerButton) lowerButton->alphaHitThreshold = 0.1f;
   if (monsterContent) {
     bookAnimation = monsterContent->GetComponent<ui::StateAnimator>();
     monsterBookCG = monsterContent->GetComponent<ui::UIGroup>();

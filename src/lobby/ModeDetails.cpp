@@ -10,9 +10,10 @@
 #include "data/Card.h"
 #include "defenders/Turret.h"
 #include "lobby/CashAndExp.h"
-#include "lobby/LobbyWidgets.h"
 #include "lobby/MainMenu.h"
 #include "platform/object.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/state_animation.h"
 #include "platform/ui/widgets.h"
 
 namespace gh {
@@ -59,13 +60,12 @@ void ModeDetails::SetupModeDetails() {
       if (auto* rect = type->gameObject->GetComponent<ui::RectTransform>()) rect->sizeDelta = {400, 350};
     }
     if (progress[i]) progress[i]->text = "Progress: " + General(card->Progress()) + "%";
-    if (ChoiceList* list = levelSelector[i]) {
-      list->Clear();
+    if (ui::Dropdown* list = levelSelector[i]) {
+      list->ClearItems();
       for (int m = card->MainLevel(); m >= 1; --m) {
-        for (int s = (m == card->MainLevel() ? card->SubLevel() : 10); s >= 1; --s) {
-          list->Add(std::to_string(m) + "-" + std::to_string(s), selectionIcon);
-          list->items.back().onSelect.push_back([this] { PlayLevelSelectorSound(); });
-        }
+        for (int s = (m == card->MainLevel() ? card->SubLevel() : 10); s >= 1; --s)
+          list->AddItem(std::to_string(m) + "-" + std::to_string(s), selectionIcon)
+              .onSelect.push_back([this] { PlayLevelSelectorSound(); });
       }
       list->Setup();
     }
@@ -127,11 +127,11 @@ void ModeDetails::LoadLevel() {
     return;
   }
   const int open = currentCardOpen;
-  difficultySelected = dropDowns[open] ? dropDowns[open]->index : 0;
+  difficultySelected = dropDowns[open] ? dropDowns[open]->value() : 0;
   SFX::Cue(WINDOW_BTN);
   THEPLAYERLEVEL = PlayerLevel(cashAndExp);
   // The chosen entry reads "main-sub".
-  const std::string chosen = levelSelector[open] ? levelSelector[open]->ShownText() : std::string();
+  const std::string chosen = levelSelector[open] ? levelSelector[open]->selectedText() : std::string();
   const size_t dash = chosen.find('-');
   if (dash != std::string::npos) {
     mainLevel = std::stoi(chosen.substr(0, dash));

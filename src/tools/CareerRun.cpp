@@ -19,6 +19,7 @@
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/time.h"
+#include "platform/ui/dropdown.h"
 #include "platform/ui/event_system.h"
 #include "tools/AutoPlayer.h"
 #include "tools/LobbyPlayer.h"
@@ -128,8 +129,8 @@ nlohmann::json CareerRun::Run(const std::function<void(const nlohmann::json&)>& 
     ui::EventSystem::PressByName("Card" + std::to_string(card) + "Button");
     FramesUntil(session, [] { return false; }, 2);
     if (ModeDetails* modes = lobby.modeDetails) {
-      if (ChoiceList* d = modes->dropDowns[card]) d->Select(difficulty);
-      if (ChoiceList* l = modes->levelSelector[card]) l->Select(0);  // the furthest level
+      if (ui::Dropdown* d = modes->dropDowns[card]) d->Select(difficulty);
+      if (ui::Dropdown* l = modes->levelSelector[card]) l->Select(0);  // the furthest level
     }
     kills.clear();
     spawned.clear();

@@ -24,7 +24,10 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/tween.h"
+#include "platform/ui/dropdown.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/horizontal_selector.h"
+#include "platform/ui/state_animation.h"
 #include "platform/ui/widgets.h"
 #include "tools/Session.h"
 
@@ -99,7 +102,7 @@ class LobbyTest : public ::testing::Test {
   ModeDetails& modes() { return *menu().modeDetails; }
   std::vector<std::string> LevelList(int card) {
     std::vector<std::string> out;
-    for (auto& item : modes().levelSelector[card]->items) out.push_back(item.text);
+    for (auto& item : modes().levelSelector[card]->items()) out.push_back(item.text);
     return out;
   }
   bool FileExists() const { return std::filesystem::exists(SaveSystem::path); }

@@ -38,7 +38,7 @@ TEST_P(LevelListTest, ListsEveryLevelNewestFirst) {
   ASSERT_EQ(list.size(), c.count);
   EXPECT_EQ(std::vector<std::string>(list.begin(), list.begin() + c.head.size()), c.head);
   EXPECT_EQ(list.back(), "1-1");
-  EXPECT_EQ(modes().levelSelector[0]->ShownText(), c.head.front());  // opens on the furthest level
+  EXPECT_EQ(modes().levelSelector[0]->selectedText(), c.head.front());  // opens on the furthest level
   EXPECT_EQ(modes().progress[0]->text, c.progress);
 }
 
@@ -68,15 +68,15 @@ TEST_F(ModeSelectionTest, PlayWithNoTurretEquippedIsRefused) {
                         "You need atleast one turret equipped before continuing\n<size=75%> Tip: equip them from the "
                         "equipment tab"});
   EXPECT_EQ(CountCue(ERROR_BTN), 1);
-  EXPECT_NE(modes().selectionScreen->current(), "ScreenIn");
-  EXPECT_FALSE(modes().selectionScreen->gameObject->activeSelf());
+  EXPECT_NE(modes().selectionScreen->state(), "ScreenIn");
+  EXPECT_FALSE(modes().selectionScreen->gameObject->Find("SelectionScreen")->activeSelf());
 }
 
 TEST_F(ModeSelectionTest, ALockedCardAndStartingWithNoCardAreRefused) {
   Profile(1, 0, 1, 1, {0, 1, 2});
   ASSERT_TRUE(Press("PlayButton"));
   RunSeconds(0.5);
-  EXPECT_EQ(modes().selectionScreen->current(), "ScreenIn");
+  EXPECT_EQ(modes().selectionScreen->state(), "ScreenIn");
   // Three equipped turrets fill slots 0 to 2 on every card.
   for (auto* slots : {&modes().card1, &modes().card2, &modes().card3})
     for (int k = 0; k < 5; ++k) EXPECT_EQ((*slots)[k]->gameObject->activeSelf(), k < 3) << k;
@@ -100,11 +100,16 @@ TEST_F(ModeSelectionTest, StartingALevelWritesThePlaySelection) {
   ASSERT_TRUE(Press("PlayButton"));
   ASSERT_TRUE(Press("Card2Button"));
   EXPECT_EQ(ModeDetails::currentCardOpen, 2);
-  EXPECT_EQ(modes().cardAnimations[2]->current(), "SelectOpen");
-  ASSERT_TRUE(Press("Card2DifficultyNext"));
-  ASSERT_TRUE(Press("Card2DifficultyNext"));
-  while (modes().levelSelector[2]->ShownText() != "1-7") ASSERT_TRUE(Press("Card2LevelNext"));
-  EXPECT_EQ(CountCue(TWEEN_OPEN_TURRET), 17);  // one per level chosen
+  EXPECT_EQ(modes().cardAnimations[2]->state(), "SelectOpen");
+  ASSERT_TRUE(Press("Card2Difficulty"));
+  ASSERT_TRUE(Press("Card2DifficultyItem2"));
+  EXPECT_EQ(modes().dropDowns[2]->selectedText(), "Hard");
+  // 1-7 is entry 17 of 3-4, 3-3, ...: page down to it.
+  ASSERT_TRUE(Press("Card2Level"));
+  while (!ui::EventSystem::PressByName("Card2LevelItem17")) ASSERT_TRUE(Press("Card2LevelDown"));
+  Frames(1);
+  EXPECT_EQ(modes().levelSelector[2]->selectedText(), "1-7");
+  EXPECT_EQ(CountCue(TWEEN_OPEN_TURRET), 1);  // the level chosen
   cash().PlayerCash(4242);
   ASSERT_TRUE(Press("StartButton"));
   EXPECT_EQ(ModeDetails::difficultySelected, 2);
@@ -124,14 +129,14 @@ TEST_F(ModeSelectionTest, OpeningAnotherCardClosesTheFirst) {
   ASSERT_TRUE(Press("PlayButton"));
   ASSERT_TRUE(Press("Card0Button"));
   ASSERT_TRUE(Press("Card1Button"));
-  EXPECT_EQ(modes().cardAnimations[0]->current(), "SelectClose");
-  EXPECT_EQ(modes().cardAnimations[1]->current(), "SelectOpen");
+  EXPECT_EQ(modes().cardAnimations[0]->state(), "SelectClose");
+  EXPECT_EQ(modes().cardAnimations[1]->state(), "SelectOpen");
   ASSERT_TRUE(Press("SelectionBackButton"));
-  EXPECT_EQ(modes().selectionScreen->current(), "ScreenOut");
-  EXPECT_EQ(modes().cardAnimations[1]->current(), "SelectClose");
+  EXPECT_EQ(modes().selectionScreen->state(), "ScreenOut");
+  EXPECT_EQ(modes().cardAnimations[1]->state(), "SelectClose");
   EXPECT_EQ(ModeDetails::currentCardOpen, 1);
   RunSeconds(0.5);
-  EXPECT_FALSE(modes().selectionScreen->gameObject->activeSelf());
+  EXPECT_FALSE(modes().selectionScreen->gameObject->Find("SelectionScreen")->activeSelf());
   EXPECT_EQ(menu().lobby->alpha, 1.0f);
 }
 
