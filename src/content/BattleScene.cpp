@@ -234,7 +234,7 @@ void BuildBattleScene(Scene& s) {
   // Tuned with the career player (`gridhold balance`): two cheap turrets and
   // ropes on the grasslands, so a new player's first battles are gentle; the
   // snowlands and dunes scale every monster up and start richer to match.
-  gold->startGoldCount = {600, 800, 1000};
+  gold->startGoldCount = {800, 1000, 1200};
 
   AddSoundPlayer(s, BattleMusic());
   AddPopupService(s);
