@@ -5,6 +5,7 @@
 
 #include "platform/log.h"
 #include "tools/CareerRun.h"
+#include "tools/CliOptions.h"
 
 namespace gh {
 
@@ -14,7 +15,7 @@ void AddCareerCommand(CLI::App& app, int& exitCode) {
   auto json = std::make_shared<bool>(false);
   cmd->add_option("--card", o->card, "Mode card: 0 grasslands, 1 snowlands, 2 dunes");
   cmd->add_option("--difficulty", o->difficulty, "Difficulty 0-2 (2 is the hardest)");
-  cmd->add_option("--seed", o->seed, "Seed of the random generator");
+  AddSeedOption(cmd, o->seed);
   cmd->add_option("--data-dir", o->dataDir, "Folder for the career's save file (default: a fresh temporary one)");
   cmd->add_option("--attempts", o->maxAttempts, "Attempts at one level before the career gives up (1-20)");
   cmd->add_flag("--json", *json, "Print one JSON document");

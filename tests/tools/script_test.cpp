@@ -203,6 +203,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLine,
                                            BadArgs{"sim --seed 18446744073709551616", "--seed"},
                                            BadArgs{"sim --level +1-+1", "--level"}, BadArgs{"sim --level 01-010", "--level"},
                                            BadArgs{"shot --script / --out x.png", "--script"},
+                                           BadArgs{"sim --card 0 --script /no/such/file", "--script"},
+                                           BadArgs{"career --seed -1", "--seed"},
                                            BadArgs{"bench --only nothing", "--only"},
                                            BadArgs{"bench --only save,,render", "--only"},
                                            BadArgs{"save dump /no/such/player.save", "/no/such/player.save"}));
