@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: play test build bootstrap fuzz clean balance sanitize sanitize-build soak crashtest
+.PHONY: play test build bootstrap fuzz clean balance sanitize sanitize-build soak crashtest web serve-web
 
 bootstrap:
 	@scripts/bootstrap
@@ -53,5 +53,25 @@ CRASHES ?= 1000
 crashtest: build
 	GRIDHOLD_CRASHES=$(CRASHES) $(BUILD_DIR)/test_data --gtest_filter='SaveCrash.*'
 
+
+# The browser build: build-web/ is the page (index.html, the wasm, the scripts).
+# Emscripten's tools are Node.js programs that look for Debian's node modules.
+WEB_CMAKE_DIR ?= build-web-cmake
+WEB_HOST ?= 127.0.0.1
+WEB_PORT ?= 8080
+web serve-web test-web: export NODE_PATH := /usr/share/nodejs
+
+web/node_modules/.package-lock.json: web/package.json web/package-lock.json
+	@cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --silent
+
+web:
+	@scripts/bootstrap web
+	@$(MAKE) --no-print-directory web/node_modules/.package-lock.json
+	@emcmake cmake -S . -B $(WEB_CMAKE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(WEB_CMAKE_DIR) -j $(JOBS)
+
+serve-web: web
+	node scripts/serve-web.mjs --dir build-web --host $(WEB_HOST) --port $(WEB_PORT)
+
 clean:
-	rm -rf $(BUILD_DIR) build-fuzz $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) build-fuzz $(SANITIZE_DIR) build-web $(WEB_CMAKE_DIR)

@@ -43,11 +43,14 @@ bool WriteAll(int fd, const uint8_t* p, size_t n) {
 }
 
 // Makes the rename itself survive a power cut; a failure here loses nothing.
+// The host learns the folder changed (the browser copies it to its storage).
 void SyncFolder(const std::filesystem::path& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+  files::PersistentDataWritten();
 }
 
 // Renames `from` to `to` unless something is already at `to`.

@@ -3,10 +3,36 @@
 #include <cstdlib>
 #include <system_error>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 namespace gh::files {
 namespace {
 std::filesystem::path g_dir;
-}
+
+#ifdef __EMSCRIPTEN__
+// One copy to IndexedDB at a time; a save during a copy asks for one more.
+EM_JS(void, GhSyncDataFolder, (), {
+  var s = Module.ghDataSync || (Module.ghDataSync = {busy: false, again: false, done: 0, failed: 0});
+  if (s.busy) { s.again = true; return; }
+  s.busy = true;
+  FS.syncfs(false, function(err) {
+    s.busy = false;
+    if (err) { s.failed++; console.warn("Saving to the browser's storage failed: " + err); }
+    else s.done++;
+    if (s.again) { s.again = false; _gh_sync_data_folder_again(); }
+  });
+});
+#endif
+}  // namespace
+
+#ifdef __EMSCRIPTEN__
+extern "C" EMSCRIPTEN_KEEPALIVE void gh_sync_data_folder_again() { GhSyncDataFolder(); }
+void PersistentDataWritten() { GhSyncDataFolder(); }
+#else
+void PersistentDataWritten() {}
+#endif
 
 void SetPersistentDataPath(const std::filesystem::path& dir) { g_dir = dir; }
 

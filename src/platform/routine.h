@@ -1,10 +1,25 @@
 #pragma once
 // Timed routines as C++20 coroutines. Every coroutine type the game uses comes
 // through this header.
-#include <coroutine>
 #include <functional>
 #include <memory>
 #include <utility>
+
+// GCC and newer libc++ have <coroutine>; the libc++ of the browser toolchain only
+// the experimental one, with the same names.
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace gh::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+}  // namespace gh::coro
+#else
+#include <experimental/coroutine>
+namespace gh::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace gh::coro
+#endif
 
 namespace gh {
 
@@ -24,13 +39,13 @@ class Routine {
  public:
   struct promise_type {
     RoutineState state;
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : handle_(h) {}

@@ -1,6 +1,8 @@
 #include "platform/render/gl.h"
 
+#ifndef __EMSCRIPTEN__
 #include <SDL2/SDL.h>
+#endif
 
 namespace gh::render::gl {
 
@@ -8,6 +10,14 @@ namespace gh::render::gl {
 GH_GL_FUNCTIONS(GH_GL_DEFINE)
 #undef GH_GL_DEFINE
 
+#ifdef __EMSCRIPTEN__
+bool Load(std::string*) {
+#define GH_GL_LOAD(name, symbol) name = &::symbol;
+  GH_GL_FUNCTIONS(GH_GL_LOAD)
+#undef GH_GL_LOAD
+  return true;
+}
+#else
 bool Load(std::string* error) {
 #define GH_GL_LOAD(name, symbol)                                                       \
   name = reinterpret_cast<decltype(&::symbol)>(SDL_GL_GetProcAddress(#symbol));        \
@@ -19,5 +29,6 @@ bool Load(std::string* error) {
 #undef GH_GL_LOAD
   return true;
 }
+#endif
 
 }  // namespace gh::render::gl

@@ -1,12 +1,17 @@
 #pragma once
-// GL entry points, loaded at run time through SDL (no GL library is linked).
-// Internal to src/platform/render: nothing outside this folder includes it.
+// GL entry points, loaded at run time through SDL (no GL library is linked);
+// in the browser they are WebGL2's own. Internal to src/platform/render:
+// nothing outside this folder includes it.
 #include <string>
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #ifndef GL_GLEXT_PROTOTYPES
 #define GL_GLEXT_PROTOTYPES 1
 #endif
 #include <SDL2/SDL_opengl.h>
+#endif
 
 namespace gh::render::gl {
 

@@ -6,7 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
+#ifndef __EMSCRIPTEN__
 #include <SDL2/SDL.h>
+#endif
 #include <glm/glm.hpp>
 
 #include "platform/render/gl.h"
@@ -117,6 +119,7 @@ class Renderer {
   int iconWidth_ = 0, iconHeight_ = 0;
 };
 
+#ifndef __EMSCRIPTEN__
 // A window with a GL context (3.3 core, or GLES 3.0 when that fails) and its renderer.
 struct GlWindow {
   SDL_Window* window = nullptr;
@@ -139,6 +142,7 @@ GlWindow* HostWindow();
 // The renderer of the host window, or of the hidden context (made on demand);
 // its context is made current.
 Renderer* AcquireRenderer(std::string* error);
+#endif
 // Records the stats of a frame drawn by the window host.
 void NoteFrameStats(const RenderStats& s);
 

@@ -1,0 +1,176 @@
+// The game's entry in the browser: the page's data folder, the lobby first,
+// frames on the browser's clock. The page (and its tests) read the game
+// through the few calls at the end.
+#include <emscripten/emscripten.h>
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Tutorial.h"
+#include "battle/GameManager.h"
+#include "battle/GoldManager.h"
+#include "battle/Tower.h"
+#include "content/Scenes.h"
+#include "data/ModeDetails.h"
+#include "data/PlayerData.h"
+#include "data/SaveSystem.h"
+#include "generation/ProceduralGeneration.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/render/render.h"
+#include "platform/ui/widgets.h"
+#include "platform/ui/event_system.h"
+#include "platform/web/web_audio.h"
+#include "platform/web/web_host.h"
+
+namespace gh {
+namespace {
+
+// The page mounts its storage here before the program starts.
+constexpr const char* kDataFolder = "/data";
+
+Engine* g_engine = nullptr;
+web::WebHost* g_host = nullptr;
+int g_backgroundSignals = 0;
+
+nlohmann::json ScreenPoint(glm::vec2 pixels) {
+  double k = g_host ? g_host->devicePixelRatio() : 1.0;
+  return {{"x", pixels.x / k}, {"y", pixels.y / k}};
+}
+
+nlohmann::json Profile() {
+  PlayerData data;
+  std::string reason;
+  auto result = SaveSystem::ReadRecord(SaveSystem::Path(), data, &reason);
+  if (result != SaveSystem::ReadResult::Ok) return nullptr;
+  return {{"playerCash", data.playerCash}, {"playerEXP", data.playerEXP}, {"playerLVL", data.playerLVL}};
+}
+
+nlohmann::json State() {
+  nlohmann::json s = nlohmann::json::object();
+  s["ready"] = g_engine != nullptr;
+  if (!g_engine) return s;
+  s["scene"] = g_engine->activeScene().buildIndex;
+  s["timeScale"] = Time::timeScale;
+  s["gameTime"] = Time::time;
+  s["tutorialOn"] = Tutorial::tutorialOn;
+  glm::ivec2 size = Camera::screenSize();
+  s["screen"] = {{"width", size.x}, {"height", size.y}};
+  if (g_host) {
+    s["devicePixelRatio"] = g_host->devicePixelRatio();
+    const web::FrameTiming& t = g_host->timing();
+    s["frames"] = t.frames;
+    s["framesPerSecond"] = t.framesPerSecond;
+    s["stepMs"] = t.stepMs;
+    s["drawMs"] = t.drawMs;
+  }
+  s["backgroundSignals"] = g_backgroundSignals;
+  if (Camera* cam = Camera::main()) {
+    glm::vec3 p = cam->transform().position();
+    s["camera"] = {{"x", p.x}, {"y", p.y}, {"z", p.z}, {"orthographicSize", cam->orthographicSize}};
+  }
+  if (GoldManager* gold = GoldManager::instance.get()) s["coins"] = gold->GoldCount;
+  if (auto* tower = g_engine->FindObjectOfType<Tower>()) s["towerHP"] = tower->currentHP;
+  s["turrets"] = g_engine->FindGameObjectsWithTag("Turret").size();
+  s["battleRunning"] = GameManager::instance.get() != nullptr;
+  s["level"] = {{"card", ModeDetails::currentCardOpen}, {"main", ModeDetails::mainLevel}, {"sub", ModeDetails::subLevel}};
+  s["profile"] = Profile();
+  return s;
+}
+
+// Where a visible widget's centre shows on the page, in CSS pixels.
+nlohmann::json Widget(const std::string& name) {
+  if (!g_engine) return nullptr;
+  nlohmann::json out = nullptr;
+  g_engine->ForEachObject([&](GameObject& o) {
+    if (!out.is_null() || o.name != name || o.destroyed() || !o.activeInHierarchy()) return;
+    auto* rt = o.GetComponent<ui::RectTransform>();
+    if (!rt) return;
+    ui::Rect r = rt->WorldRect();
+    glm::vec2 a = ui::EventSystem::CanvasToScreen(r.min), b = ui::EventSystem::CanvasToScreen(r.max);
+    glm::vec2 c = (a + b) * 0.5f;
+    out = ScreenPoint(c);
+    double k = g_host ? g_host->devicePixelRatio() : 1.0;
+    out["width"] = std::fabs(b.x - a.x) / k;
+    out["height"] = std::fabs(b.y - a.y) / k;
+  });
+  return out;
+}
+
+// Open ground beside the road, where a turret may stand, as page points.
+nlohmann::json BuildSpots() {
+  nlohmann::json list = nlohmann::json::array();
+  ProceduralGeneration* gen = ProceduralGeneration::instance.get();
+  Camera* cam = Camera::main();
+  if (!gen || !cam) return list;
+  constexpr float kCell = 10.0f;
+  auto cellOf = [&](glm::vec3 p) { return std::pair<int, int>(std::lround(p.x / kCell), std::lround(p.z / kCell)); };
+  std::set<std::pair<int, int>> road, taken;
+  for (const auto& u : gen->units) road.insert(cellOf(u.pos));
+  glm::ivec2 size = Camera::screenSize();
+  for (const auto& u : gen->units) {
+    auto [cx, cz] = cellOf(u.pos);
+    for (auto [dx, dz] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+      std::pair<int, int> c{cx + dx, cz + dz};
+      if (road.count(c) || taken.count(c) || std::abs(c.first) >= gen->width || std::abs(c.second) >= gen->width)
+        continue;
+      taken.insert(c);
+      glm::vec3 world = glm::vec3(c.first * kCell, 0, c.second * kCell) - glm::vec3(dx, 0, dz) * 2.5f;
+      glm::vec3 s = cam->WorldToScreenPoint(world);
+      if (s.x < 0 || s.y < 0 || s.x >= size.x || s.y >= size.y) continue;
+      nlohmann::json p = ScreenPoint({s.x, s.y});
+      p["world"] = {world.x, world.z};
+      p["fromTower"] = glm::length(world);
+      list.push_back(p);
+    }
+  }
+  return list;
+}
+
+const char* Keep(std::string s) {
+  static std::string buffer;
+  buffer = std::move(s);
+  return buffer.c_str();
+}
+
+}  // namespace
+}  // namespace gh
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE const char* gh_state() { return gh::Keep(gh::State().dump()); }
+EMSCRIPTEN_KEEPALIVE const char* gh_widget(const char* name) { return gh::Keep(gh::Widget(name).dump()); }
+EMSCRIPTEN_KEEPALIVE const char* gh_build_spots() { return gh::Keep(gh::BuildSpots().dump()); }
+// The renderer's frame rate on the current scene at the canvas size, drawn
+// offscreen for `seconds` as `gridhold bench` does on the desktop.
+EMSCRIPTEN_KEEPALIVE double gh_render_fps(double seconds) {
+  glm::ivec2 size = gh::Camera::screenSize();
+  return gh::render::MeasureRenderFps(size.x, size.y, seconds);
+}
+}
+
+int main() {
+  using namespace gh;
+  files::SetPersistentDataPath(kDataFolder);
+  static Engine engine;
+  g_engine = &engine;
+  content::RegisterScenes(engine);
+  static web::WebHost host;
+  g_host = &host;
+  std::string error;
+  if (!host.Open("#canvas", &error)) {
+    std::fprintf(stderr, "gridhold: %s\n", error.c_str());
+    EM_ASM({ if (Module.onNoContext) Module.onNoContext(UTF8ToString($0)); }, error.c_str());
+    return 1;
+  }
+  web::InstallAudio();
+  host.SetBackgroundHandler([] { ++g_backgroundSignals; });
+  engine.LoadScene(0);
+  host.Run();
+  return 0;
+}

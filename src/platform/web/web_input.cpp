@@ -1,0 +1,120 @@
+// Touch fingers keep the page's ids (shifted clear of the mouse's finger 0);
+// positions arrive in CSS pixels and the game works in drawing-buffer pixels.
+#include "platform/web/web_input.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstring>
+
+#include "platform/input.h"
+#include "platform/web/web_host.h"
+
+namespace gh::web {
+namespace {
+constexpr int kMouseFinger = 0;
+bool g_mouseDown = false;
+
+glm::vec2 ToPixels(long x, long y) {
+  WebHost* h = WebHost::Current();
+  double k = h ? h->devicePixelRatio() : 1.0;
+  return {static_cast<float>(x * k), static_cast<float>(y * k)};
+}
+
+int FingerId(long identifier) { return 1 + static_cast<int>(identifier & 0x3fffffff); }
+
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (!t.isChanged) continue;
+    int id = FingerId(t.identifier);
+    glm::vec2 p = ToPixels(t.targetX, t.targetY);
+    switch (type) {
+      case EMSCRIPTEN_EVENT_TOUCHSTART: Input::FingerDown(id, p); break;
+      case EMSCRIPTEN_EVENT_TOUCHMOVE: Input::FingerMove(id, p); break;
+      case EMSCRIPTEN_EVENT_TOUCHEND: Input::FingerUp(id, p); break;
+      default: Input::FingerCancel(id); break;
+    }
+  }
+  return EM_TRUE;  // no scrolling, zooming or synthesised mouse events
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
+  glm::vec2 p = ToPixels(e->targetX, e->targetY);
+  switch (type) {
+    case EMSCRIPTEN_EVENT_MOUSEDOWN:
+      if (e->button != 0) return EM_FALSE;
+      g_mouseDown = true;
+      Input::FingerDown(kMouseFinger, p);
+      return EM_TRUE;
+    case EMSCRIPTEN_EVENT_MOUSEMOVE:
+      if (g_mouseDown) Input::FingerMove(kMouseFinger, p);
+      return EM_FALSE;
+    case EMSCRIPTEN_EVENT_MOUSEUP:
+      if (e->button != 0 || !g_mouseDown) return EM_FALSE;
+      g_mouseDown = false;
+      Input::FingerUp(kMouseFinger, p);
+      return EM_TRUE;
+    default:
+      return EM_FALSE;
+  }
+}
+
+EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void*) {
+  if (e->deltaY == 0) return EM_FALSE;
+  Input::Pinch(e->deltaY < 0 ? 1.25f : 0.8f, ToPixels(e->mouse.targetX, e->mouse.targetY));
+  return EM_TRUE;
+}
+
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+  const char* k = e->key;
+  bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+  if (down && !e->repeat && std::strcmp(k, "Escape") == 0) {
+    Input::PressBack();
+    return EM_TRUE;
+  }
+  float v = down ? 1.0f : 0.0f;
+  if (!std::strcmp(k, "ArrowLeft") || !std::strcmp(k, "a")) return Input::SetAxis("Horizontal", -v), EM_TRUE;
+  if (!std::strcmp(k, "ArrowRight") || !std::strcmp(k, "d")) return Input::SetAxis("Horizontal", v), EM_TRUE;
+  if (!std::strcmp(k, "ArrowUp") || !std::strcmp(k, "w")) return Input::SetAxis("Vertical", v), EM_TRUE;
+  if (!std::strcmp(k, "ArrowDown") || !std::strcmp(k, "s")) return Input::SetAxis("Vertical", -v), EM_TRUE;
+  return EM_FALSE;
+}
+
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
+  // A finger or button held while the page lost focus never reports its end.
+  if (g_mouseDown) Input::FingerCancel(kMouseFinger);
+  g_mouseDown = false;
+  return EM_FALSE;
+}
+
+// The browser's back button: one history entry of our own catches it, and is
+// put back each time so the next press is caught too.
+EM_JS(void, GhWatchBackButton, (), {
+  history.pushState({gridhold: true}, "");
+  window.addEventListener("popstate", function() {
+    history.pushState({gridhold: true}, "");
+    Module["_gh_web_back"]();
+  });
+});
+}  // namespace
+
+void InstallInput(const std::string& canvas) {
+  const char* c = canvas.c_str();
+  emscripten_set_touchstart_callback(c, nullptr, EM_TRUE, OnTouch);
+  emscripten_set_touchmove_callback(c, nullptr, EM_TRUE, OnTouch);
+  emscripten_set_touchend_callback(c, nullptr, EM_TRUE, OnTouch);
+  emscripten_set_touchcancel_callback(c, nullptr, EM_TRUE, OnTouch);
+  emscripten_set_mousedown_callback(c, nullptr, EM_TRUE, OnMouse);
+  emscripten_set_mousemove_callback(c, nullptr, EM_TRUE, OnMouse);
+  emscripten_set_mouseup_callback(c, nullptr, EM_TRUE, OnMouse);
+  emscripten_set_wheel_callback(c, nullptr, EM_TRUE, OnWheel);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnBlur);
+  GhWatchBackButton();
+}
+
+}  // namespace gh::web
+
+extern "C" EMSCRIPTEN_KEEPALIVE void gh_web_back() { gh::Input::PressBack(); }

@@ -1,0 +1,79 @@
+# The browser build, configured with emcmake: the same engine and game, with the
+# page's host (WebGL2, touch, Web Audio, IndexedDB, the navigation library of
+# the page) in place of the window host. Included by CMakeLists.txt only when
+# the compiler is emscripten.
+
+# Header-only libraries come from Debian; the rest of /usr/include must stay out
+# of reach of the browser's libc.
+set(GH_SYSTEM_HEADERS ${CMAKE_BINARY_DIR}/system-headers)
+file(MAKE_DIRECTORY ${GH_SYSTEM_HEADERS})
+foreach(dir glm nlohmann stb)
+  if(NOT EXISTS /usr/include/${dir})
+    message(FATAL_ERROR "/usr/include/${dir} is missing: run scripts/bootstrap")
+  endif()
+  if(NOT EXISTS ${GH_SYSTEM_HEADERS}/${dir})
+    file(CREATE_LINK /usr/include/${dir} ${GH_SYSTEM_HEADERS}/${dir} SYMBOLIC)
+  endif()
+endforeach()
+
+set(GH_WEB_FLAGS -O2)
+set(GH_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+# Engine layer: a source that calls SDL or includes Recast or Detour and never
+# speaks of the browser belongs to the desktop only; the page has its own in
+# platform/web.
+file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.cpp)
+foreach(f ${PLATFORM_SOURCES})
+  file(STRINGS ${f} desktop REGEX "SDL_[A-Za-z]|#include <(SDL2/|Recast|Detour)")
+  file(STRINGS ${f} aware REGEX "__EMSCRIPTEN__")
+  if(desktop AND NOT aware)
+    list(REMOVE_ITEM PLATFORM_SOURCES ${f})
+  endif()
+endforeach()
+add_library(gridhold_platform STATIC ${PLATFORM_SOURCES})
+target_include_directories(gridhold_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_include_directories(gridhold_platform SYSTEM PUBLIC ${GH_SYSTEM_HEADERS})
+target_compile_options(gridhold_platform PRIVATE ${GH_WARNINGS} ${GH_WEB_FLAGS})
+
+file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/src/data/*.cpp ${CMAKE_SOURCE_DIR}/src/generation/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/battle/*.cpp ${CMAKE_SOURCE_DIR}/src/monsters/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/defenders/*.cpp ${CMAKE_SOURCE_DIR}/src/lobby/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/app/*.cpp ${CMAKE_SOURCE_DIR}/src/content/*.cpp)
+list(FILTER GAME_SOURCES EXCLUDE REGEX ".*/app/main\\.cpp$")
+list(FILTER GAME_SOURCES EXCLUDE REGEX ".*/src/app/web/.*")
+add_library(gridhold_game STATIC ${GAME_SOURCES})
+target_compile_options(gridhold_game PRIVATE ${GH_WARNINGS} ${GH_WEB_FLAGS})
+target_link_libraries(gridhold_game PUBLIC gridhold_platform)
+
+# The page: build-web/ holds everything a browser loads.
+set(GH_WEB_OUT ${CMAKE_SOURCE_DIR}/build-web CACHE PATH "Where the page is assembled")
+set(GH_FONTS /usr/share/fonts/truetype/dejavu)
+add_executable(gridhold ${CMAKE_SOURCE_DIR}/src/app/web/WebMain.cpp)
+target_compile_options(gridhold PRIVATE ${GH_WARNINGS} ${GH_WEB_FLAGS})
+target_link_libraries(gridhold PRIVATE gridhold_game)
+set_target_properties(gridhold PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${GH_WEB_OUT})
+target_link_options(gridhold PRIVATE
+  -O2
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+  -sTOTAL_STACK=1048576
+  -sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString,FS]
+  -sENVIRONMENT=web
+  -lidbfs.js
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
+  "SHELL:--preload-file ${GH_FONTS}/DejaVuSans.ttf@${GH_FONTS}/DejaVuSans.ttf"
+  "SHELL:--preload-file ${GH_FONTS}/DejaVuSans-Bold.ttf@${GH_FONTS}/DejaVuSans-Bold.ttf")
+set_property(TARGET gridhold APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js)
+
+# The navigation library with its wasm inlined, as one script of the page.
+set(GH_ESBUILD ${CMAKE_SOURCE_DIR}/web/node_modules/.bin/esbuild)
+add_custom_command(OUTPUT ${GH_WEB_OUT}/navigation.js
+  COMMAND ${GH_ESBUILD} ${CMAKE_SOURCE_DIR}/web/navigation.js --bundle --format=iife
+          --global-name=GridholdNavigation --log-level=warning --outfile=${GH_WEB_OUT}/navigation.js
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/navigation.js ${CMAKE_SOURCE_DIR}/web/package-lock.json
+  COMMENT "Bundling the navigation library")
+add_custom_command(OUTPUT ${GH_WEB_OUT}/index.html ${GH_WEB_OUT}/page.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js ${GH_WEB_OUT}/
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js)
+add_custom_target(web_page ALL DEPENDS ${GH_WEB_OUT}/navigation.js ${GH_WEB_OUT}/index.html ${GH_WEB_OUT}/page.js)
