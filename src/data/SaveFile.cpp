@@ -55,12 +55,23 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 // Renames `from` to `to` unless something is already at `to`.
 bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef __EMSCRIPTEN__
+  // The browser's in-memory folder has neither call below; one page on one
+  // thread, nothing can take the name between the look and the rename.
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0;
+#else
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // A file system without that rename: a hard link refuses an existing name too.
   if (::link(from.c_str(), to.c_str()) != 0) return false;
   ::unlink(from.c_str());
   return true;
+#endif
 }
 
 std::string TempPrefix(const std::filesystem::path& file) { return file.filename().string() + ".tmp-"; }
