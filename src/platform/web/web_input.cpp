@@ -62,7 +62,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
 
 EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void*) {
   if (e->deltaY == 0) return EM_FALSE;
-  Input::Pinch(e->deltaY < 0 ? 1.25f : 0.8f, ToPixels(e->mouse.targetX, e->mouse.targetY));
+  Input::Wheel(e->deltaY < 0 ? 1.0f : -1.0f, ToPixels(e->mouse.targetX, e->mouse.targetY));
   return EM_TRUE;
 }
 
