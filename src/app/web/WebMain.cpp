@@ -133,6 +133,16 @@ nlohmann::json BuildSpots() {
   return list;
 }
 
+// Where the ground point (x, 0, z) shows on the page, or null off screen.
+nlohmann::json GroundPoint(float x, float z) {
+  Camera* cam = Camera::main();
+  if (!cam) return nullptr;
+  glm::vec3 s = cam->WorldToScreenPoint({x, 0, z});
+  glm::ivec2 size = Camera::screenSize();
+  if (s.x < 0 || s.y < 0 || s.x >= size.x || s.y >= size.y) return nullptr;
+  return ScreenPoint({s.x, s.y});
+}
+
 const char* Keep(std::string s) {
   static std::string buffer;
   buffer = std::move(s);
@@ -145,6 +155,7 @@ const char* Keep(std::string s) {
 extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* gh_state() { return gh::Keep(gh::State().dump()); }
 EMSCRIPTEN_KEEPALIVE const char* gh_widget(const char* name) { return gh::Keep(gh::Widget(name).dump()); }
+EMSCRIPTEN_KEEPALIVE const char* gh_ground_point(float x, float z) { return gh::Keep(gh::GroundPoint(x, z).dump()); }
 EMSCRIPTEN_KEEPALIVE const char* gh_build_spots() { return gh::Keep(gh::BuildSpots().dump()); }
 // The renderer's frame rate on the current scene at the canvas size, drawn
 // offscreen for `seconds` as `gridhold bench` does on the desktop.

@@ -84,7 +84,9 @@ void WebHost::Frame() {
   float dt = static_cast<float>((now - last_) / 1000.0);
   last_ = now;
   if (!(dt >= 0)) dt = 0;
-  dt = std::min(dt, 0.1f);  // a tab coming back from the background
+  // A page's slow frames are its GPU, not a hitch: game time keeps up down to
+  // 4 frames a second. A tab coming back from the background skips the gap.
+  dt = std::min(dt, 0.25f);
   Resize();
   if (beforeFrame_) beforeFrame_();
   double t0 = emscripten_get_now();
