@@ -19,6 +19,7 @@
 #include "data/PlayerData.h"
 #include "data/SaveSystem.h"
 #include "generation/ProceduralGeneration.h"
+#include "lobby/MainMenu.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/files.h"
@@ -80,6 +81,7 @@ nlohmann::json State() {
   s["turrets"] = g_engine->FindGameObjectsWithTag("Turret").size();
   s["battleRunning"] = GameManager::instance.get() != nullptr;
   s["level"] = {{"card", ModeDetails::currentCardOpen}, {"main", ModeDetails::mainLevel}, {"sub", ModeDetails::subLevel}};
+  s["equippedTurrets"] = MainMenu::equippedTurrets.size();
   s["profile"] = Profile();
   return s;
 }

@@ -13,6 +13,8 @@
 
 #include "platform/render/render.h"
 #include "platform/render/renderer_internal.h"
+#include "platform/ui/icons.h"
+#include "platform/ui/sprites.h"
 
 namespace gh::web {
 namespace {
@@ -125,6 +127,23 @@ bool SaveScreenshot(const std::string& path, std::string* error) {
   web::CanvasSize(&w, &h);
   if (w < 1 || h < 1) w = 1280, h = 720;
   return RenderToPng(w, h, path, error);
+}
+
+bool RenderIcon(const ui::IconSource& source, std::vector<uint8_t>* rgba, std::string* error) {
+  Renderer* r = Need(error);
+  return r && r->DrawIcon(source, rgba, error);
+}
+
+bool RenderIconSprite(const std::string& name, std::string* error) {
+  auto source = ui::PendingIcon(name);
+  if (!source) {
+    if (ui::SpriteSize(name).x > 0) return true;
+    if (error) *error = "no icon called '" + name + "'";
+    return false;
+  }
+  std::vector<uint8_t> px;
+  if (!RenderIcon(*source, &px, error)) return false;
+  return ui::FillIcon(name, source->view.width, source->view.height, std::move(px));
 }
 
 double MeasureRenderFps(int width, int height, double seconds, std::string* error) {
