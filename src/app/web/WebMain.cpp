@@ -158,6 +158,12 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* gh_state() { return gh::Keep(gh::State().dump()); }
 EMSCRIPTEN_KEEPALIVE const char* gh_widget(const char* name) { return gh::Keep(gh::Widget(name).dump()); }
 EMSCRIPTEN_KEEPALIVE const char* gh_ground_point(float x, float z) { return gh::Keep(gh::GroundPoint(x, z).dump()); }
+// The name of the control a touch at this page point would reach, or null.
+EMSCRIPTEN_KEEPALIVE const char* gh_control_at(float x, float y) {
+  double k = gh::g_host ? gh::g_host->devicePixelRatio() : 1.0;
+  gh::GameObject* o = gh::ui::EventSystem::ControlAt({static_cast<float>(x * k), static_cast<float>(y * k)});
+  return gh::Keep(o ? nlohmann::json(o->name).dump() : "null");
+}
 EMSCRIPTEN_KEEPALIVE const char* gh_build_spots() { return gh::Keep(gh::BuildSpots().dump()); }
 // The renderer's frame rate on the current scene at the canvas size, drawn
 // offscreen for `seconds` as `gridhold bench` does on the desktop.
