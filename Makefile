@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: play test build bootstrap fuzz clean balance sanitize sanitize-build soak crashtest web serve-web
+.PHONY: play test build bootstrap fuzz clean balance sanitize sanitize-build soak crashtest web serve-web test-web
 
 bootstrap:
 	@scripts/bootstrap
@@ -72,6 +72,10 @@ web:
 
 serve-web: web
 	node scripts/serve-web.mjs --dir build-web --host $(WEB_HOST) --port $(WEB_PORT)
+
+# Plays the page in headless chromium with touches only (web/test/browser-test.mjs).
+test-web: web
+	node web/test/browser-test.mjs --dir build-web
 
 clean:
 	rm -rf $(BUILD_DIR) build-fuzz $(SANITIZE_DIR) build-web $(WEB_CMAKE_DIR)

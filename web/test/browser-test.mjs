@@ -1,0 +1,325 @@
+#!/usr/bin/env node
+// The browser build played as a person would, with touches only, in headless
+// chromium in a phone's landscape viewport: first start, a battle of 1-1 with a
+// turret placed by tapping, a pinch and a drag, the end screen back to the
+// lobby, the profile surviving a reload, and no error in the console.
+//
+//   node web/test/browser-test.mjs [--dir build-web] [--shots DIR] [--chromium PATH]
+//
+// Chromium is found on PATH (chromium, chromium-browser) unless --chromium or
+// $CHROMIUM says where. Prints one JSON line of figures (render_fps ...) at the end.
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { execFileSync } from "node:child_process";
+import { fileURLToPath } from "node:url";
+import puppeteer from "puppeteer-core";
+import { serve } from "../../scripts/serve-web.mjs";
+import { decodePng, regionStats } from "./png.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const args = process.argv.slice(2);
+const opt = (name, def) => {
+  const i = args.indexOf(name);
+  return i >= 0 && i + 1 < args.length ? args[i + 1] : def;
+};
+const dir = path.resolve(opt("--dir", path.join(here, "../../build-web")));
+const shots = opt("--shots", fs.mkdtempSync(path.join(os.tmpdir(), "gridhold-web-")));
+fs.mkdirSync(shots, { recursive: true });
+
+function findChromium() {
+  const given = opt("--chromium", process.env.CHROMIUM);
+  if (given) return given;
+  for (const name of ["chromium", "chromium-browser"]) {
+    try {
+      return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
+    } catch {}
+  }
+  return null;
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+let failures = 0;
+function check(ok, what) {
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
+  if (!ok) ++failures;
+  return ok;
+}
+
+const chromium = findChromium();
+if (!chromium) {
+  console.error("browser-test: no chromium on PATH (scripts/bootstrap web installs it)");
+  process.exit(2);
+}
+if (!fs.existsSync(path.join(dir, "index.html"))) {
+  console.error(`browser-test: ${dir}/index.html is missing: run make web first`);
+  process.exit(2);
+}
+
+const server = await serve(dir, "127.0.0.1", 0);
+const url = `http://127.0.0.1:${server.address().port}/`;
+const profileDir = fs.mkdtempSync(path.join(os.tmpdir(), "gridhold-chromium-"));
+const flags = [
+  "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+  "--disable-background-networking", "--disable-component-update", "--disable-sync",
+  "--no-first-run", "--disable-quic", "--disable-background-timer-throttling",
+  "--disable-renderer-backgrounding", "--autoplay-policy=no-user-gesture-required",
+];
+// Chromium refuses to start as root with its sandbox on.
+if (process.getuid?.() === 0) flags.push("--no-sandbox");
+const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args: flags, userDataDir: profileDir });
+const figures = {};
+const consoleErrors = [];
+
+try {
+  const page = await browser.newPage();
+  page.on("console", (m) => {
+    if (m.type() === "error") consoleErrors.push(m.text());
+  });
+  page.on("pageerror", (e) => consoleErrors.push(String(e)));
+  const viewport = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+  await page.setViewport(viewport);
+  const cdp = await page.createCDPSession();
+
+  const state = () => page.evaluate(() => gridhold.state());
+  const widget = (name) => page.evaluate((n) => gridhold.widget(n), name);
+  async function waitFor(what, test, seconds) {
+    const end = Date.now() + seconds * 1000;
+    for (;;) {
+      let s = null;
+      try {
+        s = await state();
+      } catch {}
+      if (s && s.ready && test(s)) return s;
+      if (Date.now() > end) {
+        check(false, `${what} (within ${seconds} s; last state ${JSON.stringify(s)})`);
+        throw new Error("gave up");
+      }
+      await sleep(250);
+    }
+  }
+  // Touches go through the DevTools protocol as a touch screen sends them.
+  const touch = (type, points) =>
+    cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points.map(([x, y], i) => ({ x, y, id: i + 1 })) });
+  // Waits for the page to show `n` more frames, so each touch phase lands in a frame of its own.
+  async function frames(n) {
+    const start = (await state()).frames;
+    const end = Date.now() + 10000;
+    while ((await state()).frames < start + n && Date.now() < end) await sleep(30);
+  }
+  async function tap(x, y) {
+    await touch("touchStart", [[x, y]]);
+    await frames(2);
+    await touch("touchEnd", []);
+    await frames(2);
+  }
+  let steps = 0;
+  async function tapWidget(name) {
+    const w = await widget(name);
+    if (!check(w !== null, `${name} is on screen`)) throw new Error("gave up");
+    // A person taps where the control shows; where its centre is covered, elsewhere on it.
+    const spot = await page.evaluate((n, w) => {
+      for (let fy = 0.5, i = 0; i < 5; ++i) {
+        for (const fx of [0.5, 0.3, 0.7, 0.15, 0.85]) {
+          const x = w.x + (fx - 0.5) * w.width, y = w.y + (fy - 0.5) * w.height;
+          if (gridhold.controlAt(x, y) === n) return { x, y };
+        }
+        fy = [0.5, 0.3, 0.7, 0.15, 0.85][i + 1];
+      }
+      return null;
+    }, name, w);
+    if (!check(spot !== null, `a touch on ${name} reaches it`)) throw new Error("gave up");
+    if (spot.x !== w.x || spot.y !== w.y)
+      console.log(`     ${name}'s centre is covered by ${await page.evaluate((x, y) => gridhold.controlAt(x, y), w.x, w.y)}`);
+    await tap(spot.x, spot.y);
+    if (process.env.GH_TEST_STEPS) await shot(`step-${++steps}-${name}`);
+  }
+  async function gesture(from, to, steps = 10) {
+    const at = (t) => from.map(([x, y], i) => [x + (to[i][0] - x) * t, y + (to[i][1] - y) * t]);
+    await touch("touchStart", at(0));
+    await frames(1);
+    for (let i = 1; i <= steps; ++i) {
+      await touch("touchMove", at(i / steps));
+      await frames(1);
+    }
+    await frames(1);
+    await touch("touchEnd", []);
+    await frames(2);
+  }
+  async function shot(name) {
+    const file = path.join(shots, name + ".png");
+    await page.screenshot({ path: file });
+    return decodePng(fs.readFileSync(file));
+  }
+  const dpr = viewport.deviceScaleFactor;
+  function notBlank(img, what) {
+    const s = regionStats(img);
+    check(s.colours > 40, `${what}: not blank (${s.colours} colours)`);
+  }
+  // The middle of the screen shows the field itself: ground, road, trees.
+  function fieldDrawn(img, what) {
+    const s = regionStats(img, img.width * 0.35, img.height * 0.3, img.width * 0.3, img.height * 0.4);
+    check(s.colours > 20 && s.luma > 40, `${what}: the field is drawn (${s.colours} colours, luma ${s.luma.toFixed(0)})`);
+  }
+  async function hudPresent(img, name) {
+    const w = await widget(name);
+    if (!check(w !== null, `HUD ${name} is shown`)) return;
+    // The button's face is drawn: dark against the field, with its glyph on it.
+    const r = regionStats(img, (w.x - w.width / 2) * dpr, (w.y - w.height / 2) * dpr, w.width * dpr, w.height * dpr);
+    check(r.colours >= 2 && r.luma < 110, `HUD ${name} is drawn (luma ${r.luma.toFixed(0)}, ${r.colours} colours)`);
+  }
+
+  // ---- first start
+  await page.goto(url);
+  let s = await waitFor("the lobby starts", (s) => s.scene === 0 && s.frames > 5, 60);
+  check(s.profile === null, "first start: no profile yet");
+  // The guided first steps have no screens yet; when they do, their popup shows here.
+  console.log(`     first start: tutorial ${s.tutorialOn ? "on" : "off"}`);
+  check(s.screen.width === viewport.width * dpr && s.screen.height === viewport.height * dpr,
+        `the canvas has the device's pixels (${s.screen.width}x${s.screen.height})`);
+  let img = await shot("1-lobby-first-start");
+  notBlank(img, "lobby");
+  const skip = await widget("SkipButton");
+  if (skip) await tap(skip.x, skip.y);
+
+  // ---- a first turret: bought in the shop, equipped
+  await tapWidget("ShopButton");
+  await sleep(800);
+  await tapWidget("ShopEntry0");
+  await sleep(1000);
+  await tapWidget("PurchaseButton");
+  check(await page.evaluate(() => gridhold.audioRunning()), "sound runs after the first touch");
+  await sleep(600);
+  await tapWidget("ShopPanelCloseButton");
+  await sleep(600);
+  await tapWidget("EquipmentButton");
+  await sleep(800);
+  await tapWidget("EquipButton");
+  await sleep(600);
+  await tapWidget("EquipmentPanelCloseButton");
+  await sleep(600);
+
+  // ---- into the battle of 1-1
+  await tapWidget("PlayButton");
+  await sleep(800);
+  await tapWidget("Card0Button");
+  await sleep(800);
+  await tapWidget("StartButton");
+  s = await waitFor("the battle of 1-1 runs", (s) => s.scene === 1 && s.battleRunning, 180);
+  check(s.level.main === 1 && s.level.sub === 1, "the battle is 1-1");
+  // The camera eases in after the field has grown.
+  await sleep(4000);
+  s = await state();
+  const coinsBefore = s.coins;
+
+  // ---- a turret, placed by tapping: beside the road near the tower first
+  const spots = await page.evaluate(() => {
+    const first = gridhold.groundPoint(10, 10);
+    const rest = gridhold.buildSpots().sort((a, b) => a.fromTower - b.fromTower);
+    return (first ? [first] : []).concat(rest);
+  });
+  check(spots.length > 0, `open ground beside the road (${spots.length} spots)`);
+  let placed = false;
+  for (const spot of spots.slice(0, 6)) {
+    await tapWidget("TurretSetupButton");
+    await tap(spot.x, spot.y);
+    await sleep(500);
+    const ring = await widget("RingButton0");
+    if (!ring) continue;
+    await tap(ring.x, ring.y);
+    await sleep(500);
+    s = await state();
+    if (s.turrets > 0) {
+      placed = true;
+      break;
+    }
+  }
+  check(placed, "a turret stands where it was tapped");
+  check(s.coins < coinsBefore, `it was paid for (${coinsBefore} -> ${s.coins} coins)`);
+  // The hero guards the road in front of the tower.
+  const post = await page.evaluate(() => gridhold.groundPoint(12, -6));
+  if (post) await tap(post.x, post.y);
+  img = await shot("2-battle-turret");
+  notBlank(img, "battle");
+  fieldDrawn(img, "battle");
+  await hudPresent(img, "PauseMenuButton");
+  await hudPresent(img, "TurretSetupButton");
+
+  // ---- pinch zoom and drag pan
+  const cx = viewport.width / 2, cy = viewport.height / 2;
+  let before = (await state()).camera;
+  await gesture([[cx - 40, cy], [cx + 40, cy]], [[cx - 160, cy], [cx + 160, cy]]);
+  let after = (await state()).camera;
+  check(after.orthographicSize < before.orthographicSize,
+        `a pinch zooms in (view ${before.orthographicSize.toFixed(1)} -> ${after.orthographicSize.toFixed(1)})`);
+  before = after;
+  await gesture([[cx + 150, cy + 60]], [[cx - 150, cy - 40]]);
+  after = (await state()).camera;
+  const moved = Math.hypot(after.x - before.x, after.z - before.z);
+  check(moved > 1, `a drag pans the view (${moved.toFixed(1)} units)`);
+  img = await shot("3-battle-zoomed");
+  notBlank(img, "zoomed battle");
+  fieldDrawn(img, "zoomed battle");
+
+  // ---- how fast it draws here
+  s = await state();
+  figures.page_fps = s.framesPerSecond;
+  figures.render_fps = await page.evaluate(() => gridhold.renderFps(3));
+  figures.draw_size = `${s.screen.width}x${s.screen.height}`;
+  check(figures.render_fps > 0, `render_fps ${figures.render_fps.toFixed(1)} at ${figures.draw_size}`);
+
+  // ---- to the end of the battle, and back to the lobby
+  const end = Date.now() + 600 * 1000;
+  let lobbyButton = null;
+  while (!lobbyButton && Date.now() < end) {
+    await sleep(1000);
+    lobbyButton = await widget("LobbyButton");
+  }
+  if (!check(lobbyButton !== null, "the end screen offers the way back to the lobby")) throw new Error("gave up");
+  img = await shot("4-battle-end");
+  notBlank(img, "end screen");
+  await tap(lobbyButton.x, lobbyButton.y);
+  s = await waitFor("back in the lobby", (s) => s.scene === 0 && !s.battleRunning, 120);
+  // The lobby saves as it opens with the battle's rewards; the copy to the
+  // browser's storage follows.
+  s = await waitFor("the profile is saved", (s) => s.profile !== null, 30);
+  const saved = s.profile;
+  await page.waitForFunction(() => { const d = gridhold.dataSync(); return d && !d.busy && d.done > 0; }, { timeout: 30000 });
+  img = await shot("5-lobby-after-battle");
+  notBlank(img, "lobby after the battle");
+
+  // ---- the profile outlives a reload
+  await page.reload();
+  s = await waitFor("the lobby starts again", (s) => s.scene === 0 && s.frames > 5, 60);
+  check(JSON.stringify(s.profile) === JSON.stringify(saved), `the profile survives a reload (${JSON.stringify(s.profile)})`);
+  check(s.tutorialOn === false, "a returning player gets no tutorial");
+
+  // ---- held upright: the canvas follows and the page asks to turn the phone
+  await page.setViewport({ ...viewport, width: viewport.height, height: viewport.width });
+  s = await waitFor("the canvas follows the turn", (s) => s.screen.width === viewport.height * dpr, 20);
+  check(await page.evaluate(() => !document.getElementById("rotate").hidden), "upright, the page asks to turn the phone");
+  await shot("6-lobby-portrait-hint");
+  await page.evaluate(() => document.getElementById("anyway").click());
+  await sleep(500);
+  img = await shot("7-lobby-portrait");
+  notBlank(img, "upright lobby");
+  await page.setViewport(viewport);
+
+  // ---- the browser's back button is the game's back button
+  const backsBefore = await page.evaluate(() => history.length);
+  await page.evaluate(() => history.back());
+  await sleep(500);
+  check((await page.evaluate(() => location.href)) === url, "back stays in the game");
+  check((await page.evaluate(() => history.length)) >= backsBefore, "its history entry is put back");
+} catch (e) {
+  if (String(e.message) !== "gave up") check(false, `the run went through: ${e.stack || e}`);
+} finally {
+  check(consoleErrors.length === 0, `no error in the console${consoleErrors.length ? ": " + consoleErrors.join(" | ") : ""}`);
+  await browser.close();
+  server.close();
+  fs.rmSync(profileDir, { recursive: true, force: true });
+}
+
+console.log(`screenshots in ${shots}`);
+console.log(JSON.stringify(figures));
+process.exit(failures ? 1 : 0);
