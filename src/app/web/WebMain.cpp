@@ -94,6 +94,9 @@ nlohmann::json Widget(const std::string& name) {
     if (!out.is_null() || o.name != name || o.destroyed() || !o.activeInHierarchy()) return;
     auto* rt = o.GetComponent<ui::RectTransform>();
     if (!rt) return;
+    // Shown means drawn and taking touches: a faded-out or locked group hides it.
+    for (const Transform* t = &o.transform; t; t = t->parent())
+      if (auto* g = t->gameObject->GetComponent<ui::UIGroup>(); g && (g->alpha <= 0.01f || !g->interactable)) return;
     ui::Rect r = rt->WorldRect();
     glm::vec2 a = ui::EventSystem::CanvasToScreen(r.min), b = ui::EventSystem::CanvasToScreen(r.max);
     glm::vec2 c = (a + b) * 0.5f;
