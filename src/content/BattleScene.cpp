@@ -43,6 +43,7 @@ SFX* AddSoundPlayer(Scene& s, const ClipRef& music) {
   auto* musicSource = o->AddComponent<AudioSource>();
   musicSource->clip = music;
   musicSource->loop = true;
+  musicSource->playOnAwake = true;
   auto* effects = o->AddComponent<AudioSource>();
   auto* sfx = o->AddComponent<SFX>();
   sfx->musicSource = musicSource;
@@ -236,7 +237,7 @@ void BuildBattleScene(Scene& s) {
   // snowlands and dunes scale every monster up and start richer to match.
   gold->startGoldCount = {800, 1000, 1200};
 
-  AddSoundPlayer(s, BattleMusic());
+  AddSoundPlayer(s, BattleMusic(ModeDetails::currentCardOpen));
   AddPopupService(s);
 
   GameObject* tutorialObj = s.CreateObject("Tutorial");

@@ -10,6 +10,6 @@ const std::vector<ClipRef>& CueClips();      // by cue number, 0..10
 const std::vector<ClipRef>& OpenClips();     // first clip of each open/close pair
 const std::vector<ClipRef>& CloseClips();    // second clip of each pair
 ClipRef LobbyMusic();
-ClipRef BattleMusic();
+ClipRef BattleMusic(int card);  // one loop per biome; unknown cards get the first
 
 }  // namespace gh::content

@@ -13,6 +13,10 @@ void Record(const ClipRef& c, float volume, bool oneShot) {
 }  // namespace
 
 void SetAudioBackend(std::unique_ptr<AudioBackend> backend) { g_backend = std::move(backend); }
+AudioBackend* CurrentAudioBackend() { return g_backend.get(); }
+void UpdateAudio() {
+  if (g_backend) g_backend->Update();
+}
 const std::vector<AudioPlay>& RecordedPlays() { return g_plays; }
 void ClearRecordedPlays() { g_plays.clear(); }
 
@@ -34,7 +38,14 @@ void AudioSource::PlayOneShot(const ClipRef& c, float volumeScale) {
 
 bool AudioSource::isPlaying() const { return g_backend && g_backend->IsPlaying(this); }
 
+void AudioSource::OnEnable() {
+  if (playOnAwake) Play();
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
 void AudioSource::OnDetached() {
+  Behaviour::OnDetached();
   if (g_backend) g_backend->SourceGone(this);
 }
 

@@ -16,10 +16,12 @@ struct AudioClip {
 };
 using ClipRef = std::shared_ptr<const AudioClip>;
 
-class AudioSource : public Component {
+// Plays its clip (looping or not) and one-shots. With playOnAwake it starts
+// when its object comes alive; a disabled source stops its clip.
+class AudioSource : public Behaviour {
  public:
   ClipRef clip;
-  float volume = 1;  // 0..1
+  float volume = 1;  // 0..1; a playing clip follows changes from the next frame
   bool loop = false;
   bool playOnAwake = false;
   void Play();
@@ -28,11 +30,14 @@ class AudioSource : public Component {
   bool isPlaying() const;
 
  protected:
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDetached() override;
 };
 
 // What plays sources: silent by default (and in headless runs); the window host
-// installs a mixer. Every play is recorded for tests and tools.
+// installs its sound device's mixer. Every play is recorded for tests and tools.
+// Backends see only clips, sources and volumes, so each host can bring its own.
 class AudioBackend {
  public:
   virtual ~AudioBackend() = default;
@@ -40,6 +45,8 @@ class AudioBackend {
   virtual void Stop(AudioSource* source) = 0;
   virtual bool IsPlaying(const AudioSource* source) const = 0;
   virtual void SourceGone(AudioSource* source) = 0;
+  // Once a frame: clips started with Play take their source's current volume.
+  virtual void Update() {}
 };
 
 struct AudioPlay {
@@ -50,6 +57,8 @@ struct AudioPlay {
 };
 
 void SetAudioBackend(std::unique_ptr<AudioBackend> backend);  // null: silent
+AudioBackend* CurrentAudioBackend();
+void UpdateAudio();  // hosts call it after each frame's step
 const std::vector<AudioPlay>& RecordedPlays();
 void ClearRecordedPlays();
 

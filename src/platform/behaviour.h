@@ -22,6 +22,9 @@ class Behaviour : public Component {
   virtual void OnTriggerEnter(Collider& other) {}
   virtual void OnTriggerExit(Collider& other) {}
   virtual void OnApplicationQuit() {}
+  // The application goes to the background (true) or comes back (false).
+  // Phones may end a background app without a quit, so this is the last safe moment to save.
+  virtual void OnApplicationPause(bool paused) {}
   virtual void OnDestroy() {}
 
   // Runs the routine at once up to its first wait, then from the scheduler.

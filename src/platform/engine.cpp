@@ -137,13 +137,24 @@ Engine::~Engine() {
 Engine& Engine::Get() { return *g_engine; }
 bool Engine::Exists() { return g_engine != nullptr; }
 
-void Engine::RegisterScene(int buildIndex, std::string name, SceneBuilder builder) {
-  builders_.push_back({buildIndex, {std::move(name), std::move(builder)}});
+void Engine::RegisterScene(int buildIndex, std::string name, SceneBuilder builder, ScenePreparation prepare) {
+  builders_.push_back({buildIndex, std::move(name), std::move(builder), std::move(prepare)});
 }
 
 Scene& Engine::activeScene() { return *active_; }
 
-void Engine::LoadScene(int buildIndex) { FinishSceneLoad(buildIndex); }
+const Engine::SceneEntry* Engine::FindScene(int buildIndex) const {
+  const SceneEntry* found = nullptr;
+  for (auto& b : builders_)
+    if (b.buildIndex == buildIndex) found = &b;
+  return found;
+}
+
+void Engine::LoadScene(int buildIndex) {
+  if (const SceneEntry* entry = FindScene(buildIndex))
+    for (auto& step : entry->prepare) step();
+  FinishSceneLoad(buildIndex);
+}
 
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex) {
   auto op = std::make_shared<AsyncOperation>();
@@ -151,26 +162,56 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex) {
   return op;
 }
 
-void Engine::FinishSceneLoad(int buildIndex) {
-  const SceneBuilder* builder = nullptr;
-  std::string name;
-  for (auto& b : builders_)
-    if (b.first == buildIndex) {
-      builder = &b.second.second;
-      name = b.second.first;
+void Engine::StepLoads() {
+  for (size_t i = 0; i < loading_.size();) {
+    const int index = loading_[i].buildIndex;
+    const size_t done = loading_[i].stepsDone;
+    const SceneEntry* entry = FindScene(index);
+    if (!entry) {
+      Log("No scene at build index " + std::to_string(index));
+      loading_.erase(loading_.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
     }
-  if (!builder) {
-    Log("No scene at build index " + std::to_string(buildIndex));
-    return;
+    // Steps: unload, each preparation, build.
+    const size_t total = entry->prepare.size() + 2;
+    // What runs here may start other loads: index the list again afterwards.
+    if (done == 0) {
+      UnloadActiveScene();
+    } else if (done < total - 1) {
+      entry->prepare[done - 1]();
+    } else {
+      auto op = loading_[i].op;
+      loading_.erase(loading_.begin() + static_cast<std::ptrdiff_t>(i));
+      FinishSceneLoad(index);
+      op->progress = 1.0f;
+      op->isDone = true;
+      continue;
+    }
+    Loading& l = loading_[i];
+    l.stepsDone = done + 1;
+    l.op->progress = 0.9f * static_cast<float>(l.stepsDone) / static_cast<float>(total);
+    ++i;
   }
-  // Unload: every root of the old scene, with its children.
+}
+
+void Engine::UnloadActiveScene() {
+  // Every root of the old scene, with its children.
   std::vector<GameObject*> roots;
   for (auto& o : active_->objects_)
     if (!o->transform.parent()) roots.push_back(o.get());
   for (GameObject* r : roots) DestroyImmediate(r);
-  active_ = std::make_unique<Scene>(buildIndex, name);
+}
+
+void Engine::FinishSceneLoad(int buildIndex) {
+  const SceneEntry* entry = FindScene(buildIndex);
+  if (!entry) {
+    Log("No scene at build index " + std::to_string(buildIndex));
+    return;
+  }
+  UnloadActiveScene();
+  active_ = std::make_unique<Scene>(buildIndex, entry->name);
   BuildScope scope;
-  (*builder)(*active_);
+  entry->builder(*active_);
 }
 
 void Engine::DontDestroyOnLoad(GameObject* obj) {
@@ -235,20 +276,7 @@ void Engine::Step(float realDt) {
   Time::unscaledTime += realDt;
   Time::time += Time::deltaTime;
 
-  // Scene loads in progress: report progress one frame, finish the next.
-  for (size_t i = 0; i < loading_.size();) {
-    auto& l = loading_[i];
-    if (l.frames++ == 0) {
-      l.op->progress = 0.5f;
-      ++i;
-      continue;
-    }
-    auto done = loading_[i];
-    loading_.erase(loading_.begin() + i);
-    FinishSceneLoad(done.buildIndex);
-    done.op->progress = 1.0f;
-    done.op->isDone = true;
-  }
+  StepLoads();
 
   Input::BeginFrame();
   for (auto& h : preFrameHooks_) h();
@@ -287,6 +315,12 @@ void Engine::Step(float realDt) {
   });
   RunDestroys();
   ++Time::frameCount;
+}
+
+void Engine::ApplicationPause(bool paused) {
+  if (paused == appPaused_) return;
+  appPaused_ = paused;
+  ForEachBehaviour([paused](Behaviour& b) { b.OnApplicationPause(paused); });
 }
 
 void Engine::Quit() {

@@ -19,6 +19,9 @@ struct AsyncOperation {
 };
 
 using SceneBuilder = std::function<void(Scene&)>;
+// Work a scene needs before its objects are built (synthesising sounds, building
+// meshes and templates); an asynchronous load runs one step per frame.
+using ScenePreparation = std::vector<std::function<void()>>;
 
 // The engine's world: scenes, the frame loop, routines and delayed destroys.
 // One instance per process (tests make a fresh one per test).
@@ -32,8 +35,12 @@ class Engine {
   static bool Exists();
 
   // Scenes by build index, built by registered builders.
-  void RegisterScene(int buildIndex, std::string name, SceneBuilder builder);
+  void RegisterScene(int buildIndex, std::string name, SceneBuilder builder, ScenePreparation prepare = {});
   void LoadScene(int buildIndex);  // at once
+  // One step a frame, starting with the next frame: unload the running scene,
+  // each preparation step, then build the new scene. progress is the share of
+  // the steps done, scaled to 0..0.9; the frame the scene is built it reads 1
+  // and isDone turns true.
   std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
   Scene& activeScene();
   Scene& persistentScene() { return *persistent_; }
@@ -42,6 +49,10 @@ class Engine {
   // One frame: fixed steps, start, update, routines, tweens, late update, destroys.
   void Step(float realDt);
   void Quit();  // delivers OnApplicationQuit
+  // Delivers OnApplicationPause when the state changes (hosts call it on the
+  // platform's background / minimised signals).
+  void ApplicationPause(bool paused);
+  bool applicationPaused() const { return appPaused_; }
   bool quitRequested() const { return quitRequested_; }
   void RequestQuit() { quitRequested_ = true; }
 
@@ -91,12 +102,21 @@ class Engine {
   };
   void ResumeRoutines();
   bool ReadyToResume(const RoutineState& s) const;
+  struct SceneEntry {
+    int buildIndex;
+    std::string name;
+    SceneBuilder builder;
+    ScenePreparation prepare;
+  };
+  const SceneEntry* FindScene(int buildIndex) const;
+  void UnloadActiveScene();
   void FinishSceneLoad(int buildIndex);
+  void StepLoads();
   void RunDestroys();
   template <class Fn>
   void ForEachBehaviour(Fn&& fn);
 
-  std::vector<std::pair<int, std::pair<std::string, SceneBuilder>>> builders_;
+  std::vector<SceneEntry> builders_;
   std::unique_ptr<Scene> persistent_;
   std::unique_ptr<Scene> active_;
   // Live behaviours in creation order; a destroyed one leaves a null slot.
@@ -110,13 +130,14 @@ class Engine {
   struct Loading {
     int buildIndex;
     std::shared_ptr<AsyncOperation> op;
-    int frames;
+    size_t stepsDone;
   };
   std::vector<Loading> loading_;
   double fixedAccumulator_ = 0;
   Routine::Handle running_{};
   bool stopRunning_ = false;
   bool quitRequested_ = false;
+  bool appPaused_ = false;
 };
 
 template <class T>

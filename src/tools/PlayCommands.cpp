@@ -94,6 +94,7 @@ void AddPlayCommand(CLI::App& app, int& exitCode) {
     render::WindowOptions options;
     options.width = a->width;
     options.height = a->height;
+    options.audio = true;
     std::string err;
     if (!host.Open(options, &err)) {
       std::cerr << "gridhold: cannot open a window: " << err << "\n";

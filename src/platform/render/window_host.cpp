@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/render/audio_device.h"
 #include "platform/render/renderer_internal.h"
 
 namespace gh::render {
@@ -92,12 +94,14 @@ bool WindowHost::Open(const WindowOptions& options, std::string* error) {
   impl_->probedFrames = 0;
   SetHostWindow(&impl_->gw);
   g_current = this;
+  if (options.audio) OpenAudioDevice();
   Camera::SetScreenSize(drawableSize());
   return true;
 }
 
 void WindowHost::Close() {
   if (!isOpen()) return;
+  if (impl_->options.audio) CloseAudioDevice();
   if (HostWindow() == &impl_->gw) SetHostWindow(nullptr);
   if (g_current == this) g_current = nullptr;
   DestroyGlWindow(&impl_->gw);
@@ -153,6 +157,11 @@ bool WindowHost::Frame(float dt) {
         (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
          e.window.windowID == SDL_GetWindowID(impl_->gw.window)))
       impl_->closed = true;
+    bool background = e.type == SDL_APP_WILLENTERBACKGROUND ||
+                      (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED);
+    bool foreground = e.type == SDL_APP_DIDENTERFOREGROUND ||
+                      (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED);
+    if ((background || foreground) && Engine::Exists()) Engine::Get().ApplicationPause(background);
     // A copy: a hook may add or remove hooks.
     auto hooks = impl_->hooks;
     for (auto& [id, hook] : hooks) hook(&e);
@@ -166,6 +175,7 @@ bool WindowHost::Frame(float dt) {
   if (!(dt >= 0)) dt = 0;  // also catches NaN
   dt = std::min(dt, 0.1f);
   if (Engine::Exists()) Engine::Get().Step(dt);
+  UpdateAudio();
   if (Engine::Exists() && Engine::Get().quitRequested()) return false;
 
   SDL_GL_MakeCurrent(impl_->gw.window, impl_->gw.context);

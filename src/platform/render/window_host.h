@@ -16,6 +16,7 @@ struct WindowOptions {
   bool vsync = true;
   bool hidden = false;  // no visible window (tests)
   int maxFps = 60;      // frame cap used when vsync is not in effect; 0: none
+  bool audio = false;   // play sound through the audio device (silent when there is none)
 };
 
 // "1280x720" -> 1280, 720. Sides 1..8192; on false `error` names the problem.
@@ -38,7 +39,9 @@ class WindowHost {
   // Frames until the window is closed or the engine asks to quit; a closed
   // window delivers the engine's application quit. Returns the exit code.
   int Run();
-  // One frame: events, Engine::Step(dt clamped to 0..0.1 s), drawing, swap.
+  // One frame: events, Engine::Step(dt clamped to 0..0.1 s), audio, drawing, swap.
+  // Going to the background or being minimised delivers the engine's
+  // application pause; coming back ends it.
   // False once the window was closed or the engine asked to quit.
   bool Frame();
   bool Frame(float dt);

@@ -1,0 +1,112 @@
+// The window host's real mixer on SDL's disk driver: what the game plays ends
+// up in the file the driver writes, at the level the game asks for.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/SFX.h"
+#include "app/SoundIndexes.h"
+#include "data/PlayerSettings.h"
+#include "platform/audio.h"
+#include "platform/log.h"
+#include "platform/render/audio_device.h"
+#include "tools/Session.h"
+
+namespace gh {
+namespace {
+
+// The device writes 16-bit stereo at 44.1 kHz; the file grows in real time.
+class DiskDevice {
+ public:
+  DiskDevice() {
+    path_ = ::testing::TempDir() + "gridhold_audio_" + std::to_string(::getpid()) + ".raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
+  }
+  ~DiskDevice() {
+    render::CloseAudioDevice();
+    unsetenv("SDL_AUDIODRIVER");
+    std::filesystem::remove(path_);
+  }
+  size_t size() const {
+    std::error_code ec;
+    auto n = std::filesystem::file_size(path_, ec);
+    return ec ? 0 : static_cast<size_t>(n);
+  }
+  // Root mean square of the samples written between two sizes, 0..1.
+  double Rms(size_t from, size_t to) const {
+    std::ifstream in(path_, std::ios::binary);
+    from &= ~size_t{3};
+    to &= ~size_t{3};
+    if (to <= from) return 0;
+    std::vector<int16_t> s((to - from) / 2);
+    in.seekg(static_cast<std::streamoff>(from));
+    in.read(reinterpret_cast<char*>(s.data()), static_cast<std::streamsize>(s.size() * 2));
+    double sum = 0;
+    for (int16_t v : s) sum += (v / 32768.0) * (v / 32768.0);
+    return s.empty() ? 0 : std::sqrt(sum / s.size());
+  }
+  std::string path_;
+};
+
+// Frames at the pace of the clock, so game time and the device's stream agree.
+void RunReal(Session& s, double seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    s.host.Frame();
+    UpdateAudio();
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+  }
+}
+
+TEST(AudioDevice, CuesAndBattleMusicReachTheDeviceAtTheirLevels) {
+  DiskDevice disk;
+  ASSERT_TRUE(render::OpenAudioDevice());
+  Session session(1);
+  ResetProcessState();
+  session.StartBattle(0, 0, 1, 1);
+  SFX* sfx = SFX::instance.get();
+  ASSERT_NE(sfx, nullptr);
+
+  // The scene's music starts at once and fades in from silence over a second.
+  size_t a = disk.size();
+  RunReal(session, 0.3);
+  size_t b = disk.size();
+  RunReal(session, 1.0);
+  size_t c = disk.size();
+  RunReal(session, 0.6);
+  size_t d = disk.size();
+  double fadeStart = disk.Rms(a, b), full = disk.Rms(c, d);
+  EXPECT_GT(full, 0.01) << "the music never reached the device";
+  EXPECT_GT(full, 3 * fadeStart) << "no fade-in: " << fadeStart << " then " << full;
+
+  // With the music off the stream is silent, until a cue plays.
+  sfx->musicSource->volume = 0;
+  RunReal(session, 0.15);
+  size_t f = disk.size();
+  RunReal(session, 0.3);
+  size_t g = disk.size();
+  SFX::Cue(INCOMING_WAVE);
+  RunReal(session, 0.6);
+  EXPECT_LT(disk.Rms(f, g), 1e-4);
+  EXPECT_GT(disk.Rms(g, disk.size()), 0.01) << "the wave horn never reached the device";
+}
+
+TEST(AudioDevice, NoDeviceMeansSilenceWithOneLogLine) {
+  setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  LogCapture log;
+  EXPECT_FALSE(render::OpenAudioDevice());
+  unsetenv("SDL_AUDIODRIVER");
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("No audio device"), std::string::npos);
+  EXPECT_EQ(CurrentAudioBackend(), nullptr);
+}
+
+}  // namespace
+}  // namespace gh
