@@ -16,6 +16,7 @@
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/render/audio_device.h"
+#include "platform/time.h"
 #include "tools/Session.h"
 
 namespace gh {
@@ -55,14 +56,22 @@ class DiskDevice {
   std::string path_;
 };
 
-// Frames at the pace of the clock, so game time and the device's stream agree.
-void RunReal(Session& s, double seconds) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    s.host.Frame();
+constexpr double kBytesPerSecond = 44100 * 2 * 2;
+
+// Frames at about the clock's pace until `seconds` of game time have passed and
+// the device has written at least that much sound; then the RMS of what it
+// wrote meanwhile. A busy machine only makes this slower, not different.
+double Play(Session& s, const DiskDevice& disk, double seconds) {
+  size_t from = disk.size();
+  double until = Time::time + seconds;
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((Time::time < until || disk.size() < from + static_cast<size_t>(seconds * kBytesPerSecond)) &&
+         std::chrono::steady_clock::now() < giveUp) {
+    if (Time::time < until) s.host.Frame();
     UpdateAudio();
-    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
   }
+  return disk.Rms(from, disk.size());
 }
 
 TEST(AudioDevice, CuesAndBattleMusicReachTheDeviceAtTheirLevels) {
@@ -75,27 +84,20 @@ TEST(AudioDevice, CuesAndBattleMusicReachTheDeviceAtTheirLevels) {
   ASSERT_NE(sfx, nullptr);
 
   // The scene's music starts at once and fades in from silence over a second.
-  size_t a = disk.size();
-  RunReal(session, 0.3);
-  size_t b = disk.size();
-  RunReal(session, 1.0);
-  size_t c = disk.size();
-  RunReal(session, 0.6);
-  size_t d = disk.size();
-  double fadeStart = disk.Rms(a, b), full = disk.Rms(c, d);
+  double fadeStart = Play(session, disk, 0.25);
+  Play(session, disk, 1.0);
+  double full = Play(session, disk, 0.6);
   EXPECT_GT(full, 0.01) << "the music never reached the device";
   EXPECT_GT(full, 3 * fadeStart) << "no fade-in: " << fadeStart << " then " << full;
 
   // With the music off the stream is silent, until a cue plays.
   sfx->musicSource->volume = 0;
-  RunReal(session, 0.15);
-  size_t f = disk.size();
-  RunReal(session, 0.3);
-  size_t g = disk.size();
+  Play(session, disk, 0.15);
+  double silence = Play(session, disk, 0.3);
   SFX::Cue(INCOMING_WAVE);
-  RunReal(session, 0.6);
-  EXPECT_LT(disk.Rms(f, g), 1e-4);
-  EXPECT_GT(disk.Rms(g, disk.size()), 0.01) << "the wave horn never reached the device";
+  double horn = Play(session, disk, 0.6);
+  EXPECT_LT(silence, 1e-4);
+  EXPECT_GT(horn, 0.01) << "the wave horn never reached the device";
 }
 
 TEST(AudioDevice, NoDeviceMeansSilenceWithOneLogLine) {
