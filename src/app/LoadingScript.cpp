@@ -1,14 +1,13 @@
 #include "app/LoadingScript.h"
 
+#include "app/SceneChange.h"
+
 #include "data/ModeDetails.h"
 #include "generation/ProceduralGeneration.h"
 #include "platform/mathf.h"
 #include "platform/time.h"
 
 namespace gh {
-namespace {
-constexpr int kLobbyScene = 0, kBattleScene = 1;
-}
 
 void LoadingScript::Awake() {
   if (instance && instance.get() != this) {
@@ -17,24 +16,26 @@ void LoadingScript::Awake() {
   }
   instance = this;
   Engine::Get().DontDestroyOnLoad(gameObject);
-}
-
-bool LoadingScript::Game() {
-  LoadingScript* l = instance.get();
-  if (l) l->LoadGame();
-  return l != nullptr;
-}
-
-bool LoadingScript::Menu() {
-  LoadingScript* l = instance.get();
-  if (l) l->LoadMenu();
-  return l != nullptr;
+  // Every scene change of the game comes here from now on.
+  SceneChange::loader = [](int buildIndex) {
+    if (LoadingScript* l = instance.get()) {
+      if (buildIndex == GEN_TEST)
+        l->LoadGame();
+      else
+        l->LoadMenu();
+      return;
+    }
+    Time::timeScale = 1;
+    Engine::Get().LoadSceneAsync(buildIndex);
+  };
 }
 
 void LoadingScript::LoadGame() {
   Time::timeScale = 1;
   if (loadingScreen) loadingScreen->SetActive(true);
-  operation = Engine::Get().LoadSceneAsync(kBattleScene);
+  // A field left from a battle started without the loader goes with its scene.
+  ProceduralGeneration::instance = nullptr;
+  operation = Engine::Get().LoadSceneAsync(GEN_TEST);
   for (ui::UIGroup* s : screens)
     if (s) s->alpha = 0;
   int card = ModeDetails::currentCardOpen;
@@ -46,7 +47,7 @@ void LoadingScript::LoadGame() {
 void LoadingScript::LoadMenu() {
   Time::timeScale = 1;
   if (loadingScreen) loadingScreen->SetActive(true);
-  operation = Engine::Get().LoadSceneAsync(kLobbyScene);
+  operation = Engine::Get().LoadSceneAsync(MAIN_MENU);
   GetMenuLoadProgress();
 }
 

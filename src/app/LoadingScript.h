@@ -10,6 +10,7 @@ namespace gh {
 
 // The scene loader: one instance for the whole run. Shows the loading screen
 // while a scene loads; a battle's screen stays up until its field is complete.
+// Once it exists, every scene change through SceneChange comes here.
 class LoadingScript : public Behaviour {
  public:
   static inline Ref<LoadingScript> instance;
@@ -27,10 +28,6 @@ class LoadingScript : public Behaviour {
   void LoadMenu();
   void GetTotalProgress();
   void ResetTimeScale();
-
-  // Through the live loader; false when there is none.
-  static bool Game();
-  static bool Menu();
 
  private:
   void GetSceneLoadProgress();

@@ -12,12 +12,15 @@
 #include "battle/Timeline.h"
 #include "battle/Tower.h"
 #include "defenders/PlayerAttack.h"
+#include "defenders/RopeMaker.h"
 #include "defenders/TurretController.h"
 #include "defenders/TurretSpawn.h"
 #include "data/ModeDetails.h"
+#include "data/PlayerSettings.h"
 #include "lobby/CashAndExp.h"
 #include "lobby/MainMenu.h"
 #include "monsters/MonsterController.h"
+#include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -184,12 +187,12 @@ void GameManager::AddToSeenMonsters(int index) {
 
 void GameManager::ManageUIView(bool turnOn, float delay) {
   float target = turnOn ? 1.0f : 0.0f;
-  for (ui::UIGroup* g : {pauseButtonObj, optionObj, coinObj}) {
+  for (ui::UIGroup* g : {pauseButtonObj, optionObj, optionsBarObj, coinObj}) {
     if (!g) continue;
     g->interactable = turnOn;
     g->blocksRaycasts = turnOn;
   }
-  for (ui::UIGroup* g : {coinObj, optionObj, pauseButtonObj})
+  for (ui::UIGroup* g : {coinObj, optionObj, optionsBarObj, pauseButtonObj})
     if (g) ui::FadeAlpha(g, target, 0.6f).setDelay(delay);
   Ref<ui::RectTransform> stages(stagesObj);
   Tween& slide = Engine::Get().tweens().Value(gameObject, turnOn ? 200.0f : 0.0f, turnOn ? 0.0f : 200.0f, 0.6f);
@@ -227,6 +230,134 @@ void GameManager::UpdateAllAudioSources() {
     }
     s->volume = v;
   }
+}
+
+void GameManager::OnEnable() { LoadSettings(); }
+
+void GameManager::OnDisable() {
+  SaveSettings();
+  Tutorial::tutorialOn = false;
+}
+
+void GameManager::LoadSettings() {
+  if (musicManager) musicManager->SetValue(PlayerSettings::music);
+  if (sfxManager) sfxManager->SetValue(PlayerSettings::sfx);
+}
+
+void GameManager::SaveSettings() {
+  if (musicManager) PlayerSettings::music = musicManager->value();
+  if (sfxManager) PlayerSettings::sfx = sfxManager->value();
+}
+
+void GameManager::MoveInOut() {
+  if (!optionsBar) return;
+  float x = optionsBar->anchoredPosition.x;
+  float y;
+  if (barOut) {
+    SFX::Cue(TWEEN_CLOSE_TURRET);
+    y = 125;
+  } else {
+    SFX::Cue(TWEEN_OPEN_TURRET);
+    y = 820;
+  }
+  ui::MoveAnchored(optionsBar, {x, y}, 0.5f).setIgnoreTimeScale(true);
+  barOut = !barOut;
+}
+
+void GameManager::PauseMenuToggle() {
+  if (!menuOpen) {
+    if (pauseMenu) {
+      ui::FadeAlpha(pauseMenu, 1, 0.3f).setIgnoreTimeScale(true);
+      pauseMenu->interactable = pauseMenu->blocksRaycasts = true;
+    }
+    if (blur) {
+      blur->alpha = 1;
+      blur->blocksRaycasts = true;
+    }
+    PauseGame();
+  } else {
+    if (pauseMenu) {
+      ui::FadeAlpha(pauseMenu, 0, 0.3f).setIgnoreTimeScale(true);
+      pauseMenu->interactable = pauseMenu->blocksRaycasts = false;
+    }
+    if (blur) {
+      blur->alpha = 0;
+      blur->blocksRaycasts = false;
+    }
+    PlayOrSpeedUpGame();
+    if (optionExt) {
+      if (pauseMenuAnimator) pauseMenuAnimator->Play("Off");
+      optionExt = false;
+    }
+    UpdateAllAudioSources();
+  }
+  menuOpen = !menuOpen;
+}
+
+void GameManager::PauseMenuOptions(int index) {
+  switch (index) {
+    case 1:
+      PauseMenuToggle();
+      if (iconHandler) {
+        // The menu icon's click: a quick bounce, in real time like the menu.
+        auto& tw = Engine::Get().tweens();
+        iconHandler->transform.localScale = glm::vec3(1);
+        tw.Scale(iconHandler, glm::vec3(1.2f), 0.1f).setIgnoreTimeScale(true).setLoopPingPong().setLoopCount(2);
+      }
+      break;
+    case 2:
+      if (optionExt) {
+        SFX::Cue(REVERSE_WINDOW);
+        if (pauseMenuAnimator) pauseMenuAnimator->Play("Off");
+      } else {
+        SFX::Cue(WINDOW_BTN);
+        if (pauseMenuAnimator) pauseMenuAnimator->Play("On");
+      }
+      optionExt = !optionExt;
+      break;
+    case 3:
+      RestartLevel();
+      break;
+    case 4:
+      Time::timeScale = 1;
+      CashAndExp::AddCashAndEXP(true, 0, 0);
+      if (SFX* sfx = SFX::instance.get()) sfx->ReduceMusicOverTime(1, 0);
+      SceneChange::LoadMenu();
+      break;
+    default:
+      break;
+  }
+}
+
+bool GameManager::HudAcceptsInput() const {
+  if (!setUp_ || levelEnding_ || menuOpen) return false;
+  if (endScreen && endScreen->blocksRaycasts) return false;
+  const ui::UIGroup* bar = optionsBarObj ? optionsBarObj : optionObj;
+  return !bar || bar->interactable;
+}
+
+bool GameManager::Back() {
+  if (levelEnding_) return false;
+  if (menuOpen) {
+    PauseMenuToggle();
+    return true;
+  }
+  TurretSpawn* spawn = turretSpawn;
+  if (spawn && spawn->menuShown()) {
+    spawn->TurnOffTurretUI();
+    spawn->turretSpawnClicked = false;
+    return true;
+  }
+  if (spawn && spawn->turretSpawnClicked) {
+    spawn->turretSpawnClicked = false;
+    return true;
+  }
+  RopeMaker* rope = spawn ? spawn->ropeMaker : nullptr;
+  if (rope && rope->makeRope) {
+    rope->makeRope = false;
+    return true;
+  }
+  return false;
 }
 
 void GameManager::PauseGame() {
@@ -403,8 +534,10 @@ Routine GameManager::LevelCompleted() {
   } else {
     if (titleText) titleText->text = "VICTORY";
     VICTORY = true;
-    if (continueButton) continueButton->SetActive(true);
-    if (ModeDetails::mainLevel == 5 && ModeDetails::subLevel == 10) {
+    // After the last level there is no next one to continue to.
+    bool last = ModeDetails::mainLevel == 5 && ModeDetails::subLevel == 10;
+    if (continueButton) continueButton->SetActive(!last);
+    if (last) {
       TextPopup::Show("Congratulations! You have cleared this Biome, Unlock ??? in future!");
     } else if (ModeDetails::mainLevel >= ModeDetails::maxMainLevel && ModeDetails::subLevel >= ModeDetails::maxSubLevel) {
       if (ModeDetails::subLevel == 10) {

@@ -16,6 +16,7 @@ class Tutorial;
 class AudioSource;
 class PlayerAttack;
 class TurretSpawn;
+class Animator;
 
 // The battle driver: reads the play selection and the level table, counts down
 // and runs each wave, keeps the battle's earnings and ends the level.
@@ -52,6 +53,9 @@ class GameManager : public Behaviour {
   bool barOut = false;
   ui::Label* timeScaleMultiplier = nullptr;
   ui::UIGroup* pauseMenu = nullptr;
+  Animator* pauseMenuAnimator = nullptr;  // "On" / "Off" fold the options panel out and back
+  // The options bar's own block, faded with the other HUD blocks.
+  ui::UIGroup* optionsBarObj = nullptr;
   GameObject* iconHandler = nullptr;
   bool menuOpen = false;
   bool optionExt = false;
@@ -88,6 +92,8 @@ class GameManager : public Behaviour {
   bool isSetUp() const { return setUp_; }
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
   void Update() override;
 
@@ -96,8 +102,19 @@ class GameManager : public Behaviour {
   void AddToSeenMonsters(int index);
   void ManageUIView(bool turnOn, float delay);
   void UpdateAllAudioSources();
+  void MoveInOut();
   void PauseGame();
   void PlayOrSpeedUpGame();
+  void PauseMenuToggle();
+  void PauseMenuOptions(int index);
+  void LoadSettings();
+  void SaveSettings();
+  // Whether the HUD's pause and speed buttons take a press now: the battle has
+  // started, the level is not ending and no menu is open. Desktop keys obey it.
+  bool HudAcceptsInput() const;
+  // The platform's back button: closes the topmost open thing (pause menu,
+  // ring or option panel, placement or rope mode). False when nothing was open.
+  bool Back();
   void RestartLevel();
   void LoadNextLevel();
   void LoadMenu();

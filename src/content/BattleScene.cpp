@@ -6,6 +6,7 @@
 #include "battle/GameManager.h"
 #include "battle/GoldManager.h"
 #include "battle/TextPopup.h"
+#include "content/BattleHud.h"
 #include "content/BattleIcons.h"
 #include "content/BattleParts.h"
 #include "content/Battlefield.h"
@@ -227,6 +228,7 @@ void BuildBattleScene(Scene& s) {
     banner->transform.Find(part)->gameObject->GetComponent<ui::Image>()->raycastTarget = false;
   banner->SetActive(false);
 
+  OptionsBar optionsBar = AddOptionsBar(root);
   EndScreen end = AddEndScreen(root);
 
   GameObject* goldObj = s.CreateObject("GoldManager");
@@ -237,8 +239,9 @@ void BuildBattleScene(Scene& s) {
   // snowlands and dunes scale every monster up and start richer to match.
   gold->startGoldCount = {800, 1000, 1200};
 
-  AddSoundPlayer(s, BattleMusic(ModeDetails::currentCardOpen));
+  SFX* sfx = AddSoundPlayer(s, BattleMusic(ModeDetails::currentCardOpen));
   AddPopupService(s);
+  AddLoader(s);
 
   GameObject* tutorialObj = s.CreateObject("Tutorial");
   auto* tutorial = tutorialObj->AddComponent<Tutorial>();
@@ -246,6 +249,7 @@ void BuildBattleScene(Scene& s) {
   GameObject* managerObj = s.CreateObject("GameManager");
   managerObj->SetActive(false);
   auto* gm = managerObj->AddComponent<GameManager>();
+  BindOptionsBar(optionsBar, gm);
   gm->monsters = MonsterAssets();
   gm->poisonParticle = PoisonEffect();
   gm->freezeParticle = FreezeEffect();
@@ -261,13 +265,8 @@ void BuildBattleScene(Scene& s) {
   gm->pauseButtonObj = pauseObj;
   gm->stagesObj = stagesRect;
   gm->tutorialManager = tutorial;
-  // Until the pause menu is built, its button pauses and resumes.
-  pauseButton->AddListener([gm] {
-    if (Time::timeScale == 0)
-      gm->PlayOrSpeedUpGame();
-    else
-      gm->PauseGame();
-  });
+  pauseButton->AddListener([gm] { gm->PauseMenuToggle(); });
+  gm->iconHandler = pauseButton->gameObject;
   gm->blur = end.blur;
   gm->endScreen = end.group;
   gm->currentHealth = end.health;
@@ -300,6 +299,7 @@ void BuildBattleScene(Scene& s) {
     if (banner->transform.GetSiblingIndex() < at) --at;  // taken out first, the dimmer moves up one
     banner->transform.SetSiblingIndex(at);
   }
+  AddPauseMenu(canvas, gm, sfx);
 
   BattlefieldRefs refs;
   refs.scene = &s;
@@ -311,8 +311,22 @@ void BuildBattleScene(Scene& s) {
 }
 
 void RegisterScenes(Engine& engine) {
-  engine.RegisterScene(0, "Lobby", BuildLobbyScene);
-  engine.RegisterScene(1, "Battle", BuildBattleScene);
+  // What the scenes need ready before their objects are built, one step a frame
+  // of an asynchronous load.
+  auto sounds = [] {
+    CueClips();
+    OpenClips();
+    CloseClips();
+  };
+  engine.RegisterScene(0, "Lobby", BuildLobbyScene, {[sounds] {
+                         sounds();
+                         LobbyMusic();
+                       }});
+  engine.RegisterScene(1, "Battle", BuildBattleScene, {[sounds] {
+                         sounds();
+                         BattleMusic(ModeDetails::currentCardOpen);
+                         MonsterAssets();
+                       }});
 }
 
 }  // namespace gh::content

@@ -250,6 +250,7 @@ void BuildLobbyScene(Scene& s) {
   sfx->musicManager = menu->musicManager;
   sfx->sfxManager = menu->sfxManager;
   AddPopupService(s);
+  AddLoader(s);
 }
 
 }  // namespace gh::content

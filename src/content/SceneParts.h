@@ -16,5 +16,7 @@ Camera* AddMainCamera(Scene& s);
 SFX* AddSoundPlayer(Scene& s, const ClipRef& music);
 // The popup service.
 GameObject* AddPopupService(Scene& s);
+// The scene loader with its loading screen; the first one made stays for the run.
+GameObject* AddLoader(Scene& s);
 
 }  // namespace gh::content

@@ -164,7 +164,7 @@ class MainMenu : public Behaviour {
   void OnDestroy() override;
   void OnApplicationQuit() override;
   // The application goes to the background (a phone may end it there): save.
-  void OnApplicationPause(bool paused);
+  void OnApplicationPause(bool paused) override;
 
   // Start-up and profile.
   void LoadInfo();

@@ -264,7 +264,7 @@ int AutoPlayer::ChooseTurret(bool sky, int budget) const {
 // slowed monsters spend longer under fire.
 bool AutoPlayer::PlanRope(int coins) {
   if (coins < kRopeCost) return false;
-  auto* gen = ProceduralGeneration::instance.get();
+  auto* gen = Engine::Get().FindObjectOfType<ProceduralGeneration>();
   int half = gen ? gen->width : 3;
   std::set<std::pair<int, int>> roadCells;
   for (const RoadCell& c : road_) roadCells.insert(CellOf(c.pos));

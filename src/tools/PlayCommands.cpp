@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "tools/AutoPlayer.h"
+#include "app/DesktopKeys.h"
 #include "tools/CliOptions.h"
 #include "tools/Screenshots.h"
 #include "tools/Script.h"
@@ -48,25 +49,13 @@ bool LoadScriptArg(const ViewArgs& a, std::vector<ScriptAction>* actions) {
   return false;
 }
 
-// Desktop keys call what the HUD's buttons call; F12 saves a screenshot into the data folder.
+// F12 saves a screenshot into the data folder; the other keys are the game's.
 void OnKey(const std::string& key) {
   if (key == "F12") {
     TakeScreenshot(render::SaveScreenshot);
     return;
   }
-  GameManager* gm = GameManager::instance.get();
-  if (!gm) return;
-  if (key == "Space") {
-    if (Time::timeScale == 0)
-      gm->PlayOrSpeedUpGame();
-    else
-      gm->PauseGame();
-    return;
-  }
-  if (key == "1" || key == "2" || key == "3") {
-    float want = static_cast<float>(key[0] - '0');
-    for (int i = 0; i < 4 && Time::timeScale != want; ++i) gm->PlayOrSpeedUpGame();
-  }
+  OnDesktopKey(key);
 }
 
 }  // namespace

@@ -86,12 +86,20 @@ TEST(AudioDevice, CuesAndBattleMusicReachTheDeviceAtTheirLevels) {
   // The scene's music starts at once and fades in from silence over a second.
   double fadeStart = Play(session, disk, 0.25);
   Play(session, disk, 1.0);
-  double full = Play(session, disk, 0.6);
+  double full = Play(session, disk, 1.2);
   EXPECT_GT(full, 0.01) << "the music never reached the device";
   EXPECT_GT(full, 3 * fadeStart) << "no fade-in: " << fadeStart << " then " << full;
 
+  // The pause menu's music slider sets the level.
+  ASSERT_NE(sfx->musicManager, nullptr);
+  sfx->musicManager->SetValue(10);
+  Play(session, disk, 0.1);
+  double quiet = Play(session, disk, 1.2);
+  EXPECT_GT(quiet, 0.0005);
+  EXPECT_NEAR(quiet / full, 0.2, 0.1) << "music at 10 of 50 should play at a fifth of the level";
+
   // With the music off the stream is silent, until a cue plays.
-  sfx->musicSource->volume = 0;
+  sfx->musicManager->SetValue(0);
   Play(session, disk, 0.15);
   double silence = Play(session, disk, 0.3);
   SFX::Cue(INCOMING_WAVE);

@@ -36,7 +36,9 @@ inline bool GroundHit(glm::vec3 p, RaycastHit* hit) {
 // tower's neighbourhood counts double (monsters stop there to strike).
 inline std::vector<glm::vec3> BuildSpots(float range = 18) {
   std::vector<glm::vec3> spots;
+  // The loader lets go of the generator's instance once the field is up.
   ProceduralGeneration* gen = ProceduralGeneration::instance.get();
+  if (!gen) gen = Engine::Get().FindObjectOfType<ProceduralGeneration>();
   if (!gen) return spots;
   std::vector<glm::vec3> road;
   for (const Unit& u : gen->units) road.push_back(u.pos);

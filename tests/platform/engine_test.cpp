@@ -275,5 +275,38 @@ TEST(Random, SeededDrawsRepeatAndRespectBounds) {
   EXPECT_EQ(Random::Range(5, 5), 5);
 }
 
+// An asynchronous load does one real step a frame and says how far it got.
+TEST(SceneLoad, AsyncProgressCountsTheStepsThatRan) {
+  Engine engine;
+  HeadlessHost host;
+  std::vector<std::string> log;
+  engine.RegisterScene(0, "Old", [&](Scene& s) { s.CreateObject("OldThing"); });
+  engine.RegisterScene(
+      1, "New", [&](Scene& s) {
+        log.push_back("build");
+        s.CreateObject("NewThing");
+      },
+      {[&] { log.push_back("sounds"); }, [&] { log.push_back("meshes"); }});
+  engine.LoadScene(0);
+  auto op = engine.LoadSceneAsync(1);
+  std::vector<float> progress{op->progress};
+  std::vector<size_t> steps;
+  while (!op->isDone && progress.size() < 20) {
+    host.Frame();
+    progress.push_back(op->progress);
+    steps.push_back(log.size());
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"sounds", "meshes", "build"}));
+  EXPECT_EQ(steps, (std::vector<size_t>{0, 1, 2, 3}));  // unload, sounds, meshes, build
+  ASSERT_EQ(progress.size(), 5u);
+  EXPECT_FLOAT_EQ(progress[0], 0);
+  EXPECT_FLOAT_EQ(progress[1], 0.9f * 1 / 4);
+  EXPECT_FLOAT_EQ(progress[2], 0.9f * 2 / 4);
+  EXPECT_FLOAT_EQ(progress[3], 0.9f * 3 / 4);
+  EXPECT_FLOAT_EQ(progress[4], 1);
+  EXPECT_EQ(engine.FindByName("OldThing"), nullptr);
+  EXPECT_NE(engine.FindByName("NewThing"), nullptr);
+}
+
 }  // namespace
 }  // namespace gh
