@@ -3,6 +3,7 @@
 #include "app/SFX.h"
 #include "app/SoundIndexes.h"
 #include "app/Tutorial.h"
+#include "content/TutorialWiring.h"
 #include "battle/GameManager.h"
 #include "battle/GoldManager.h"
 #include "battle/TextPopup.h"
@@ -308,6 +309,7 @@ void BuildBattleScene(Scene& s) {
   refs.camera = camera;
   refs.canvas = canvas;
   BuildBattlefield(refs);
+  WireBattleTutorial(*tutorial, *canvas);
 }
 
 void RegisterScenes(Engine& engine) {

@@ -1,0 +1,92 @@
+#include "content/TutorialPointer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "content/UiKit.h"
+#include "platform/time.h"
+#include "platform/ui/sprites.h"
+
+namespace gh::content {
+namespace {
+
+constexpr const char* kHandSprite = "TutorialHand";
+constexpr int kW = 192, kH = 128;
+
+// Signed distance-ish coverage of a pointing hand: a round fist on the right,
+// the index finger reaching left, a cuff at the wrist. Drawn, not loaded: the
+// game ships no picture files.
+float Inside(float x, float y) {
+  auto box = [](float px, float py, float x0, float y0, float x1, float y1, float r) {
+    const float cx = std::clamp(px, x0 + r, x1 - r), cy = std::clamp(py, y0 + r, y1 - r);
+    return r - std::hypot(px - cx, py - cy);
+  };
+  float d = box(x, y, 8, 44, 120, 76, 16);                        // index finger
+  d = std::max(d, box(x, y, 86, 30, 160, 110, 26));               // fist
+  d = std::max(d, box(x, y, 92, 66, 150, 92, 12));                // curled fingers' edge
+  d = std::max(d, box(x, y, 150, 36, 186, 108, 8));               // cuff
+  return d;
+}
+
+void RegisterHand() {
+  if (ui::FindSprite(kHandSprite)) return;
+  std::vector<uint8_t> px(static_cast<size_t>(kW) * kH * 4, 0);
+  const glm::vec3 skin(1.0f, 0.86f, 0.66f), shade(0.93f, 0.72f, 0.5f), outline(0.16f, 0.1f, 0.08f),
+      cuff(0.2f, 0.55f, 0.95f);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const float fx = x + 0.5f, fy = y + 0.5f;
+      const float d = Inside(fx, fy);
+      if (d < -1) continue;
+      glm::vec3 c = fx > 150 ? cuff : (fy > 82 && fx > 86 ? shade : skin);
+      // A dark rim five pixels wide reads on every background.
+      if (d < 5) c = outline;
+      // Knuckle lines across the fist.
+      if (fx > 96 && fx < 146 && d > 5 && (std::abs(fy - 78) < 1.5f || std::abs(fy - 96) < 1.5f)) c = outline;
+      const float a = std::clamp(d + 1, 0.0f, 1.0f);
+      uint8_t* p = &px[(static_cast<size_t>(y) * kW + x) * 4];
+      p[0] = static_cast<uint8_t>(c.r * 255);
+      p[1] = static_cast<uint8_t>(c.g * 255);
+      p[2] = static_cast<uint8_t>(c.b * 255);
+      p[3] = static_cast<uint8_t>(a * 255);
+    }
+  ui::RegisterSprite(kHandSprite, kW, kH, std::move(px));
+}
+
+// Nudges the hand toward what it points at and back, in real time so that it
+// keeps moving while the battle is paused. Not a tween: a looping tween would
+// keep the lobby's "any tween running" guard shut for ever.
+class PointerNudge : public Behaviour {
+ public:
+  ui::RectTransform* hand = nullptr;
+  void Update() override {
+    if (!hand) return;
+    const float phase = static_cast<float>(std::fmod(Time::unscaledTime * 2.5, 6.283185307179586));
+    hand->anchoredPosition.x = -18.0f * (0.5f + 0.5f * std::sin(phase));
+  }
+};
+
+}  // namespace
+
+GameObject* TutorialPointer(Transform* canvas) {
+  RegisterHand();
+  GameObject* pointer = UiRect("TutorialPointer", canvas, {0.5f, 0.5f}, {0, 0}, {kW, kH});
+  ui::Image* hand = UiImage("Hand", &pointer->transform, {0.5f, 0.5f}, {0, 0}, {kW, kH}, glm::vec4(1));
+  hand->sprite = Sprite{kHandSprite};
+  hand->raycastTarget = false;
+  pointer->AddComponent<PointerNudge>()->hand = hand->gameObject->GetComponent<ui::RectTransform>();
+  pointer->SetActive(false);
+  return pointer;
+}
+
+GameObject* TutorialOverlay(Transform* canvas) {
+  GameObject* overlay = UiRect("TutorialPanel", canvas, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  overlay->GetComponent<ui::RectTransform>()->Stretch();
+  // Dims the lobby and takes its taps, so only the highlighted button answers.
+  overlay->AddComponent<ui::Image>()->color = Hex(0x000000, 0.55f);
+  overlay->SetActive(false);
+  return overlay;
+}
+
+}  // namespace gh::content

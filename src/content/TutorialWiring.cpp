@@ -1,0 +1,57 @@
+#include "content/TutorialWiring.h"
+
+#include <string_view>
+
+#include "app/Tutorial.h"
+#include "content/TutorialPointer.h"
+#include "platform/log.h"
+#include "platform/ui/widgets.h"
+
+namespace gh::content {
+namespace {
+
+GameObject* FindDeep(GameObject& root, std::string_view name) {
+  if (root.name == name) return &root;
+  for (Transform* child : root.transform.children())
+    if (GameObject* found = FindDeep(*child->gameObject, name)) return found;
+  return nullptr;
+}
+
+// The control named `name`; reports `value` when it is a button and `value` > 0.
+GameObject* Control(GameObject& canvas, std::string_view name, Tutorial& tutorial, int value, bool lobby) {
+  GameObject* obj = FindDeep(canvas, name);
+  if (!obj) {
+    Log("Tutorial: no control named " + std::string(name));
+    return nullptr;
+  }
+  if (value > 0) {
+    if (auto* button = obj->GetComponent<ui::Button>()) {
+      Ref<Tutorial> t(&tutorial);
+      button->AddListener([t, value, lobby] {
+        if (!t || !Tutorial::tutorialOn) return;
+        if (lobby)
+          t->PlayTutorial(value);
+        else
+          t->PlayGameTutorial(value);
+      });
+    }
+  }
+  return obj;
+}
+
+}  // namespace
+
+void WireBattleTutorial(Tutorial& tutorial, GameObject& canvas) {
+  tutorial.stages = Control(canvas, "Stages", tutorial, 0, false);
+  tutorial.loadButton = Control(canvas, "OptionsButton", tutorial, 3, false);
+  tutorial.ropeSetup = Control(canvas, "RopeButton", tutorial, 4, false);
+  tutorial.turretSetup = Control(canvas, "TurretSetupButton", tutorial, 6, false);
+  tutorial.pointer = TutorialPointer(&canvas.transform);
+}
+
+void WireLobbyTutorial(Tutorial& tutorial, GameObject& canvas) {
+  tutorial.tutorialPanel = TutorialOverlay(&canvas.transform);
+  tutorial.pointer = TutorialPointer(&canvas.transform);
+}
+
+}  // namespace gh::content

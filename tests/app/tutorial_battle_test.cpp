@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Tutorial.h"
+#include "battle/GameManager.h"
+#include "platform/engine.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/widgets.h"
+#include "tools/BattleRun.h"
+
+namespace gh {
+namespace {
+
+BattleOptions FirstLevel() {
+  BattleOptions o;
+  o.level = "1-1";
+  o.mainLevel = 1;
+  o.subLevel = 1;
+  o.seed = 3;
+  return o;
+}
+
+// The first battle with the tutorial carried in from the lobby.
+struct TutorialBattle {
+  BattleRun run{FirstLevel()};
+  Tutorial* tutorial = nullptr;
+  GameManager* gm = nullptr;
+  TutorialBattle() {
+    Tutorial::tutorialOn = true;
+    run.Run(0.01);
+    gm = GameManager::instance.get();
+    tutorial = Engine::Get().FindObjectOfType<Tutorial>();
+  }
+  ~TutorialBattle() { Tutorial::tutorialOn = false; }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) run.session().host.Frame();
+  }
+  std::vector<std::string> Popups() const {
+    std::vector<std::string> out;
+    const nlohmann::json summary = run.Summary();
+    for (auto& e : summary["events"])
+      if (e["type"] == "popup") out.push_back(e["text"]);
+    return out;
+  }
+  std::string LastPopup() const {
+    auto p = Popups();
+    return p.empty() ? "" : p.back();
+  }
+  bool PointerShown() const { return tutorial->pointer && tutorial->pointer->activeInHierarchy(); }
+};
+
+TEST(BattleTutorial, FirstStepPointsAtTheWaveStripAndHoldsTheActionsForSixSeconds) {
+  TutorialBattle b;
+  ASSERT_NE(b.tutorial, nullptr);
+  ASSERT_NE(b.gm, nullptr);
+  EXPECT_EQ(b.LastPopup(), "You can view the type of Monsters in the upcoming Wave from here");
+  EXPECT_EQ(b.tutorial->tutorialCount, 2);
+  EXPECT_TRUE(b.PointerShown());
+  EXPECT_FALSE(b.gm->optionObj->interactable);
+  b.Frames(5 * 60);
+  EXPECT_EQ(b.tutorial->tutorialCount, 2);
+  b.Frames(61);
+  EXPECT_EQ(b.LastPopup(), "Click the button to bring up a List of possible ACTIONS");
+  EXPECT_EQ(b.tutorial->tutorialCount, 3);
+  EXPECT_TRUE(b.gm->optionObj->interactable);
+  // The pointer sits to the right of the button that opens the actions.
+  ASSERT_TRUE(b.tutorial->loadButton);
+  const auto* at = b.tutorial->pointer->GetComponent<ui::RectTransform>();
+  const auto* button = b.tutorial->loadButton->GetComponent<ui::RectTransform>();
+  EXPECT_NEAR(at->WorldRect().center().x, button->WorldRect().center().x + 200, 0.5f);
+  EXPECT_NEAR(at->WorldRect().center().y, button->WorldRect().center().y, 0.5f);
+}
+
+TEST(BattleTutorial, ReportsOutOfTurnChangeNothingAndNoWaveComesUntilTheEnd) {
+  TutorialBattle b;
+  b.Frames(6 * 60 + 1);
+  b.tutorial->PlayGameTutorial(3);  // the actions opened
+  ASSERT_EQ(b.tutorial->tutorialCount, 4);
+  EXPECT_FALSE(b.PointerShown());
+  b.Frames(61);
+  EXPECT_TRUE(b.PointerShown());  // after a second, at the rope button
+  const size_t popups = b.Popups().size();
+  // Turret set-up while the rope button is awaited: nothing moves on.
+  ASSERT_TRUE(ui::EventSystem::PressByName("TurretSetupButton"));
+  EXPECT_EQ(b.tutorial->tutorialCount, 4);
+  EXPECT_EQ(b.Popups().size(), popups);
+  ASSERT_TRUE(ui::EventSystem::PressByName("TurretSetupButton"));  // and out of placement mode again
+  ASSERT_TRUE(ui::EventSystem::PressByName("RopeButton"));
+  EXPECT_EQ(b.tutorial->tutorialCount, 5);
+  EXPECT_EQ(b.LastPopup(), "Click on any Flat surface EXCEPT the Road and drag your finger to set the Contraption");
+  for (int report : {5, 6, 7, 8})
+    b.tutorial->PlayGameTutorial(report);
+  EXPECT_EQ(b.tutorial->tutorialCount, 9);
+  EXPECT_TRUE(Tutorial::tutorialOn);
+  b.Frames(60 * 20);
+  const nlohmann::json summary = b.run.Summary();
+  for (auto& e : summary["events"]) ASSERT_NE(e["type"], "spawn") << "a wave came during the tutorial";
+  // A second upgrade option at V9 ends it without a confirmation.
+  b.tutorial->PlayGameTutorial(9);
+  b.tutorial->PlayGameTutorial(9);
+  EXPECT_FALSE(Tutorial::tutorialOn);
+  EXPECT_EQ(b.tutorial->tutorialCount, 1);
+  EXPECT_EQ(b.LastPopup(),
+            "Thats it, defeat the waves of Monsters, earn COINS & obtain CASH for SPECIAL UPGRADES later!");
+}
+
+TEST(BattleTutorial, BothOperationsAreInertWithTheTutorialOff) {
+  BattleRun run(FirstLevel());
+  run.Run(0.01);
+  auto* tutorial = Engine::Get().FindObjectOfType<Tutorial>();
+  ASSERT_NE(tutorial, nullptr);
+  for (int v = 0; v <= 11; ++v) {
+    tutorial->PlayGameTutorial(v);
+    tutorial->PlayTutorial(v);
+  }
+  EXPECT_EQ(tutorial->tutorialCount, 1);
+  const nlohmann::json summary = run.Summary();
+  for (auto& e : summary["events"]) EXPECT_NE(e["type"], "popup");
+}
+
+}  // namespace
+}  // namespace gh
