@@ -47,7 +47,7 @@ void Tutorial::LobbyStep(int step) {
       tutorialCount = 2;
       break;
     case 2:
-      SetWindowOrder(13);
+      SetWindowOrder(raiseWindowIndex);
       HighlightPlay(false);
       PointAt(equipmentButton.get(), {400, 0}, {1, 1, 1});
       tutorialCount = 3;
@@ -79,7 +79,7 @@ void Tutorial::LobbyStep(int step) {
       tutorialCount = 8;
       break;
     case 8:
-      SetWindowOrder(5);
+      SetWindowOrder(lowerWindowIndex);
       ShowPointer(true);
       PointAt(playButton.get(), {-750, 0}, {-1, 1, 1});
       HighlightPlay(true);

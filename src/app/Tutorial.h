@@ -24,6 +24,8 @@ class Tutorial : public Behaviour {
   Ref<GameObject> playButton, equipmentButton, purchaseButton, addButton;
   Ref<GameObject> turretBanner, buyButton, lobbyButton;  // no step points at these
   Ref<GameObject> windowManager;                          // the window stack
+  // Its sibling index above the overlay (steps 2 to 7) and under it.
+  int raiseWindowIndex = 13, lowerWindowIndex = 5;
   // Battle.
   Ref<GameObject> stages;      // the wave icon strip
   Ref<GameObject> loadButton;  // opens the list of actions

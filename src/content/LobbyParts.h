@@ -41,6 +41,12 @@ void BuildDailyReward(LobbyRefs& refs, GameObject* panel);
 // The marker on the home screen's daily reward button (after the buttons).
 void AddRewardIndicator(LobbyRefs& refs);
 
+// Gathers the row of screen buttons, the selection screen, the dimmer and
+// every panel under one "Windows" object just above the home screen; returns it.
+GameObject* StackWindows(LobbyRefs& refs);
+// The equipment's PURCHASE button, which opens the shop.
+void AddShopShortcut(LobbyRefs& refs, GameObject* equipment, GameObject* shop);
+
 // Card pictures of the three biomes, registered under the cards' icon names.
 void RegisterCardPictures();
 

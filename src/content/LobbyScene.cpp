@@ -6,6 +6,7 @@
 
 #include "app/SFX.h"
 #include "app/Tutorial.h"
+#include "content/TutorialWiring.h"
 #include "content/Catalog.h"
 #include "content/LobbyParts.h"
 #include "content/SceneParts.h"
@@ -236,6 +237,8 @@ void BuildLobbyScene(Scene& s) {
   AddButtons(refs, shop, equipment, workshop, book, reward);
   AddRewardIndicator(refs);
   BuildSelectionScreen(refs);
+  GameObject* windows = StackWindows(refs);
+  AddShopShortcut(refs, equipment, shop);
 
   menu->cashAndExp = cash;
   menu->modeDetails = modes;
@@ -251,6 +254,8 @@ void BuildLobbyScene(Scene& s) {
   sfx->sfxManager = menu->sfxManager;
   AddPopupService(s);
   AddLoader(s);
+  tutorial->windowManager = windows;
+  WireLobbyTutorial(*tutorial, *canvas);
 }
 
 }  // namespace gh::content

@@ -12,6 +12,7 @@ namespace gh::content {
 namespace {
 
 constexpr const char* kHandSprite = "TutorialHand";
+constexpr const char* kMirroredHandSprite = "TutorialHandMirrored";
 constexpr int kW = 192, kH = 128;
 
 // Signed distance-ish coverage of a pointing hand: a round fist on the right,
@@ -30,7 +31,7 @@ float Inside(float x, float y) {
 }
 
 void RegisterHand() {
-  if (ui::FindSprite(kHandSprite)) return;
+  if (ui::FindSprite(kHandSprite) && ui::FindSprite(kMirroredHandSprite)) return;
   std::vector<uint8_t> px(static_cast<size_t>(kW) * kH * 4, 0);
   const glm::vec3 skin(1.0f, 0.86f, 0.66f), shade(0.93f, 0.72f, 0.5f), outline(0.16f, 0.1f, 0.08f),
       cuff(0.2f, 0.55f, 0.95f);
@@ -51,19 +52,32 @@ void RegisterHand() {
       p[2] = static_cast<uint8_t>(c.b * 255);
       p[3] = static_cast<uint8_t>(a * 255);
     }
+  std::vector<uint8_t> mirrored(px.size());
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      std::copy_n(&px[(static_cast<size_t>(y) * kW + x) * 4], 4,
+                  &mirrored[(static_cast<size_t>(y) * kW + (kW - 1 - x)) * 4]);
   ui::RegisterSprite(kHandSprite, kW, kH, std::move(px));
+  ui::RegisterSprite(kMirroredHandSprite, kW, kH, std::move(mirrored));
 }
 
 // Nudges the hand toward what it points at and back, in real time so that it
 // keeps moving while the battle is paused. Not a tween: a looping tween would
-// keep the lobby's "any tween running" guard shut for ever.
+// keep the lobby's "any tween running" guard shut for ever. A pointer scaled
+// by a negative x points the other way: the picture turns, since pictures are
+// drawn the right way round whatever the sign of their scale.
 class PointerNudge : public Behaviour {
  public:
-  ui::RectTransform* hand = nullptr;
+  ui::Image* hand = nullptr;
   void Update() override {
     if (!hand) return;
+    const bool mirrored = transform().localScale.x < 0;
+    hand->sprite = Sprite{mirrored ? kMirroredHandSprite : kHandSprite};
+    hand->transform().localScale.x = mirrored ? -1.0f : 1.0f;
     const float phase = static_cast<float>(std::fmod(Time::unscaledTime * 2.5, 6.283185307179586));
-    hand->anchoredPosition.x = -18.0f * (0.5f + 0.5f * std::sin(phase));
+    // Toward the target: left in the pointer's own frame, which the mirror turns.
+    hand->gameObject->GetComponent<ui::RectTransform>()->anchoredPosition.x =
+        -18.0f * (0.5f + 0.5f * std::sin(phase));
   }
 };
 
@@ -75,7 +89,7 @@ GameObject* TutorialPointer(Transform* canvas) {
   ui::Image* hand = UiImage("Hand", &pointer->transform, {0.5f, 0.5f}, {0, 0}, {kW, kH}, glm::vec4(1));
   hand->sprite = Sprite{kHandSprite};
   hand->raycastTarget = false;
-  pointer->AddComponent<PointerNudge>()->hand = hand->gameObject->GetComponent<ui::RectTransform>();
+  pointer->AddComponent<PointerNudge>()->hand = hand;
   pointer->SetActive(false);
   return pointer;
 }

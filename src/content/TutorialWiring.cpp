@@ -50,8 +50,27 @@ void WireBattleTutorial(Tutorial& tutorial, GameObject& canvas) {
 }
 
 void WireLobbyTutorial(Tutorial& tutorial, GameObject& canvas) {
+  tutorial.playButton = Control(canvas, "PlayButton", tutorial, 2, true);
+  tutorial.equipmentButton = Control(canvas, "EquipmentButton", tutorial, 3, true);
+  tutorial.purchaseButton = Control(canvas, "EquipmentPurchaseButton", tutorial, 4, true);
+  Control(canvas, "ShopButton", tutorial, 4, true);
+  tutorial.turretBanner = Control(canvas, "ShopEntry0", tutorial, 0, true);
+  tutorial.buyButton = Control(canvas, "PurchaseButton", tutorial, 5, true);
+  tutorial.addButton = Control(canvas, "EquipButton", tutorial, 6, true);
+  // Back to the lobby: leaving the equipment.
+  tutorial.lobbyButton = Control(canvas, "EquipmentPanelCloseButton", tutorial, 7, true);
+
   tutorial.tutorialPanel = TutorialOverlay(&canvas.transform);
   tutorial.pointer = TutorialPointer(&canvas.transform);
+  // The window stack goes just above the overlay (under the pointer) and back
+  // to its own place.
+  if (tutorial.windowManager) {
+    const auto& children = canvas.transform.children();
+    for (size_t i = 0; i < children.size(); ++i) {
+      if (children[i] == &tutorial.windowManager->transform) tutorial.lowerWindowIndex = static_cast<int>(i);
+      if (children[i] == &tutorial.tutorialPanel->transform) tutorial.raiseWindowIndex = static_cast<int>(i);
+    }
+  }
 }
 
 }  // namespace gh::content

@@ -22,6 +22,8 @@ void MainMenu::OpenPanel(GameObject* panel) {
     lobby->interactable = false;
   }
   panel->SetActive(true);
+  // In front of any window already open (the shop opened from the equipment).
+  panel->transform.SetAsLastSibling();
   SFX::Cue(WINDOW_BTN);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/SFX.h"
+#include "app/Tutorial.h"
 #include "battle/Monster.h"
 #include "battle/Timeline.h"
 #include "content/Catalog.h"
@@ -57,6 +58,9 @@ class LobbyTest : public ::testing::Test {
     }
     for (Card* c : content::CardAssets()) c->Reset();
     ResetProcessState();
+    // A lobby with no file plays the tutorial, which holds every other control
+    // behind its overlay: tests of other screens start without it.
+    Tutorial::dontPlayTutorial = true;
     Timeline::sink = [this](const TimelineEvent& e) {
       if (e.type == "cue") cues.push_back(e.a);
       if (e.type == "popup") popups.push_back(e.text);

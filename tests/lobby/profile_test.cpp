@@ -13,11 +13,10 @@ using ProfileTest = LobbyTest;
 
 TEST_F(ProfileTest, FirstStartWithNoFileIsANewPlayerAndTheFirstSaveIsComplete) {
   LogCapture log;
+  Tutorial::dontPlayTutorial = false;
   StartLobby();
   EXPECT_TRUE(log.Contains("Save Path not found in " + SaveSystem::path.string()));
-  // The tutorial was started; having no steps yet, it ended at once rather
-  // than hold the first battle.
-  EXPECT_FALSE(Tutorial::tutorialOn);
+  EXPECT_TRUE(Tutorial::tutorialOn);
   EXPECT_FALSE(Tutorial::dontPlayTutorial);
   ASSERT_TRUE(MainMenu::gunPartsOwned);
   for (int p : *MainMenu::gunPartsOwned) EXPECT_EQ(p, 0);
@@ -265,6 +264,7 @@ TEST_F(ProfileTest, ResetClearsEverythingAndTheReloadedLobbyIsAFirstStart) {
   d.progress = std::vector<float>{70, 22, 0};
   d.year = 2026;
   WriteFile(d);
+  Tutorial::dontPlayTutorial = false;  // the reset is what keeps it away
   StartLobby();
   ASSERT_EQ(cash().PlayerCash(), 9999);
   // A battle in this run met one more kind.

@@ -1,0 +1,51 @@
+// The lobby's window stack: the row of screen buttons, the selection screen and
+// every panel in one object above the home screen, so that the tutorial can
+// raise them above its overlay or lower them under it in one move. And the
+// equipment's way to the shop, which a player with no turret yet needs.
+#include <vector>
+
+#include "content/LobbyParts.h"
+#include "content/UiKit.h"
+#include "lobby/MainMenu.h"
+#include "platform/object.h"
+
+namespace gh::content {
+
+GameObject* StackWindows(LobbyRefs& refs) {
+  Transform* canvas = refs.canvas;
+  GameObject* blur = canvas->Find("Blur") ? canvas->Find("Blur")->gameObject : nullptr;
+  GameObject* selection = canvas->Find("SelectionScreen") ? canvas->Find("SelectionScreen")->gameObject : nullptr;
+  int at = 0;
+  const auto& children = canvas->children();
+  for (size_t i = 0; i < children.size(); ++i)
+    if (children[i]->gameObject == blur) at = static_cast<int>(i);
+  std::vector<GameObject*> panels;
+  for (Transform* child : children)
+    if (child->gameObject->name.size() > 5 && child->gameObject->name.ends_with("Panel"))
+      panels.push_back(child->gameObject);
+
+  GameObject* windows = UiRect("Windows", canvas, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  windows->GetComponent<ui::RectTransform>()->Stretch();
+  windows->transform.SetSiblingIndex(at);
+  // The screen buttons lowest, under the dimmer that comes with every panel.
+  GameObject* nav = UiRect("ScreenButtons", &windows->transform, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  nav->GetComponent<ui::RectTransform>()->Stretch();
+  for (const char* name : {"ShopButton", "EquipmentButton", "WorkshopButton", "MonsterBookButton", "DailyRewardButton"})
+    if (Transform* button = refs.home->Find(name)) button->SetParent(&nav->transform, false);
+  // Then the selection screen: panels opened from it show above it.
+  if (selection) selection->transform.SetParent(&windows->transform, false);
+  if (blur) blur->transform.SetParent(&windows->transform, false);
+  for (GameObject* panel : panels) panel->transform.SetParent(&windows->transform, false);
+  return windows;
+}
+
+void AddShopShortcut(LobbyRefs& refs, GameObject* equipment, GameObject* shop) {
+  MainMenu* menu = refs.menu;
+  if (equipment && shop) {
+    ui::Button* toShop = UiButton("EquipmentPurchaseButton", &equipment->transform, {0, 1}, {190, -60}, {300, 90},
+                                  "PURCHASE", Hex(0xC77D1E), 40);
+    toShop->AddListener([menu, shop] { menu->OpenPanel(shop); });
+  }
+}
+
+}  // namespace gh::content

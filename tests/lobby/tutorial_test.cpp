@@ -1,0 +1,115 @@
+// The lobby's tutorial on the real lobby scene: a brand-new player is led from
+// PLAY through the shop and the equipment back to PLAY.
+#include "app/Tutorial.h"
+#include "lobby_fixture.h"
+
+namespace gh::test {
+namespace {
+
+class LobbyTutorialTest : public LobbyTest {
+ protected:
+  void SetUp() override {
+    LobbyTest::SetUp();
+    Tutorial::dontPlayTutorial = false;
+  }
+  Tutorial& tutorial() { return *Engine::Get().FindObjectOfType<Tutorial>(); }
+  GameObject* Named(const std::string& name) {
+    GameObject* found = nullptr;
+    Engine::Get().ForEachObject([&](GameObject& o) {
+      if (!found && o.name == name) found = &o;
+    });
+    return found;
+  }
+  glm::vec2 Center(const std::string& name) { return Named(name)->GetComponent<ui::RectTransform>()->WorldRect().center(); }
+  bool PointerShown() { return tutorial().pointer && tutorial().pointer->activeInHierarchy(); }
+  // The pointer's place relative to a control.
+  glm::vec2 PointerFrom(const std::string& name) { return Center("TutorialPointer") - Center(name); }
+  int IndexOf(GameObject* obj) {
+    const auto& sib = obj->transform.parent()->children();
+    return static_cast<int>(std::find(sib.begin(), sib.end(), &obj->transform) - sib.begin());
+  }
+  bool WindowsAboveOverlay() { return IndexOf(Named("Windows")) > IndexOf(Named("TutorialPanel")); }
+};
+
+TEST_F(LobbyTutorialTest, LeadsFromPlayThroughTheShopAndTheEquipmentBackToPlay) {
+  StartLobby();
+  ASSERT_TRUE(Tutorial::tutorialOn);
+  EXPECT_EQ(popups, (std::vector<std::string>{"Try clicking the highlighted PLAY Button"}));
+  EXPECT_EQ(tutorial().tutorialCount, 2);
+  // PLAY sits in the overlay, above it, where it was on screen.
+  const glm::vec2 playAt = Center("PlayButton");
+  EXPECT_EQ(Named("PlayButton")->transform.parent(), &Named("TutorialPanel")->transform);
+  EXPECT_TRUE(Named("TutorialPanel")->activeInHierarchy());
+  EXPECT_FALSE(WindowsAboveOverlay());
+  EXPECT_NEAR(PointerFrom("PlayButton").x, -750, 0.5f);
+  EXPECT_EQ(tutorial().pointer->transform.localScale, glm::vec3(-1, 1, 1));
+
+  // With no turret PLAY is refused, and the tutorial points at the equipment.
+  ASSERT_TRUE(Press("PlayButton"));
+  EXPECT_EQ(popups.back(),
+            "You need atleast one turret equipped before continuing\n<size=75%> Tip: equip them from the equipment tab");
+  EXPECT_EQ(tutorial().tutorialCount, 3);
+  EXPECT_NE(Named("PlayButton")->transform.parent(), &Named("TutorialPanel")->transform);
+  EXPECT_EQ(Center("PlayButton"), playAt);
+  EXPECT_TRUE(WindowsAboveOverlay());
+  RunSeconds(0.5);
+  EXPECT_NEAR(PointerFrom("EquipmentButton").x, 400, 0.5f);
+
+  // A report out of turn changes nothing.
+  ASSERT_TRUE(Press("ShopButton"));
+  EXPECT_EQ(tutorial().tutorialCount, 3);
+  ASSERT_TRUE(Press("ShopPanelCloseButton"));
+
+  ASSERT_TRUE(Press("EquipmentButton"));
+  EXPECT_EQ(tutorial().tutorialCount, 4);
+  EXPECT_EQ(popups.back(),
+            "Looks like you will need to purhcase a turret first, lets head to the SHOP, you can click Purchase");
+  EXPECT_NEAR(PointerFrom("EquipmentPurchaseButton").x, -250, 0.5f);
+  ASSERT_TRUE(Press("EquipmentPurchaseButton"));
+  EXPECT_EQ(tutorial().tutorialCount, 5);
+  EXPECT_FALSE(PointerShown());
+  EXPECT_EQ(popups.back(), "This is the Shop, now try clicking the first turret banner and proceed to buy it");
+  ASSERT_TRUE(Press("ShopEntry0"));
+  RunSeconds(0.8);
+  ASSERT_TRUE(Press("PurchaseButton"));
+  EXPECT_EQ(tutorial().tutorialCount, 6);
+  EXPECT_EQ(popups.back(), "Lets head back to the EQUIPMENT tab and equip the newly purchased turret");
+  ASSERT_TRUE(Press("ShopPanelCloseButton"));
+  // The EQUIPMENT button moves the tutorial on a second time.
+  ASSERT_TRUE(Press("EquipmentButton"));
+  EXPECT_EQ(tutorial().tutorialCount, 7);
+  EXPECT_TRUE(PointerShown());
+  EXPECT_EQ(PointerFrom("EquipButton"), glm::vec2(-200, -25));
+  ASSERT_TRUE(Press("EquipButton"));
+  EXPECT_EQ(MainMenu::equippedTurrets.size(), 1u);  // the button still does its own work
+  EXPECT_EQ(tutorial().tutorialCount, 8);
+  EXPECT_EQ(popups.back(), "Head to the LOBBY so we can continue further");
+  ASSERT_TRUE(Press("EquipmentPanelCloseButton"));
+  EXPECT_EQ(tutorial().tutorialCount, 9);
+  EXPECT_FALSE(WindowsAboveOverlay());
+  EXPECT_EQ(Named("PlayButton")->transform.parent(), &Named("TutorialPanel")->transform);
+  EXPECT_EQ(popups.back(),
+            "Now hit PLAY Button again, we can finally start\n<size=75%> Tip: Click on this popup to close it");
+
+  ASSERT_TRUE(Press("PlayButton"));
+  EXPECT_EQ(tutorial().tutorialCount, 1);
+  EXPECT_TRUE(Named("SelectionScreen")->activeInHierarchy());
+  EXPECT_TRUE(Tutorial::tutorialOn);  // carried into the first battle
+  EXPECT_FALSE(PointerShown());
+  EXPECT_FALSE(Named("TutorialPanel")->activeInHierarchy());
+  EXPECT_NE(Named("PlayButton")->transform.parent(), &Named("TutorialPanel")->transform);
+  EXPECT_EQ(Center("PlayButton"), playAt);
+}
+
+TEST_F(LobbyTutorialTest, AReturningPlayerHasNone) {
+  WriteFile(NewPlayerRecord());
+  Tutorial::dontPlayTutorial = false;
+  popups.clear();
+  StartLobby();
+  EXPECT_FALSE(Tutorial::tutorialOn);
+  EXPECT_FALSE(Named("TutorialPanel")->activeInHierarchy());
+  EXPECT_TRUE(popups.empty());
+}
+
+}  // namespace
+}  // namespace gh::test
