@@ -2,6 +2,7 @@
 
 #include "battle/GameManager.h"
 #include "battle/TextPopup.h"
+#include "battle/Timeline.h"
 #include "platform/engine.h"
 #include "platform/tween.h"
 #include "platform/ui/widgets.h"
@@ -37,6 +38,7 @@ void Tutorial::PlayGameTutorial(int value) {
 }
 
 void Tutorial::LobbyStep(int step) {
+  Timeline::Report(TimelineEvent::WithText("tutorial", "lobby " + (step == 9 ? std::string("End") : std::to_string(step))));
   switch (step) {
     case 1:
       if (tutorialPanel) tutorialPanel->SetActive(true);
@@ -96,6 +98,8 @@ void Tutorial::LobbyStep(int step) {
 }
 
 void Tutorial::BattleStep(int step) {
+  Timeline::Report(
+      TimelineEvent::WithText("tutorial", "battle " + (step == 10 ? std::string("End") : "V" + std::to_string(step))));
   switch (step) {
     case 1:
       SetActionsInteractable(false);
@@ -151,6 +155,7 @@ void Tutorial::BattleStep(int step) {
 
 void Tutorial::StepV2() {
   if (!tutorialOn || tutorialCount != 2) return;
+  Timeline::Report(TimelineEvent::WithText("tutorial", "battle V2"));
   SetActionsInteractable(true);
   ShowPointer(true);
   PointAt(loadButton.get(), {200, 0});

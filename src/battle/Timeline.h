@@ -12,12 +12,12 @@ struct TimelineEvent {
     e.text = std::move(text);
     return e;
   }
-  std::string type;  // "cue", "spawn", "kill", "wave", "popup", "levelEnd"
+  std::string type;  // "cue", "spawn", "kill", "wave", "popup", "levelEnd", "tutorial"
   int a = 0;         // cue number, monster kind, wave number
   int b = 0;         // spawn point index
   float hp = 0, speed = 0, damage = 0;
   int gold = 0;
-  std::string text;  // popup text, level result
+  std::string text;  // popup text, level result, tutorial step ("lobby 3", "battle V2", "battle End")
 };
 
 // A tool installs a sink; the game only reports. Null sink: nothing recorded.

@@ -43,7 +43,7 @@ GameObject* Control(GameObject& canvas, std::string_view name, Tutorial& tutoria
 
 void WireBattleTutorial(Tutorial& tutorial, GameObject& canvas) {
   tutorial.stages = Control(canvas, "Stages", tutorial, 0, false);
-  tutorial.loadButton = Control(canvas, "OptionsButton", tutorial, 3, false);
+  tutorial.loadButton = Control(canvas, "OptionsToggle", tutorial, 3, false);
   tutorial.ropeSetup = Control(canvas, "RopeButton", tutorial, 4, false);
   tutorial.turretSetup = Control(canvas, "TurretSetupButton", tutorial, 6, false);
   tutorial.pointer = TutorialPointer(&canvas.transform);

@@ -39,6 +39,7 @@ BattleRun::BattleRun(const BattleOptions& opts, bool autoPlay, bool fromLobby)
       j["damage"] = e.damage;
     }
     if (e.type == "popup") j["text"] = e.text;
+    if (e.type == "tutorial") j["step"] = e.text;
     if (e.type == "levelEnd") {
       j["result"] = e.text;
       result_ = e.text;
