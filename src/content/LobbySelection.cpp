@@ -151,13 +151,13 @@ void BuildSelectionScreen(LobbyRefs& refs) {
   screen->SetActive(false);
 
   // The screen and the home screen cross-fade; the animator sits on the
-  // canvas, which holds both.
+  // canvas, which holds both (the screen inside the window stack).
   auto* anim = refs.canvas->gameObject->AddComponent<ui::StateAnimator>();
-  anim->AddState("ScreenIn", {{At("SelectionScreen", Prop::Active, 1), At("SelectionScreen", Prop::Interactable, 1),
-                               At("SelectionScreen", Prop::Alpha, 1, 0.3f), At("Lobby", Prop::Interactable, 0),
+  anim->AddState("ScreenIn", {{At("Windows/SelectionScreen", Prop::Active, 1), At("Windows/SelectionScreen", Prop::Interactable, 1),
+                               At("Windows/SelectionScreen", Prop::Alpha, 1, 0.3f), At("Lobby", Prop::Interactable, 0),
                                At("Lobby", Prop::Alpha, 0, 0.3f)}});
-  anim->AddState("ScreenOut", {{At("SelectionScreen", Prop::Interactable, 0), At("SelectionScreen", Prop::Alpha, 0, 0.25f),
-                                At("SelectionScreen", Prop::Active, 0, 0.25f), At("Lobby", Prop::Interactable, 1),
+  anim->AddState("ScreenOut", {{At("Windows/SelectionScreen", Prop::Interactable, 0), At("Windows/SelectionScreen", Prop::Alpha, 0, 0.25f),
+                                At("Windows/SelectionScreen", Prop::Active, 0, 0.25f), At("Lobby", Prop::Interactable, 1),
                                 At("Lobby", Prop::Alpha, 1, 0.25f)}});
   modes->selectionScreen = anim;
 }

@@ -83,6 +83,11 @@ CareerRun::~CareerRun() {
 nlohmann::json CareerRun::Run(const std::function<void(const nlohmann::json&)>& onBattle) {
   ResetProcessState();
   files::SetPersistentDataPath(dataDir_);
+  // The career's lobby player shops through the lobby's operations, not its
+  // buttons, so it would never walk the guided first steps, and the first
+  // battle holds its waves until they end: it plays as a player who has
+  // already had them.
+  Tutorial::dontPlayTutorial = true;
   Session session(opts_.seed);
 
   std::map<int, int> kills, spawned;

@@ -122,3 +122,32 @@ TEST(BattleTutorial, BothOperationsAreInertWithTheTutorialOff) {
 
 }  // namespace
 }  // namespace gh
+
+namespace gh {
+namespace {
+
+// Leaving the first battle before its tutorial ends switches the tutorial off:
+// the next battle plays normally.
+TEST(BattleTutorial, LeavingTheBattleEndsItAndTheNextBattlePlaysNormally) {
+  {
+    TutorialBattle b;
+    ASSERT_EQ(b.tutorial->tutorialCount, 2);
+    // Out to an empty scene (the lobby would start its own tutorial without a profile).
+    b.run.session().engine.RegisterScene(9, "Empty", [](Scene&) {});
+    b.run.session().engine.LoadScene(9);
+    b.Frames(2);
+    EXPECT_FALSE(Tutorial::tutorialOn);
+  }
+  BattleRun next(FirstLevel());
+  next.Run(10.6);
+  const nlohmann::json summary = next.Summary();
+  int spawns = 0;
+  for (auto& e : summary["events"]) {
+    EXPECT_NE(e["type"], "tutorial");
+    spawns += e["type"] == "spawn";
+  }
+  EXPECT_EQ(spawns, 1);
+}
+
+}  // namespace
+}  // namespace gh

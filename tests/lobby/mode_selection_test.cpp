@@ -69,7 +69,7 @@ TEST_F(ModeSelectionTest, PlayWithNoTurretEquippedIsRefused) {
                         "equipment tab"});
   EXPECT_EQ(CountCue(ERROR_BTN), 1);
   EXPECT_NE(modes().selectionScreen->state(), "ScreenIn");
-  EXPECT_FALSE(modes().selectionScreen->gameObject->Find("SelectionScreen")->activeSelf());
+  EXPECT_FALSE(modes().selectionScreen->gameObject->Find("Windows/SelectionScreen")->activeSelf());
 }
 
 TEST_F(ModeSelectionTest, ALockedCardAndStartingWithNoCardAreRefused) {
@@ -136,7 +136,7 @@ TEST_F(ModeSelectionTest, OpeningAnotherCardClosesTheFirst) {
   EXPECT_EQ(modes().cardAnimations[1]->state(), "SelectClose");
   EXPECT_EQ(ModeDetails::currentCardOpen, 1);
   RunSeconds(0.5);
-  EXPECT_FALSE(modes().selectionScreen->gameObject->Find("SelectionScreen")->activeSelf());
+  EXPECT_FALSE(modes().selectionScreen->gameObject->Find("Windows/SelectionScreen")->activeSelf());
   EXPECT_EQ(menu().lobby->alpha, 1.0f);
 }
 
