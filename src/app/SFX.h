@@ -19,8 +19,8 @@ class SFX : public Behaviour {
   std::vector<ClipRef> closeClips;
   std::vector<bool> openSound;
   std::vector<ClipRef> singleClips;
-  ui::Slider* musicManager = nullptr;
-  ui::Slider* sfxManager = nullptr;
+  Ref<ui::Slider> musicManager;  // weak: the scene may unload it first
+  Ref<ui::Slider> sfxManager;
 
   void Awake() override;
   void Start() override;

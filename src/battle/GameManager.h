@@ -59,8 +59,8 @@ class GameManager : public Behaviour {
   GameObject* iconHandler = nullptr;
   bool menuOpen = false;
   bool optionExt = false;
-  ui::Slider* musicManager = nullptr;
-  ui::Slider* sfxManager = nullptr;
+  Ref<ui::Slider> musicManager;  // weak: the scene may unload it first
+  Ref<ui::Slider> sfxManager;
   ui::UIGroup* blur = nullptr;
   PlayerAttack* playerAttack = nullptr;
   TurretSpawn* turretSpawn = nullptr;

@@ -143,8 +143,8 @@ class MainMenu : public Behaviour {
   // Settings.
   ui::UIGroup* settingsMenu = nullptr;
   ui::UIGroup* blur = nullptr;
-  ui::Slider* musicManager = nullptr;
-  ui::Slider* sfxManager = nullptr;
+  Ref<ui::Slider> musicManager;  // weak: the scene may unload it first
+  Ref<ui::Slider> sfxManager;
   bool menuOpen = false;
 
   Tutorial* tutorialManager = nullptr;
