@@ -161,6 +161,8 @@ void AutoPlayer::QueuePanTo(glm::vec3 world, int dragsLeft) {
     float reach = 0.35f * std::min(size.x, size.y);
     if (glm::length(move) > reach) move *= reach / glm::length(move);
     glm::vec2 from = centre - move * 0.5f, to = centre + move * 0.5f;
+    // A thumb pans from open field, never from a button.
+    if (ui::EventSystem::IsOverControl(from)) return;
     std::deque<std::function<void()>> drag;
     drag.push_back([from] { Input::FingerDown(kFinger, from); });
     for (int k = 1; k <= 6; ++k)
@@ -180,6 +182,9 @@ void AutoPlayer::QueueTap(glm::vec3 world) {
     Camera* cam = Camera::main();
     if (!cam) return;
     glm::vec3 s = cam->WorldToScreenPoint(world);
+    // Ground hidden behind a button (pause, speed, the options bar) is not
+    // tapped: the tap would press the button instead.
+    if (ui::EventSystem::IsOverControl({s.x, s.y})) return;
     Input::FingerDown(kFinger, {s.x, s.y});
     Input::FingerUp(kFinger, {s.x, s.y});
   });
@@ -188,12 +193,14 @@ void AutoPlayer::QueueTap(glm::vec3 world) {
 // Finger down beside the road (first post), across the road, lifted on the far side.
 void AutoPlayer::QueueRope(glm::vec3 from, glm::vec3 to) {
   QueuePanTo((from + to) * 0.5f);
-  actions_.push_back([] { ui::EventSystem::PressByName("RopeButton"); });
   actions_.push_back([this, from, to] {
     Camera* cam = Camera::main();
     if (!cam) return;
     glm::vec3 a = cam->WorldToScreenPoint(from), b = cam->WorldToScreenPoint(to);
     glm::vec2 p{a.x, a.y}, q{b.x, b.y};
+    // Not where a post would land on a button.
+    if (ui::EventSystem::IsOverControl(p) || ui::EventSystem::IsOverControl(q)) return;
+    ui::EventSystem::PressByName("RopeButton");
     std::deque<std::function<void()>> drag;
     drag.push_back([p] { Input::FingerDown(kFinger, p); });
     for (int k = 1; k <= 5; ++k) drag.push_back([p, q, k] { Input::FingerMove(kFinger, p + (q - p) * (k / 5.0f)); });
