@@ -442,6 +442,10 @@ void AutoPlayer::Plan() {
   }
   if (style_.levelUps)
     for (TurretController* tc : placed) {
+      // A turret whose menu did not open lately (hidden behind the HUD where
+      // the camera cannot bring it out) waits, so the coins go elsewhere.
+      auto skip = levelUpBlocked_.find(tc);
+      if (skip != levelUpBlocked_.end() && Time::time < skip->second) continue;
       float share = RoadShare(*tc);
       bool arc = tc->turret->ARC();
       float speedGain = Firepower(tc->atkSpeedRate, tc->damagePerAttack, arc);
@@ -473,13 +477,25 @@ void AutoPlayer::Plan() {
     actions_.push_back([kind] { ui::EventSystem::PressByName("RingButton" + std::to_string(kind)); });
     return;
   }
-  ++levelUps_;
-  glm::vec3 at = best.tc->gameObject->transform.position() + glm::vec3(0, 1.5f, 0);
-  const char* option = best.type == 0 ? "OptionSpeed" : "OptionDamage";
-  const char* confirm = best.type == 0 ? "ConfirmSpeed" : "ConfirmDamage";
+  TurretController* tc = best.tc;
+  const int type = best.type;
+  const int priceBefore = type == 0 ? tc->SCost : tc->DCost;
+  glm::vec3 at = tc->gameObject->transform.position() + glm::vec3(0, 1.5f, 0);
+  const char* option = type == 0 ? "OptionSpeed" : "OptionDamage";
+  const char* confirm = type == 0 ? "ConfirmSpeed" : "ConfirmDamage";
   QueueTap(at);
   actions_.push_back([option] { ui::EventSystem::PressByName(option); });
   actions_.push_back([confirm] { ui::EventSystem::PressByName(confirm); });
+  // A level-up that took raised its price; one that did not is not retried
+  // on that turret for a while.
+  actions_.push_back([this, menu, tc, type, priceBefore] {
+    bool alive = false;
+    for (TurretController* p : Placed(menu)) alive |= p == tc;
+    if (alive && (type == 0 ? tc->SCost : tc->DCost) > priceBefore)
+      ++levelUps_;
+    else
+      levelUpBlocked_[tc] = Time::time + 20.0;
+  });
   // A tap on the tower closes whatever is still open, as a player would.
   actions_.push_back([this, menu] {
     if (menu->menuShown()) QueueTap(glm::vec3(0, 4, 0));

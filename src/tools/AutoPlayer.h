@@ -1,6 +1,7 @@
 #pragma once
 #include <deque>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -80,7 +81,8 @@ class AutoPlayer {
   int ropesLaid_ = 0;
   double nextHeroMove_ = 0;
   double nextStuckCheck_ = 0;
-  std::vector<std::pair<MonsterController*, glm::vec3>> lastSeen_;  // positions at the last check
+  std::vector<std::pair<MonsterController*, glm::vec3>> lastSeen_;
+  std::map<const TurretController*, double> levelUpBlocked_;  // game time until which it is skipped  // positions at the last check
 };
 
 }  // namespace gh

@@ -18,6 +18,7 @@ void AddCareerCommand(CLI::App& app, int& exitCode) {
   AddSeedOption(cmd, o->seed);
   cmd->add_option("--data-dir", o->dataDir, "Folder for the career's save file (default: a fresh temporary one)");
   cmd->add_option("--attempts", o->maxAttempts, "Attempts at one level before the career gives up (1-20)");
+  cmd->add_option("--last-level", o->lastLevel, "Level number (1-50) whose victory ends the career");
   cmd->add_flag("--json", *json, "Print one JSON document");
   cmd->callback([o, json, &exitCode] {
     if (o->card < 0 || o->card > 2) {
@@ -32,6 +33,11 @@ void AddCareerCommand(CLI::App& app, int& exitCode) {
     }
     if (o->maxAttempts < 1 || o->maxAttempts > 20) {
       std::cerr << "gridhold: --attempts must be from 1 to 20 (got " << o->maxAttempts << ")\n";
+      exitCode = 2;
+      return;
+    }
+    if (o->lastLevel < 1 || o->lastLevel > 50) {
+      std::cerr << "gridhold: --last-level must be from 1 to 50 (got " << o->lastLevel << ")\n";
       exitCode = 2;
       return;
     }
