@@ -20,7 +20,8 @@ void IntroCamera::Update() {
     cam->orthographicSize = playSize;
     return;
   }
-  auto* gen = Engine::Get().FindObjectOfType<ProceduralGeneration>();
+  if (!generator_) generator_ = Engine::Get().FindObjectOfType<ProceduralGeneration>();
+  ProceduralGeneration* gen = generator_.get();
   if (!gen || gen->xScale <= 0) return;
   // The field seen through the tilted view: its depth shrinks by the sine of the
   // pitch; the wider of the two needs decide the size.

@@ -1,4 +1,5 @@
 #pragma once
+#include "generation/ProceduralGeneration.h"
 #include "platform/behaviour.h"
 
 namespace gh::content {
@@ -14,6 +15,7 @@ class IntroCamera : public Behaviour {
 
  private:
   bool handedOver_ = false;
+  Ref<ProceduralGeneration> generator_;
 };
 
 }  // namespace gh::content

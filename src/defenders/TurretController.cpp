@@ -25,10 +25,6 @@ constexpr const char* kUpgradeMarker = "Upgrade Ready";
 constexpr float kMarkerAlpha = 0.5f;
 constexpr float kMarkerBlink = 0.5f;
 
-bool IsDead(GameObject* monster) {
-  auto* m = monster->GetComponent<MonsterController>();
-  return m && m->dead;
-}
 }  // namespace
 
 void TurretController::Start() {
@@ -136,7 +132,10 @@ bool TurretController::Accepts(const std::string& tag) const {
 
 void TurretController::OnTriggerEnter(Collider& other) {
   if (!Accepts(other.gameObject->tag)) return;
-  if (Transform* parent = other.gameObject->transform.parent()) targets.emplace_back(parent->gameObject);
+  if (Transform* parent = other.gameObject->transform.parent()) {
+    targets.emplace_back(parent->gameObject);
+    targetBodies_.emplace_back(parent->gameObject->GetComponent<MonsterController>());
+  }
 }
 
 void TurretController::OnTriggerExit(Collider& other) {
@@ -144,15 +143,32 @@ void TurretController::OnTriggerExit(Collider& other) {
   Transform* parent = other.gameObject->transform.parent();
   if (!parent) return;
   auto it = std::find_if(targets.begin(), targets.end(), [&](const Ref<GameObject>& r) { return r.get() == parent->gameObject; });
-  if (it != targets.end()) targets.erase(it);
+  if (it == targets.end()) return;
+  if (targetBodies_.size() == targets.size()) targetBodies_.erase(targetBodies_.begin() + (it - targets.begin()));
+  targets.erase(it);
 }
 
 void TurretController::DropGoneTargets() {
   // A dead monster's volume leaves at the next physics step; it must not draw
   // another shot before that.
-  targets.erase(std::remove_if(targets.begin(), targets.end(),
-                               [](const Ref<GameObject>& r) { return !r.get() || IsDead(r.get()); }),
-                targets.end());
+  // The monster behaviours are looked up once, on arrival: this runs every frame for every turret.
+  if (targetBodies_.size() != targets.size()) {
+    targetBodies_.clear();
+    for (const auto& r : targets) targetBodies_.emplace_back(r.get() ? r.get()->GetComponent<MonsterController>() : nullptr);
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < targets.size(); ++i) {
+    if (!targets[i].get()) continue;
+    const MonsterController* m = targetBodies_[i].get();
+    if (m && m->dead) continue;
+    if (kept != i) {
+      targets[kept] = targets[i];
+      targetBodies_[kept] = targetBodies_[i];
+    }
+    ++kept;
+  }
+  targets.resize(kept);
+  targetBodies_.resize(kept);
 }
 
 GameObject* TurretController::FirstTarget() const {

@@ -9,6 +9,7 @@ namespace gh {
 
 class Animator;
 class AudioSource;
+class MonsterController;
 class ParticleSystem;
 class SphereCollider;
 class TurretSpawn;
@@ -65,6 +66,7 @@ class TurretController : public Behaviour {
   int specialPower() const { return specialPower_; }
 
  private:
+  std::vector<Ref<MonsterController>> targetBodies_;  // beside `targets`, same order
   void Subscribe();
   void SetUpStats();
   void SetUpRangeTrigger();

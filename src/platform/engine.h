@@ -142,12 +142,12 @@ class Engine {
 
 template <class T>
 T* Engine::FindObjectOfType() const {
-  T* found = nullptr;
-  ForEachObject([&](GameObject& o) {
-    if (!found && o.activeInHierarchy())
-      if (auto* t = o.GetComponent<T>()) found = t;
-  });
-  return found;
+  // Stops at the first one: callers look up scene-wide managers every frame.
+  for (const Scene* s : {active_.get(), persistent_.get()})
+    for (const auto& o : s->objects())
+      if (o->activeInHierarchy())
+        if (auto* t = o->GetComponent<T>()) return t;
+  return nullptr;
 }
 
 template <class T>

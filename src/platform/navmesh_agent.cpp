@@ -95,11 +95,11 @@ void NavMeshAgent::LateUpdate() {
   if (glm::dot(v, v) < 1e-4f) return;
   // Turn toward the walking direction, no faster than the angular speed.
   float want = glm::degrees(std::atan2(v.x, v.z));
-  float have = transform().eulerAngles().y;
+  const glm::vec3 e = transform().eulerAngles();
+  float have = e.y;
   float diff = std::remainder(want - have, 360.0f);
   float step = params_.angularSpeed * Time::deltaTime;
   if (std::abs(diff) > step) diff = diff > 0 ? step : -step;
-  glm::vec3 e = transform().eulerAngles();
   transform().SetEulerAngles({e.x, have + diff, e.z});
 }
 

@@ -91,6 +91,9 @@ void ParticleSystem::Show(bool on) {
 void ParticleSystem::PlacePieces() {
   const float life = pieceLifetime > 0 ? pieceLifetime : duration;
   const int n = static_cast<int>(pieces_.size());
+  if (n == 0) return;
+  const glm::quat unturn = glm::inverse(transform().rotation());
+  const glm::vec3 s = transform().lossyScale();
   for (int i = 0; i < n; ++i) {
     GameObject* o = pieces_[i].get();
     if (!o) continue;
@@ -108,8 +111,7 @@ void ParticleSystem::PlacePieces() {
     // Pieces fly in world directions and units, whatever the effect's own
     // rotation and scale: up is up and gravity pulls down.
     const glm::vec3 world = dir * speed * time_ + glm::vec3(0, -0.5f * gravity * time_ * time_, 0);
-    const glm::vec3 pos = glm::inverse(transform().rotation()) * world;
-    const glm::vec3 s = transform().lossyScale();
+    const glm::vec3 pos = unturn * world;
     o->transform.localPosition = {s.x != 0 ? pos.x / s.x : 0, s.y != 0 ? pos.y / s.y : 0, s.z != 0 ? pos.z / s.z : 0};
     const float size = pieceSize * (1 - time_ / life);
     o->transform.localScale = {s.x != 0 ? size / s.x : 0, s.y != 0 ? size / s.y : 0, s.z != 0 ? size / s.z : 0};
