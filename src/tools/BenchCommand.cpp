@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -125,6 +126,9 @@ void RenderFps(nlohmann::json& out) {
   std::string err;
   double fps = render::MeasureRenderFps(1280, 720, 3.0, &err);
   if (fps > 0) out["render_fps"] = fps;
+  // llvmpipe draws with this many threads (all cores when unset): the figure means little without it.
+  const char* threads = std::getenv("LP_NUM_THREADS");
+  out["render_threads"] = threads && *threads ? std::string(threads) : std::string("default");
   render::ShutdownOffscreen();
 }
 

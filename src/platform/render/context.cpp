@@ -192,6 +192,15 @@ bool SaveScreenshot(const std::string& path, std::string* error) {
   return RenderToPng(w, h, path, error);
 }
 
+// Apart so that an instruction profile can count the measured frames alone
+// (LP_NUM_THREADS=0 valgrind --tool=callgrind --toggle-collect='*MeasuredRenderFrame*').
+namespace {
+[[gnu::noinline]] void MeasuredRenderFrame(Renderer& r, int width, int height) {
+  r.DrawOffscreen(width, height, nullptr);
+  gl::Finish();
+}
+}  // namespace
+
 double MeasureRenderFps(int width, int height, double seconds, std::string* error) {
   if (!SizeOk(width, height, error)) return -1;
   Renderer* r = AcquireRenderer(error);
@@ -209,8 +218,7 @@ double MeasureRenderFps(int width, int height, double seconds, std::string* erro
   auto start = Clock::now();
   double elapsed = 0;
   while (frames < 5 || elapsed < seconds) {
-    r->DrawOffscreen(width, height, nullptr);
-    gl::Finish();
+    MeasuredRenderFrame(*r, width, height);
     ++frames;
     elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   }

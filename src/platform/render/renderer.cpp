@@ -76,6 +76,16 @@ void main() {
 }
 )";
 
+// The same without fog, for cameras that have none: llvmpipe runs the fog's
+// per-pixel work even when its strength is 0, and it is most of a pixel's cost.
+constexpr const char* kMeshFragmentPlain = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  fragColor = vColor;
+}
+)";
+
 constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUV;
@@ -226,6 +236,11 @@ bool Renderer::Init(bool es, std::string* error) {
   uCamPos_ = gl::GetUniformLocation(meshProgram_, "uCamPos");
   uFogColor_ = gl::GetUniformLocation(meshProgram_, "uFogColor");
   uFog_ = gl::GetUniformLocation(meshProgram_, "uFog");
+  plainProgram_ = Link(es, kMeshVertex, kMeshFragmentPlain, error);
+  if (!plainProgram_) return false;
+  uPlainViewProj_ = gl::GetUniformLocation(plainProgram_, "uViewProj");
+  uPlainLightDir_ = gl::GetUniformLocation(plainProgram_, "uLightDir");
+  uPlainLight_ = gl::GetUniformLocation(plainProgram_, "uLight");
 
   uiProgram_ = Link(es, kUiVertex, kUiFragment, error);
   if (!uiProgram_) return false;
@@ -287,6 +302,7 @@ Renderer::~Renderer() {
   if (uiVbo_) gl::DeleteBuffers(1, &uiVbo_);
   if (uiIbo_) gl::DeleteBuffers(1, &uiIbo_);
   if (meshProgram_) gl::DeleteProgram(meshProgram_);
+  if (plainProgram_) gl::DeleteProgram(plainProgram_);
   if (uiProgram_) gl::DeleteProgram(uiProgram_);
   if (fbo_) gl::DeleteFramebuffers(1, &fbo_);
   if (iconFbo_) gl::DeleteFramebuffers(1, &iconFbo_);
@@ -522,19 +538,24 @@ void Renderer::DrawScene(int width, int height) {
   gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   gl::BufferData(GL_ARRAY_BUFFER, instances.size() * sizeof(Instance), instances.data(), GL_STREAM_DRAW);
 
-  gl::UseProgram(meshProgram_);
-  gl::UniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
-  gl::Uniform3f(uLightDir_, kLightDir.x, kLightDir.y, kLightDir.z);
-  gl::Uniform4f(uLight_, kAmbient, kDiffuse, 0, 0);
-  gl::Uniform3f(uCamPos_, camPos.x, camPos.y, camPos.z);
-  gl::Uniform3f(uFogColor_, cam->fogColor.r, cam->fogColor.g, cam->fogColor.b);
-  {
+  const float fogStrength = cam->fogColor.a > 0 ? std::min(cam->fogColor.a, 1.0f) : 0.0f;
+  if (fogStrength > 0) {
+    gl::UseProgram(meshProgram_);
+    gl::UniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
+    gl::Uniform3f(uLightDir_, kLightDir.x, kLightDir.y, kLightDir.z);
+    gl::Uniform4f(uLight_, kAmbient, kDiffuse, 0, 0);
+    gl::Uniform3f(uCamPos_, camPos.x, camPos.y, camPos.z);
+    gl::Uniform3f(uFogColor_, cam->fogColor.r, cam->fogColor.g, cam->fogColor.b);
     // Fog starts a little past the point the camera looks at on the ground
     // and thickens low down, so the field stays clear and its edges fade.
     float focus = camFwd.y < -1e-3f ? camPos.y / -camFwd.y : cam->farClip * 0.25f;
     focus = std::max(focus, 1.0f);
-    float strength = cam->fogColor.a > 0 ? std::min(cam->fogColor.a, 1.0f) : 0.0f;
-    gl::Uniform4f(uFog_, focus * 1.15f, focus * 2.2f, 0.08f, strength);
+    gl::Uniform4f(uFog_, focus * 1.15f, focus * 2.2f, 0.08f, fogStrength);
+  } else {
+    gl::UseProgram(plainProgram_);
+    gl::UniformMatrix4fv(uPlainViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
+    gl::Uniform3f(uPlainLightDir_, kLightDir.x, kLightDir.y, kLightDir.z);
+    gl::Uniform4f(uPlainLight_, kAmbient, kDiffuse, 0, 0);
   }
 
   gl::Enable(GL_DEPTH_TEST);

@@ -91,6 +91,8 @@ class Renderer {
   // 3D pass
   GLuint meshProgram_ = 0;
   GLint uViewProj_ = -1, uLightDir_ = -1, uLight_ = -1, uCamPos_ = -1, uFogColor_ = -1, uFog_ = -1;
+  GLuint plainProgram_ = 0;  // the mesh program without fog
+  GLint uPlainViewProj_ = -1, uPlainLightDir_ = -1, uPlainLight_ = -1;
   GLuint instanceBuffer_ = 0;
   std::unordered_map<const MeshData*, std::unique_ptr<GpuMesh>> meshes_;
 
