@@ -102,10 +102,11 @@ void Scene::Adopt(std::shared_ptr<GameObject> obj) {
 }
 
 std::shared_ptr<GameObject> Scene::Release(GameObject* obj) {
-  for (auto it = objects_.begin(); it != objects_.end(); ++it)
+  // From the back: what goes is mostly what came last (shots, effects, bodies).
+  for (auto it = objects_.rbegin(); it != objects_.rend(); ++it)
     if (it->get() == obj) {
       auto keep = std::move(*it);
-      objects_.erase(it);
+      objects_.erase(std::next(it).base());
       return keep;
     }
   return nullptr;

@@ -115,7 +115,10 @@ void ParticleSystem::PlacePieces() {
     o->transform.localPosition = {s.x != 0 ? pos.x / s.x : 0, s.y != 0 ? pos.y / s.y : 0, s.z != 0 ? pos.z / s.z : 0};
     const float size = pieceSize * (1 - time_ / life);
     o->transform.localScale = {s.x != 0 ? size / s.x : 0, s.y != 0 ? size / s.y : 0, s.z != 0 ? size / s.z : 0};
-    o->transform.SetLocalEulerAngles({time_ * 360.0f, phi * 57.3f, 0});
+    // Tumble about x under a fixed heading: the two turns composed directly
+    // (the Euler route builds a matrix per piece per frame).
+    o->transform.localRotation = glm::angleAxis(glm::radians(phi * 57.3f), glm::vec3(0, 1, 0)) *
+                                 glm::angleAxis(glm::radians(time_ * 360.0f), glm::vec3(1, 0, 0));
   }
 }
 

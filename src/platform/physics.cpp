@@ -481,13 +481,18 @@ void PhysicsWorld::Sweep() {
         std::vector<int>& list = active[other][m];
         for (size_t k = 0; k < list.size();) {
           int o = list[k];
-          if (proxies[o].hi.x < lo) {
+          const Proxy& q = proxies[o];
+          if (q.hi.x < lo) {
             list[k] = list.back();
             list.pop_back();
             continue;
           }
-          Test(o, slot);
           ++k;
+          // The cheap refusals here, before the call: most pairs met along x
+          // lie apart in z or take no contacts from each other's tags.
+          if (!(p.accepts & q.tagBit) || !(q.accepts & p.tagBit)) continue;
+          if (q.lo.z > p.hi.z || p.lo.z > q.hi.z) continue;
+          Test(o, slot);
         }
       }
     }

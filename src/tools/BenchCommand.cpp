@@ -143,7 +143,9 @@ double CurrentRssMb() {
 // Lobby and the heaviest battle, there and back four times, with the resident
 // memory after each trip: what a trip leaves behind shows as growth from the
 // second trip on (the first one fills the caches that stay).
-void RoundTrips(nlohmann::json& out) {
+// With `render`, a 1280 x 720 frame is drawn offscreen twice a second of game
+// time, so the renderer's caches (meshes, sprites, glyphs, icons) take part.
+void RoundTrips(nlohmann::json& out, bool render) {
   std::error_code ec;
   const auto dir = std::filesystem::temp_directory_path(ec) / ("gridhold-trips-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir, ec);
@@ -151,21 +153,38 @@ void RoundTrips(nlohmann::json& out) {
   files::SetPersistentDataPath(dir);
   Tutorial::dontPlayTutorial = true;
   nlohmann::json rss = nlohmann::json::array();
+  std::vector<uint8_t> pixels;
+  std::string err;
+  bool drawn = render;
   {
     Session session(7);
+    auto frames = [&](int n) {
+      for (int i = 0; i < n; ++i) {
+        session.host.Frame();
+        if (drawn && i % 30 == 29 && !render::RenderToPixels(1280, 720, &pixels, &err)) drawn = false;
+      }
+    };
+    if (render) Camera::SetScreenSize({1280, 720});
     for (int trip = 0; trip < 4; ++trip) {
       session.engine.LoadScene(0);
-      session.host.Frames(60);
+      frames(60);
       session.StartBattle(2, 2, 5, 10);
-      session.host.Frames(60 * 120);
+      frames(60 * 120);
       rss.push_back(std::round(CurrentRssMb() * 10) / 10);
     }
     session.engine.LoadScene(0);
     session.host.Frames(2);
   }
+  if (render) render::ShutdownOffscreen();
   ResetProcessState();
   std::filesystem::remove_all(dir, ec);
-  out["roundtrip_rss_mb"] = rss;
+  if (!render) {
+    out["roundtrip_rss_mb"] = rss;
+  } else if (drawn) {
+    out["roundtrip_render_rss_mb"] = rss;
+  } else {
+    out["roundtrip_render_error"] = err.empty() ? "no frame could be drawn" : err;
+  }
 }
 
 // One card-0, difficulty-0 career from a new profile, lobby and battles, in a
@@ -197,8 +216,8 @@ void AddBenchCommand(CLI::App& app, int& exitCode) {
   cmd->add_flag("--json", *json, "Print one JSON document");
   auto record = std::make_shared<std::string>();
   cmd->add_option("--record", *record, "Also write the profile that the save figures use to this file");
-  cmd->add_option("--only", *only, "Comma list of parts to measure: save, generation, battle, speedup, render, roundtrips, career")
-      ->check(CommaListOf({"save", "generation", "battle", "speedup", "render", "roundtrips", "career"}));
+  cmd->add_option("--only", *only, "Comma list of parts to measure: save, generation, battle, speedup, render, roundtrips, roundtrips-render, career")
+      ->check(CommaListOf({"save", "generation", "battle", "speedup", "render", "roundtrips", "roundtrips-render", "career"}));
   cmd->callback([json, only, record, &exitCode] {
     auto want = [&](const char* part) { return only->empty() || ("," + *only + ",").find(std::string(",") + part + ",") != std::string::npos; };
     SetLogSink([](std::string_view) {});
@@ -231,7 +250,8 @@ void AddBenchCommand(CLI::App& app, int& exitCode) {
     if (want("battle")) BattleFrame(out);
     if (want("speedup")) BattleSpeedup(out);
     if (want("render")) RenderFps(out);
-    if (want("roundtrips")) RoundTrips(out);
+    if (want("roundtrips")) RoundTrips(out, false);
+    if (want("roundtrips-render")) RoundTrips(out, true);
     out["peak_rss_mb"] = PeakRssMb();
     // Last: a career leaves the lobby's upgrades on the shared turret assets.
     if (want("career")) CareerSeconds(out);
