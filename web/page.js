@@ -54,6 +54,8 @@
       return read(Module.ccall("gh_widget", "number", ["string"], [name]));
     },
     buildSpots: function () { return read(Module._gh_build_spots()); },
+    field: function () { return read(Module._gh_field()); },
+    ropeSpans: function () { return read(Module._gh_rope_spans()); },
     controlAt: function (x, y) { return read(Module._gh_control_at(x, y)); },
     groundPoint: function (x, z) { return read(Module._gh_ground_point(x, z)); },
     renderFps: function (seconds) { return Module._gh_render_fps(seconds || 1); },

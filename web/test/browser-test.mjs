@@ -74,7 +74,9 @@ const consoleErrors = [];
 try {
   const page = await browser.newPage();
   page.on("console", (m) => {
-    if (m.type() === "error") consoleErrors.push(m.text());
+    // WebGL reports its errors as warnings: a call it refused drew nothing.
+    if (m.type() === "error" || /WebGL|GL_[A-Z_]+/.test(m.text())) consoleErrors.push(m.text());
+    if (process.env.GH_TEST_CONSOLE) console.log(`     console ${m.type()}: ${m.text()}`);
   });
   page.on("pageerror", (e) => consoleErrors.push(String(e)));
   const viewport = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
@@ -169,21 +171,25 @@ try {
     check(r.colours >= 2 && r.luma < 110, `HUD ${name} is drawn (luma ${r.luma.toFixed(0)}, ${r.colours} colours)`);
   }
 
-  // ---- first start
+  // ---- first start: the guided first steps lead through the lobby
   await page.goto(url);
   let s = await waitFor("the lobby starts", (s) => s.scene === 0 && s.frames > 5, 60);
   check(s.profile === null, "first start: no profile yet");
-  // The guided first steps have no screens yet; when they do, their popup shows here.
-  console.log(`     first start: tutorial ${s.tutorialOn ? "on" : "off"}`);
+  s = await waitFor("the guided steps begin", (s) => s.popup !== null, 10);
+  check(s.tutorialOn && s.popup === "Try clicking the highlighted PLAY Button",
+        `first start: the tutorial's popup shows (${JSON.stringify(s.popup)})`);
   check(s.screen.width === viewport.width * dpr && s.screen.height === viewport.height * dpr,
         `the canvas has the device's pixels (${s.screen.width}x${s.screen.height})`);
   let img = await shot("1-lobby-first-start");
   notBlank(img, "lobby");
-  const skip = await widget("SkipButton");
-  if (skip) await tap(skip.x, skip.y);
 
-  // ---- a first turret: bought in the shop, equipped
-  await tapWidget("ShopButton");
+  // PLAY is refused without a turret; the steps go through the equipment to
+  // the shop, buy and equip the first turret, and back to PLAY.
+  await tapWidget("PlayButton");
+  await sleep(600);
+  await tapWidget("EquipmentButton");
+  await sleep(800);
+  await tapWidget("EquipmentPurchaseButton");
   await sleep(800);
   await tapWidget("ShopEntry0");
   await sleep(1000);
@@ -198,6 +204,8 @@ try {
   await sleep(600);
   await tapWidget("EquipmentPanelCloseButton");
   await sleep(600);
+  s = await state();
+  check(s.equippedTurrets === 1, `a turret is equipped (${s.equippedTurrets})`);
 
   // ---- into the battle of 1-1
   await tapWidget("PlayButton");
@@ -207,19 +215,33 @@ try {
   await tapWidget("StartButton");
   s = await waitFor("the battle of 1-1 runs", (s) => s.scene === 1 && s.battleRunning, 180);
   check(s.level.main === 1 && s.level.sub === 1, "the battle is 1-1");
-  // The camera eases in after the field has grown.
-  await sleep(4000);
-  s = await state();
+  // The camera eases in; the wave strip is shown for six seconds of game time.
+  s = await waitFor("the battle's steps offer the actions", (s) => s.popup && s.popup.startsWith("Click the button"), 60);
   const coinsBefore = s.coins;
 
-  // ---- a turret, placed by tapping: beside the road near the tower first
+  // ---- the battle's guided steps: the actions, a rope trap, a turret set up and upgraded
+  await tapWidget("OptionsToggle");
+  await sleep(1200);
+  await tapWidget("RopeButton");
+  await sleep(300);
+  const spans = await page.evaluate(() => gridhold.ropeSpans());
+  check(spans.length > 0, `road with open ground on both sides (${spans.length} places)`) ||
+    console.log(`     the field: ${JSON.stringify(await page.evaluate(() => gridhold.field()))}`);
+  for (const [a, b] of spans.slice(0, 4)) {
+    await gesture([[a.x, a.y]], [[b.x, b.y]]);
+    await sleep(300);
+    s = await state();
+    if (s.popup && s.popup.startsWith("Now with that out of the way")) break;
+  }
+  check(s.popup && s.popup.startsWith("Now with that out of the way"), `a rope is stretched across the road (${JSON.stringify(s.popup)})`);
+  await sleep(1200);
   const spots = await page.evaluate(() => {
     const first = gridhold.groundPoint(10, 10);
     const rest = gridhold.buildSpots().sort((a, b) => a.fromTower - b.fromTower);
     return (first ? [first] : []).concat(rest);
   });
   check(spots.length > 0, `open ground beside the road (${spots.length} spots)`);
-  let placed = false;
+  let placed = null;
   for (const spot of spots.slice(0, 6)) {
     await tapWidget("TurretSetupButton");
     await tap(spot.x, spot.y);
@@ -230,20 +252,33 @@ try {
     await sleep(500);
     s = await state();
     if (s.turrets > 0) {
-      placed = true;
+      placed = spot;
       break;
     }
   }
-  check(placed, "a turret stands where it was tapped");
+  check(placed !== null, "a turret stands where it was tapped");
   check(s.coins < coinsBefore, `it was paid for (${coinsBefore} -> ${s.coins} coins)`);
+  if (placed) {
+    // A tap on the turret opens its panel; a faster attack, confirmed.
+    await tap(placed.x, placed.y);
+    await sleep(600);
+    await tapWidget("OptionSpeed");
+    await sleep(400);
+    await tapWidget("ConfirmSpeed");
+    await sleep(400);
+  }
+  s = await state();
+  check(!s.tutorialOn, `the battle's guided steps end (${JSON.stringify(s.popup)})`);
   // The hero guards the road in front of the tower.
   const post = await page.evaluate(() => gridhold.groundPoint(12, -6));
   if (post) await tap(post.x, post.y);
+  await sleep(300);
   img = await shot("2-battle-turret");
   notBlank(img, "battle");
   fieldDrawn(img, "battle");
   await hudPresent(img, "PauseMenuButton");
   await hudPresent(img, "TurretSetupButton");
+  if (process.env.GH_TEST_STOP === "battle") throw new Error("gave up");
 
   // ---- pinch zoom and drag pan
   const cx = viewport.width / 2, cy = viewport.height / 2;
@@ -304,6 +339,17 @@ try {
   img = await shot("7-lobby-portrait");
   notBlank(img, "upright lobby");
   await page.setViewport(viewport);
+  if (process.env.GH_TEST_GLTRACE) await page.evaluateOnNewDocument(() => {
+    const P = WebGL2RenderingContext.prototype, names = new Map(), t = (window.__gl = { last: {}, progs: 0, errs: [] });
+    const gul = P.getUniformLocation;
+    P.getUniformLocation = function (prog, name) { const l = gul.call(this, prog, name); if (l) names.set(l, name); return l; };
+    for (const f of ["uniform4f", "uniform3f", "uniform1i", "uniform2f"]) {
+      const o = P[f];
+      P[f] = function (loc, ...v) { t.last[(names.get(loc) || "?") + ":" + f] = v; return o.call(this, loc, ...v); };
+    }
+    const um = P.uniformMatrix4fv;
+    P.uniformMatrix4fv = function (loc, tr, v) { t.last[(names.get(loc) || "?") + ":m4"] = Array.from(v).slice(0, 4); return um.call(this, loc, tr, v); };
+  });
 
   // ---- the browser's back button is the game's back button
   const backsBefore = await page.evaluate(() => history.length);

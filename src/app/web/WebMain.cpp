@@ -4,6 +4,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 #include "app/Tutorial.h"
 #include "battle/GameManager.h"
 #include "battle/GoldManager.h"
+#include "battle/TextPopup.h"
 #include "battle/Tower.h"
 #include "content/Scenes.h"
 #include "data/ModeDetails.h"
@@ -72,6 +74,7 @@ nlohmann::json State() {
     s["drawMs"] = t.drawMs;
   }
   s["backgroundSignals"] = g_backgroundSignals;
+  s["applicationPaused"] = g_engine->applicationPaused();
   if (Camera* cam = Camera::main()) {
     glm::vec3 p = cam->transform().position();
     s["camera"] = {{"x", p.x}, {"y", p.y}, {"z", p.z}, {"orthographicSize", cam->orthographicSize}};
@@ -83,6 +86,10 @@ nlohmann::json State() {
   s["level"] = {{"card", ModeDetails::currentCardOpen}, {"main", ModeDetails::mainLevel}, {"sub", ModeDetails::subLevel}};
   s["equippedTurrets"] = MainMenu::equippedTurrets.size();
   s["profile"] = Profile();
+  s["popup"] = nullptr;
+  if (TextPopup* p = TextPopup::instance.get(); p && p->popup) {
+    if (auto* label = p->popup->GetComponentInChildren<ui::Label>(true)) s["popup"] = label->text;
+  }
   return s;
 }
 
@@ -108,10 +115,16 @@ nlohmann::json Widget(const std::string& name) {
   return out;
 }
 
+// The loader lets go of the generator's instance once the field is complete.
+ProceduralGeneration* Generator() {
+  if (ProceduralGeneration* g = ProceduralGeneration::instance.get()) return g;
+  return g_engine ? g_engine->FindObjectOfType<ProceduralGeneration>() : nullptr;
+}
+
 // Open ground beside the road, where a turret may stand, as page points.
 nlohmann::json BuildSpots() {
   nlohmann::json list = nlohmann::json::array();
-  ProceduralGeneration* gen = ProceduralGeneration::instance.get();
+  ProceduralGeneration* gen = Generator();
   Camera* cam = Camera::main();
   if (!gen || !cam) return list;
   constexpr float kCell = 10.0f;
@@ -123,7 +136,7 @@ nlohmann::json BuildSpots() {
     auto [cx, cz] = cellOf(u.pos);
     for (auto [dx, dz] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
       std::pair<int, int> c{cx + dx, cz + dz};
-      if (road.count(c) || taken.count(c) || std::abs(c.first) >= gen->width || std::abs(c.second) >= gen->width)
+      if (road.count(c) || taken.count(c) || std::abs(c.first) > gen->width || std::abs(c.second) > gen->width)
         continue;
       taken.insert(c);
       glm::vec3 world = glm::vec3(c.first * kCell, 0, c.second * kCell) - glm::vec3(dx, 0, dz) * 2.5f;
@@ -136,6 +149,48 @@ nlohmann::json BuildSpots() {
     }
   }
   return list;
+}
+
+// Straight stretches of road with open ground on both sides, nearest the tower
+// first: where a finger drags a rope across, as page points of its two posts.
+nlohmann::json RopeSpans() {
+  nlohmann::json list = nlohmann::json::array();
+  ProceduralGeneration* gen = Generator();
+  Camera* cam = Camera::main();
+  if (!gen || !cam) return list;
+  constexpr float kCell = 10.0f;
+  auto cellOf = [&](glm::vec3 p) { return std::pair<int, int>(std::lround(p.x / kCell), std::lround(p.z / kCell)); };
+  std::set<std::pair<int, int>> road;
+  for (const auto& u : gen->units) road.insert(cellOf(u.pos));
+  auto open = [&](std::pair<int, int> c) {
+    return !road.count(c) && std::abs(c.first) <= gen->width && std::abs(c.second) <= gen->width;
+  };
+  glm::ivec2 size = Camera::screenSize();
+  auto onScreen = [&](glm::vec3 s) { return s.x >= 0 && s.y >= 0 && s.x < size.x && s.y < size.y; };
+  std::vector<std::pair<float, nlohmann::json>> found;
+  for (const auto& u : gen->units) {
+    auto [cx, cz] = cellOf(u.pos);
+    if (cx == 0 && cz == 0) continue;  // the tower's own cell
+    for (auto [dx, dz] : {std::pair{1, 0}, {0, 1}}) {
+      if (!open({cx + dx, cz + dz}) || !open({cx - dx, cz - dz})) continue;
+      glm::vec3 mid(cx * kCell, 0, cz * kCell), side(dx * 7.5f, 0, dz * 7.5f);
+      glm::vec3 a = cam->WorldToScreenPoint(mid - side), b = cam->WorldToScreenPoint(mid + side);
+      if (!onScreen(a) || !onScreen(b)) continue;
+      found.push_back({glm::length(mid), {ScreenPoint({a.x, a.y}), ScreenPoint({b.x, b.y})}});
+    }
+  }
+  std::stable_sort(found.begin(), found.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+  for (auto& f : found) list.push_back(std::move(f.second));
+  return list;
+}
+
+// The field's size and its road, in world units, for the test's diagnostics.
+nlohmann::json Field() {
+  ProceduralGeneration* gen = Generator();
+  if (!gen) return nullptr;
+  nlohmann::json road = nlohmann::json::array();
+  for (const auto& u : gen->units) road.push_back({u.pos.x, u.pos.z});
+  return {{"width", gen->width}, {"height", gen->height}, {"road", road}};
 }
 
 // Where the ground point (x, 0, z) shows on the page, or null off screen.
@@ -168,6 +223,8 @@ EMSCRIPTEN_KEEPALIVE const char* gh_control_at(float x, float y) {
   return gh::Keep(o ? nlohmann::json(o->name).dump() : "null");
 }
 EMSCRIPTEN_KEEPALIVE const char* gh_build_spots() { return gh::Keep(gh::BuildSpots().dump()); }
+EMSCRIPTEN_KEEPALIVE const char* gh_field() { return gh::Keep(gh::Field().dump()); }
+EMSCRIPTEN_KEEPALIVE const char* gh_rope_spans() { return gh::Keep(gh::RopeSpans().dump()); }
 // The renderer's frame rate on the current scene at the canvas size, drawn
 // offscreen for `seconds` as `gridhold bench` does on the desktop.
 EMSCRIPTEN_KEEPALIVE double gh_render_fps(double seconds) {

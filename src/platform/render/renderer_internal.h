@@ -27,9 +27,12 @@ namespace gh::render {
 
 // Light from the upper left of the screen and toward the viewer; the ambient
 // and diffuse shares make an upward face show exactly its own colour.
-inline const glm::vec3 kLightDir = glm::normalize(glm::vec3(-0.35f, 1.0f, -0.55f));
+// Constants, not dynamically initialised: the browser build's linker once ran
+// kDiffuse's initialiser before kLightDir's, and every lit face drew black.
+constexpr float kLightLength = 1.19373364f;  // length of (-0.35, 1, -0.55)
+constexpr glm::vec3 kLightDir(-0.35f / kLightLength, 1.0f / kLightLength, -0.55f / kLightLength);
 constexpr float kAmbient = 0.5f;
-inline const float kDiffuse = (1.0f - kAmbient) / kLightDir.y;
+constexpr float kDiffuse = (1.0f - kAmbient) * kLightLength;
 
 class Renderer {
  public:

@@ -21,14 +21,17 @@ void FrameThunk(void* host) { static_cast<WebHost*>(host)->Frame(); }
 
 // The page going away: hidden (tab switch, phone locked, app switcher), frozen
 // by the browser to save power, or unloaded. Any of them may be the last
-// moment the page runs, so each is a save signal.
+// moment the page runs, so each is the application-pause signal, the one the
+// window host gives when it goes to the background; coming back ends it.
 EM_JS(void, GhWatchLifecycle, (), {
-  var fire = function() { Module["_gh_web_background"](); };
+  var signal = function(background) { Module["_gh_web_background"](background ? 1 : 0); };
   document.addEventListener("visibilitychange", function() {
-    if (document.visibilityState === "hidden") fire();
+    signal(document.visibilityState === "hidden");
   });
-  document.addEventListener("freeze", fire);
-  window.addEventListener("pagehide", fire);
+  document.addEventListener("freeze", function() { signal(true); });
+  document.addEventListener("resume", function() { signal(false); });
+  window.addEventListener("pagehide", function() { signal(true); });
+  window.addEventListener("pageshow", function(e) { if (e.persisted) signal(false); });
 });
 }  // namespace
 
@@ -75,8 +78,9 @@ void WebHost::Run(std::function<void()> beforeFrame) {
   emscripten_set_main_loop_arg(FrameThunk, this, 0, false);
 }
 
-void WebHost::NotifyBackground() {
-  if (onBackground_) onBackground_();
+void WebHost::NotifyBackground(bool background) {
+  if (Engine::Exists()) Engine::Get().ApplicationPause(background);
+  if (background && onBackground_) onBackground_();
 }
 
 void WebHost::Frame() {
@@ -112,6 +116,6 @@ void WebHost::Frame() {
 
 }  // namespace gh::web
 
-extern "C" EMSCRIPTEN_KEEPALIVE void gh_web_background() {
-  if (auto* h = gh::web::WebHost::Current()) h->NotifyBackground();
+extern "C" EMSCRIPTEN_KEEPALIVE void gh_web_background(int background) {
+  if (auto* h = gh::web::WebHost::Current()) h->NotifyBackground(background != 0);
 }

@@ -31,9 +31,11 @@ class WebHost {
   // `beforeFrame` runs before each engine step.
   void Run(std::function<void()> beforeFrame = {});
 
-  // Called when the page is hidden, frozen or left: the moment to save.
+  // The page hidden, frozen or left (true) or back (false): the engine's
+  // application pause, the moment to save. The handler runs after the engine's
+  // behaviours have heard of a pause.
   void SetBackgroundHandler(std::function<void()> handler) { onBackground_ = std::move(handler); }
-  void NotifyBackground();
+  void NotifyBackground(bool background);
 
   glm::ivec2 drawableSize() const { return size_; }
   double devicePixelRatio() const { return dpr_; }
