@@ -399,6 +399,10 @@ Renderer::GpuMesh* Renderer::MeshFor(const std::shared_ptr<const MeshData>& mesh
 }
 
 void Renderer::SweepCaches() {
+  // Texts not drawn for a while: their label may be gone (an address can come
+  // back for another label, which the text check then catches).
+  for (auto it = laidTexts_.begin(); it != laidTexts_.end();)
+    it = frame_ - it->second.usedFrame > 60 ? laidTexts_.erase(it) : std::next(it);
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     if (it->second->source.expired()) {
       gl::DeleteVertexArrays(1, &it->second->vao);
@@ -712,7 +716,7 @@ void Renderer::DrawUiNode(const GameObject& obj, float alpha) {
       } else if (auto* label = dynamic_cast<ui::Label*>(c)) {
         if (label->text.empty() || label->color.a * alpha <= 0 || label->fontSize <= 0) continue;
         float wrap = rect.size().x > 1 ? std::abs(rect.size().x) : 0.0f;
-        ui::TextLayout layout = ui::LayoutText(label->text, label->fontSize, wrap);
+        const ui::TextLayout& layout = LayoutFor(*label, wrap);
         // Lines stack from a top edge that centres the block in the rectangle.
         float top = rect.center().y + layout.size.y * 0.5f;
         for (const ui::LaidLine& line : layout.lines) {
@@ -748,6 +752,18 @@ void Renderer::DrawUiNode(const GameObject& obj, float alpha) {
   }
   for (Transform* child : obj.transform.children())
     if (child->gameObject->activeSelf()) DrawUiNode(*child->gameObject, alpha);
+}
+
+const ui::TextLayout& Renderer::LayoutFor(const ui::Label& label, float wrap) {
+  LaidText& t = laidTexts_[&label];
+  if (t.usedFrame == 0 || t.text != label.text || t.fontSize != label.fontSize || t.wrap != wrap) {
+    t.text = label.text;
+    t.fontSize = label.fontSize;
+    t.wrap = wrap;
+    t.layout = ui::LayoutText(label.text, label.fontSize, wrap);
+  }
+  t.usedFrame = frame_;
+  return t.layout;
 }
 
 void Renderer::PushQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uv0, glm::vec2 uv1, glm::vec4 color, glm::vec2 center,

@@ -13,6 +13,7 @@
 
 #include "platform/render/gl.h"
 #include "platform/render/render.h"
+#include "platform/ui/richtext.h"
 
 namespace gh {
 struct MeshData;
@@ -21,6 +22,7 @@ class GameObject;
 
 namespace gh::ui {
 struct IconSource;
+class Label;
 }
 
 namespace gh::render {
@@ -85,6 +87,9 @@ class Renderer {
                 glm::vec2 halfSize, float radius, float radial, float amount, float kind, GLuint texture);
   void FlushUi();
   const Glyph* GlyphFor(bool bold, uint32_t codepoint, int pixelSize);
+  // The label's text laid out, from the last frame's layout while its text,
+  // size and wrap width are as they were.
+  const ui::TextLayout& LayoutFor(const ui::Label& label, float wrap);
   GLuint TextureForSprite(const char* name);
 
   bool es_ = false;
@@ -113,6 +118,13 @@ class Renderer {
   GLuint atlas_ = 0;
   int atlasX_ = 0, atlasY_ = 0, atlasRow_ = 0;
   std::unordered_map<uint64_t, std::unique_ptr<Glyph>> glyphs_;
+  struct LaidText {
+    std::string text;
+    float fontSize = 0, wrap = 0;
+    ui::TextLayout layout;
+    long usedFrame = 0;
+  };
+  std::unordered_map<const ui::Label*, LaidText> laidTexts_;
   std::unordered_map<const void*, std::unique_ptr<SpriteTexture>> sprites_;
 
   // offscreen target
