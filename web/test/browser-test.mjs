@@ -288,7 +288,8 @@ try {
   check(after.orthographicSize < before.orthographicSize,
         `a pinch zooms in (view ${before.orthographicSize.toFixed(1)} -> ${after.orthographicSize.toFixed(1)})`);
   before = after;
-  await gesture([[cx + 150, cy + 60]], [[cx - 150, cy - 40]]);
+  // Above the popups that show over the lower middle.
+  await gesture([[cx + 150, cy - 30]], [[cx - 150, cy - 100]]);
   after = (await state()).camera;
   const moved = Math.hypot(after.x - before.x, after.z - before.z);
   check(moved > 1, `a drag pans the view (${moved.toFixed(1)} units)`);
@@ -303,6 +304,18 @@ try {
   figures.draw_size = `${s.screen.width}x${s.screen.height}`;
   check(figures.render_fps > 0, `render_fps ${figures.render_fps.toFixed(1)} at ${figures.draw_size}`);
 
+  // ---- the browser's back button is the game's back button: it closes the pause menu
+  await tapWidget("PauseMenuButton");
+  await sleep(500);
+  check((await state()).pauseMenuOpen, "the pause menu opens");
+  const entries = await page.evaluate(() => history.length);
+  await page.evaluate(() => history.back());
+  await sleep(800);
+  s = await state();
+  check(!s.pauseMenuOpen, "back closes the pause menu");
+  check((await page.evaluate(() => location.href)) === url && s.scene === 1, "back stays in the game");
+  check((await page.evaluate(() => history.length)) >= entries, "its history entry is put back");
+
   // ---- to the end of the battle, and back to the lobby
   const end = Date.now() + 600 * 1000;
   let lobbyButton = null;
@@ -315,13 +328,27 @@ try {
   notBlank(img, "end screen");
   await tap(lobbyButton.x, lobbyButton.y);
   s = await waitFor("back in the lobby", (s) => s.scene === 0 && !s.battleRunning, 120);
-  // The lobby saves as it opens with the battle's rewards; the copy to the
-  // browser's storage follows.
-  s = await waitFor("the profile is saved", (s) => s.profile !== null, 30);
-  const saved = s.profile;
-  await page.waitForFunction(() => { const d = gridhold.dataSync(); return d && !d.busy && d.done > 0; }, { timeout: 30000 });
+  s = await waitFor("the lobby counts the battle's rewards", (s) => s.lobby !== undefined, 10);
+  const unsaved = s.profile;
+  check(unsaved !== null && s.lobby.playerCash > unsaved.playerCash && s.lobby.playerEXP + s.lobby.playerLVL > unsaved.playerEXP + unsaved.playerLVL,
+        `the lobby holds the won cash and experience (${JSON.stringify(unsaved)} -> ${JSON.stringify(s.lobby)})`);
   img = await shot("5-lobby-after-battle");
   notBlank(img, "lobby after the battle");
+
+  // ---- the page hidden (another tab to the front, as a phone's app switcher
+  // does) saves the profile and copies it to the browser's storage
+  const synced = (await page.evaluate(() => gridhold.dataSync())).done;
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await sleep(500);
+  check(await page.evaluate(() => document.visibilityState === "hidden"), "the game's page is hidden");
+  await page.bringToFront();
+  await other.close();
+  await page.waitForFunction((n) => { const d = gridhold.dataSync(); return d && !d.busy && d.done > n; }, { timeout: 30000 }, synced);
+  s = await state();
+  check(s.backgroundSignals > 0 && !s.applicationPaused, `hidden and shown again reach the game (${s.backgroundSignals} pauses)`);
+  check(JSON.stringify(s.profile) === JSON.stringify(s.lobby), `hidden, the lobby saves them (${JSON.stringify(s.profile)})`);
+  const saved = s.profile;
 
   // ---- the profile outlives a reload
   await page.reload();
@@ -339,24 +366,14 @@ try {
   img = await shot("7-lobby-portrait");
   notBlank(img, "upright lobby");
   await page.setViewport(viewport);
-  if (process.env.GH_TEST_GLTRACE) await page.evaluateOnNewDocument(() => {
-    const P = WebGL2RenderingContext.prototype, names = new Map(), t = (window.__gl = { last: {}, progs: 0, errs: [] });
-    const gul = P.getUniformLocation;
-    P.getUniformLocation = function (prog, name) { const l = gul.call(this, prog, name); if (l) names.set(l, name); return l; };
-    for (const f of ["uniform4f", "uniform3f", "uniform1i", "uniform2f"]) {
-      const o = P[f];
-      P[f] = function (loc, ...v) { t.last[(names.get(loc) || "?") + ":" + f] = v; return o.call(this, loc, ...v); };
-    }
-    const um = P.uniformMatrix4fv;
-    P.uniformMatrix4fv = function (loc, tr, v) { t.last[(names.get(loc) || "?") + ":m4"] = Array.from(v).slice(0, 4); return um.call(this, loc, tr, v); };
-  });
 
-  // ---- the browser's back button is the game's back button
-  const backsBefore = await page.evaluate(() => history.length);
+  // ---- with nothing to close, back leaves the game; coming back finds the profile
   await page.evaluate(() => history.back());
-  await sleep(500);
-  check((await page.evaluate(() => location.href)) === url, "back stays in the game");
-  check((await page.evaluate(() => history.length)) >= backsBefore, "its history entry is put back");
+  await page.waitForFunction((u) => location.href !== u, { timeout: 10000 }, url).catch(() => {});
+  check((await page.evaluate(() => location.href)) !== url, "back in the lobby leaves the page");
+  await page.goForward();
+  s = await waitFor("the lobby is back", (s) => s.scene === 0 && s.frames > 5, 60);
+  check(JSON.stringify(s.profile) === JSON.stringify(saved), `the profile is kept (${JSON.stringify(s.profile)})`);
 } catch (e) {
   if (String(e.message) !== "gave up") check(false, `the run went through: ${e.stack || e}`);
 } finally {

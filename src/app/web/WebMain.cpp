@@ -21,6 +21,7 @@
 #include "data/PlayerData.h"
 #include "data/SaveSystem.h"
 #include "generation/ProceduralGeneration.h"
+#include "lobby/CashAndExp.h"
 #include "lobby/MainMenu.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -83,9 +84,13 @@ nlohmann::json State() {
   if (auto* tower = g_engine->FindObjectOfType<Tower>()) s["towerHP"] = tower->currentHP;
   s["turrets"] = g_engine->FindGameObjectsWithTag("Turret").size();
   s["battleRunning"] = GameManager::instance.get() != nullptr;
+  s["pauseMenuOpen"] = GameManager::instance.get() && GameManager::instance->menuOpen;
   s["level"] = {{"card", ModeDetails::currentCardOpen}, {"main", ModeDetails::mainLevel}, {"sub", ModeDetails::subLevel}};
   s["equippedTurrets"] = MainMenu::equippedTurrets.size();
   s["profile"] = Profile();
+  // What the lobby holds, saved or not.
+  if (auto* c = g_engine->FindObjectOfType<CashAndExp>())
+    s["lobby"] = {{"playerCash", c->playerCash}, {"playerEXP", c->playerEXP}, {"playerLVL", c->playerLVL}};
   s["popup"] = nullptr;
   if (TextPopup* p = TextPopup::instance.get(); p && p->popup) {
     if (auto* label = p->popup->GetComponentInChildren<ui::Label>(true)) s["popup"] = label->text;
@@ -249,6 +254,11 @@ int main() {
   }
   web::InstallAudio();
   host.SetBackgroundHandler([] { ++g_backgroundSignals; });
+  // Back closes what the battle has open; with nothing open it leaves the game.
+  host.SetBackHandler([] {
+    GameManager* gm = GameManager::instance.get();
+    return gm != nullptr && gm->Back();
+  });
   engine.LoadScene(0);
   host.Run();
   return 0;

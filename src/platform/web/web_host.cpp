@@ -8,6 +8,7 @@
 
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render/renderer_internal.h"
 #include "platform/web/web_context.h"
@@ -81,6 +82,12 @@ void WebHost::Run(std::function<void()> beforeFrame) {
 void WebHost::NotifyBackground(bool background) {
   if (Engine::Exists()) Engine::Get().ApplicationPause(background);
   if (background && onBackground_) onBackground_();
+}
+
+bool WebHost::Back() {
+  if (onBack_) return onBack_();
+  Input::PressBack();
+  return true;
 }
 
 void WebHost::Frame() {

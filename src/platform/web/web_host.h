@@ -36,6 +36,10 @@ class WebHost {
   // behaviours have heard of a pause.
   void SetBackgroundHandler(std::function<void()> handler) { onBackground_ = std::move(handler); }
   void NotifyBackground(bool background);
+  // The browser's back button; the handler says whether it closed something.
+  // Without one the press is the engine's back press.
+  void SetBackHandler(std::function<bool()> handler) { onBack_ = std::move(handler); }
+  bool Back();
 
   glm::ivec2 drawableSize() const { return size_; }
   double devicePixelRatio() const { return dpr_; }
@@ -56,6 +60,7 @@ class WebHost {
   FrameTiming timing_;
   std::function<void()> beforeFrame_;
   std::function<void()> onBackground_;
+  std::function<bool()> onBack_;
 };
 
 }  // namespace gh::web

@@ -70,7 +70,7 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
   const char* k = e->key;
   bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
   if (down && !e->repeat && std::strcmp(k, "Escape") == 0) {
-    Input::PressBack();
+    if (WebHost* h = WebHost::Current()) h->Back();
     return EM_TRUE;
   }
   float v = down ? 1.0f : 0.0f;
@@ -88,14 +88,18 @@ EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
   return EM_FALSE;
 }
 
-// The browser's back button: one history entry of our own catches it, and is
-// put back each time so the next press is caught too.
+// The browser's back button: one history entry of our own catches it. While
+// the game has something to close the entry is put back, so the next press is
+// caught too; with nothing open the press leaves the page as the browser's own
+// would (the page's hiding saves), and coming back to it catches again.
 EM_JS(void, GhWatchBackButton, (), {
-  history.pushState({gridhold: true}, "");
+  var trap = function() { history.pushState({gridhold: true}, ""); };
+  trap();
   window.addEventListener("popstate", function() {
-    history.pushState({gridhold: true}, "");
-    Module["_gh_web_back"]();
+    if (Module["_gh_web_back"]()) trap();
+    else history.back();
   });
+  window.addEventListener("pageshow", function(e) { if (e.persisted) trap(); });
 });
 }  // namespace
 
@@ -117,4 +121,8 @@ void InstallInput(const std::string& canvas) {
 
 }  // namespace gh::web
 
-extern "C" EMSCRIPTEN_KEEPALIVE void gh_web_back() { gh::Input::PressBack(); }
+// Whether the game used the press.
+extern "C" EMSCRIPTEN_KEEPALIVE int gh_web_back() {
+  gh::web::WebHost* h = gh::web::WebHost::Current();
+  return h && h->Back() ? 1 : 0;
+}
