@@ -224,6 +224,13 @@ bool AutoPlayer::GroundComing() const {
   return false;
 }
 
+// Flyers under way or next, or next after the wave under way: the wave icons
+// show what comes, so the sky guns go up before the flyers do.
+bool AutoPlayer::AirSoon() const {
+  GameManager* gm = GameManager::instance.get();
+  return AirNow() || (gm->currentWave > 0 && gm->currentMonsterCount > 0 && IsAirKind(gm, gm->currentWave));
+}
+
 bool AutoPlayer::AirNow() const {
   GameManager* gm = GameManager::instance.get();
   // Under way, or next when no wave runs: before the first wave it is the first.
@@ -385,7 +392,8 @@ void AutoPlayer::Plan() {
   // What the defence lacks outright comes first: a gun on each road, a sky gun
   // for flyers under way (or coming, once every road has a gun).
   bool roadBare = std::any_of(turretsOnRoad_.begin(), turretsOnRoad_.end(), [](int n) { return n == 0; });
-  bool needSky = airComing && airGuns == 0 && (AirNow() || groundGuns >= roads_);
+  const bool airSoon = AirSoon();
+  bool needSky = airComing && airGuns == 0 && (airSoon || groundGuns >= roads_);
   int pick = -1;
   bool sky = false;
   if (canPlace && needSky) {
@@ -409,7 +417,9 @@ void AutoPlayer::Plan() {
     actions_.push_back([pick] { ui::EventSystem::PressByName("RingButton" + std::to_string(pick)); });
     return;
   }
-  if (style_.ropes && style_.maxTurrets < 0 && PlanRope(coins)) return;
+  // A rope only holds walkers: none while flyers are under way or next.
+  const bool airNow = AirNow();
+  if (style_.ropes && style_.maxTurrets < 0 && !airNow && PlanRope(coins)) return;
 
   // Otherwise whatever adds the most firepower per coin: another turret, or a
   // level-up of speed or damage on a placed one, weighted by the share of the
@@ -422,7 +432,7 @@ void AutoPlayer::Plan() {
     int kind = -1;
   } best, affordable;
   if (canPlace) {
-    bool wantSky = airComing && (AirNow() || airGuns * 2 < groundGuns);
+    bool wantSky = airComing && (airSoon || airGuns * 2 < groundGuns);
     int k = ChooseTurret(wantSky);
     if (k < 0) k = ChooseTurret(false);
     if (k >= 0) {
@@ -447,6 +457,8 @@ void AutoPlayer::Plan() {
       auto skip = levelUpBlocked_.find(tc);
       if (skip != levelUpBlocked_.end() && Time::time < skip->second) continue;
       float share = RoadShare(*tc);
+      // Flyers under way or soon: a gun that cannot see them waits.
+      if (airSoon && !HitsAir(tc->turret)) share *= 0.2f;
       bool arc = tc->turret->ARC();
       float speedGain = Firepower(tc->atkSpeedRate, tc->damagePerAttack, arc);
       float damageGain = Firepower(tc->attackSpeed, tc->atkDamageRate, arc);
@@ -459,11 +471,13 @@ void AutoPlayer::Plan() {
     }
   if (best.value <= 0) return;
   // Between waves it saves for the best buy; with monsters on the field it
-  // takes the best it can pay now.
+  // takes the best it can pay now, if that can shoot at what is under way.
   if (coins < best.price) {
     if (!MonstersOnField()) return;
     best = affordable;
     if (best.value <= 0) return;
+    const Turret* t = best.tc ? best.tc->turret : menu->turrets[best.kind];
+    if (airNow ? !HitsAir(t) : !HitsGround(t)) return;
   }
   if (best.type < 0) {
     size_t spot = BestSpot(HitsAir(menu->turrets[best.kind]) && !HitsGround(menu->turrets[best.kind]));

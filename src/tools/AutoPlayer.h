@@ -60,6 +60,7 @@ class AutoPlayer {
   int ChooseTurret(bool sky, int budget = 1 << 30) const;
   bool AirComing() const;
   bool AirNow() const;
+  bool AirSoon() const;
   bool GroundComing() const;
   bool MonstersOnField() const;
   float RoadShare(const TurretController& tc) const;

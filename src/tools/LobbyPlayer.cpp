@@ -6,6 +6,7 @@
 #include "battle/LevelData.h"
 #include "battle/Monster.h"
 #include "content/Catalog.h"
+#include "content/HeroGuns.h"
 #include "defenders/Turret.h"
 #include "lobby/CashAndExp.h"
 #include "lobby/LobbyWidgets.h"
@@ -74,7 +75,35 @@ std::vector<std::string> LobbyPlayer::Shop(MainMenu& lobby, int nextLevel) {
       }
   Upgrade(lobby, reserve, bought);
   Powers(lobby, bought);
+  Guns(lobby, bought);
   return bought;
+}
+
+// The workshop opens at player level 50: every gun whose parts are all there
+// is assembled, and the hero carries the one with the most damage per second,
+// a ground gun before the sky gun (most monsters walk).
+void LobbyPlayer::Guns(MainMenu& lobby, std::vector<std::string>& bought) {
+  if (PlayerLevel(lobby) < 50) return;
+  const auto& guns = content::HeroGuns();
+  for (int g = 0; g < MainMenu::kGuns; ++g) {
+    if (lobby.gunsUnlocked[g] || !MainMenu::gunPartsOwned) continue;
+    bool all = true;
+    for (int kind : MainMenu::GunPartKinds()[g]) all &= (*MainMenu::gunPartsOwned)[kind] >= 1;
+    if (!all) continue;
+    lobby.UnlockGun(g);
+    if (lobby.gunsUnlocked[g]) bought.push_back(std::string("unlock ") + guns[g].name);
+  }
+  int best = -1;
+  float bestValue = 0;
+  for (int g = 0; g < MainMenu::kGuns; ++g) {
+    if (!lobby.gunsUnlocked[g]) continue;
+    float value = guns[g].attackSpeed * guns[g].damage * (std::string(guns[g].hits) == "Ground" ? 2.0f : 1.0f);
+    if (value > bestValue) best = g, bestValue = value;
+  }
+  if (best >= 0 && MainMenu::SELECTED_GUN_INDEX != best) {
+    lobby.EquipGun(best);
+    if (MainMenu::SELECTED_GUN_INDEX == best) bought.push_back(std::string("carry ") + guns[best].name);
+  }
 }
 
 // The shop's entries in order, each stronger than the one before; a sky gun

@@ -10,8 +10,9 @@ class Turret;
 // The career's player between battles: spends cash as a decent player would
 // (the turrets it lacks first, a sky gun before flyers come, then the upgrades
 // that add the most firepower per cash), equips the best five, picks the
-// strongest open special power and a gun once one is built. It acts through
-// the lobby's own operations, the ones its buttons call.
+// strongest open special power, assembles the guns whose parts it has and
+// carries the best of them. It acts through the lobby's own operations, the
+// ones its buttons call.
 class LobbyPlayer {
  public:
   // One visit of the lobby; `nextLevel` (1..50) is the level about to be
@@ -26,6 +27,7 @@ class LobbyPlayer {
   void Equip(MainMenu& lobby, std::vector<std::string>& bought);
   void Upgrade(MainMenu& lobby, int reserve, std::vector<std::string>& bought);
   void Powers(MainMenu& lobby, std::vector<std::string>& bought);
+  void Guns(MainMenu& lobby, std::vector<std::string>& bought);
   int Cash(const MainMenu& lobby) const;
   bool Select(MainMenu& lobby, const Turret* t);
   long spent_ = 0;
