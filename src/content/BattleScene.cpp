@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "app/SFX.h"
@@ -235,10 +236,15 @@ void BuildBattleScene(Scene& s) {
   GameObject* goldObj = s.CreateObject("GoldManager");
   auto* gold = goldObj->AddComponent<GoldManager>();
   gold->goldCountText = goldText;
-  // Tuned with the career player (`gridhold balance`): two cheap turrets and
-  // ropes on the grasslands, so a new player's first battles are gentle; the
-  // snowlands and dunes scale every monster up and start richer to match.
-  gold->startGoldCount = {800, 1000, 1200};
+  // Starting coins by difficulty (rows) and mode card (columns), tuned with
+  // the career player (`gridhold balance`). Kills pay in step with the
+  // monsters' hit points on every difficulty, so the start is what makes a
+  // harder difficulty's first wave a test: enough on the lowest for two or
+  // three turrets against any first wave, only one good gun on the hardest.
+  // The snowlands and dunes scale every monster up and start richer to match.
+  constexpr int kStartCoins[3][3] = {{900, 1100, 1300}, {450, 700, 750}, {350, 600, 700}};
+  const int difficulty = std::clamp(ModeDetails::difficultySelected, 0, 2);
+  gold->startGoldCount = {kStartCoins[difficulty][0], kStartCoins[difficulty][1], kStartCoins[difficulty][2]};
 
   SFX* sfx = AddSoundPlayer(s, BattleMusic(ModeDetails::currentCardOpen));
   AddPopupService(s);

@@ -90,9 +90,12 @@ Prefab TowerTemplate() {
   return [](Transform* parent) {
     GameObject* tower = BuildTowerModel(parent);
     tower->transform.Find("HealthBar")->gameObject->AddComponent<LookAtConstraint>();
-    // Tuned with the career player: a few monsters that slip through cost a
-    // share of it, a crowd at its foot brings it down.
-    tower->AddComponent<Tower>()->hitPoints = 6000;
+    // Tuned with the career player (`gridhold balance`): a few monsters that
+    // slip through cost a share of it, so the health left at the end tells how
+    // close a battle was; a crowd at its foot brings it down, and on the
+    // hardest difficulty, where a monster strikes twice as hard and twice as
+    // often, a handful does.
+    tower->AddComponent<Tower>()->hitPoints = 3000;
     // Monsters strike what their range reaches: the whole plaza counts as the
     // tower, so a crowd at the foot of the tower can all reach it.
     if (auto* box = tower->GetComponent<BoxCollider>()) box->size = {8.0f, 9.0f, 8.0f};

@@ -21,11 +21,11 @@ struct Stats {
 };
 
 // Cells are 10 units wide: a turret beside the road covers the road of its
-// neighbour cells. Battles start from 200-300 coins and a kill of the first
-// monster kind pays 15, while a few monsters at the tower bring it down in
-// seconds, so turrets must kill on the way in: one turret holds the first two
-// levels (375 hit points a monster), two the next ones, and later levels need
-// more turrets and level-ups. Each damage level-up adds a fifth of the base.
+// neighbour cells. Battles start from 350-1300 coins (fewer on the harder
+// difficulties) and a kill of the first monster kind pays 30, while a few
+// monsters at the tower bring it down in seconds, so turrets must kill on the
+// way in: one turret holds the first levels (300 hit points a monster), two
+// the next ones, and later levels need more turrets and level-ups. Each damage level-up adds a fifth of the base.
 // A kind's damage per second is speed x damage x muzzles (the repeater has two).
 constexpr Stats kTurrets[] = {
     {"Mortar", Turret::TargetType::Ground, 0.8f, 18.0f, 210.0f, 0.1f, 1.5f, 42.0f,

@@ -13,7 +13,7 @@ struct CareerOptions {
   int difficulty = 0;
   std::optional<uint64_t> seed;
   std::string dataDir;   // empty: a fresh folder of its own, removed at the end
-  int maxAttempts = 6;   // a level lost this often ends the career
+  int maxAttempts = 10;  // a level lost this often ends the career
   int lastLevel = 50;    // the career ends once this level of its card is won
   int maxBattles = 400;  // a safety cap
 };
