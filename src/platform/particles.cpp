@@ -92,33 +92,40 @@ void ParticleSystem::PlacePieces() {
   const float life = pieceLifetime > 0 ? pieceLifetime : duration;
   const int n = static_cast<int>(pieces_.size());
   if (n == 0) return;
+  if (static_cast<int>(motion_.size()) != n || motionUpward_ != upward || motionSpeed_ != pieceSpeed) {
+    motion_.resize(n);
+    motionUpward_ = upward;
+    motionSpeed_ = pieceSpeed;
+    for (int i = 0; i < n; ++i) {
+      const float frac = (i + 0.5f) / static_cast<float>(n);
+      const float y = std::clamp(upward, 0.0f, 1.0f) * frac;
+      const float across = std::sqrt(std::max(0.0f, 1 - y * y));
+      const float phi = kGoldenAngle * static_cast<float>(i);
+      const glm::vec3 dir(across * std::cos(phi), y, across * std::sin(phi));
+      const float speed = pieceSpeed * (0.7f + 0.6f * Fraction(static_cast<float>(i) * 0.618034f));
+      motion_[i].velocity = dir * speed;
+      motion_[i].heading = glm::angleAxis(glm::radians(phi * 57.3f), glm::vec3(0, 1, 0));
+    }
+  }
   const glm::quat unturn = glm::inverse(transform().rotation());
   const glm::vec3 s = transform().lossyScale();
+  // Tumble about x under each piece's fixed heading.
+  const glm::quat tumble = glm::angleAxis(glm::radians(time_ * 360.0f), glm::vec3(1, 0, 0));
   for (int i = 0; i < n; ++i) {
     GameObject* o = pieces_[i].get();
     if (!o) continue;
-    auto* r = o->GetComponent<MeshRenderer>();
     if (time_ >= life) {
-      if (r) r->visible = false;
+      if (auto* r = o->GetComponent<MeshRenderer>()) r->visible = false;
       continue;
     }
-    const float frac = (i + 0.5f) / static_cast<float>(n);
-    const float y = std::clamp(upward, 0.0f, 1.0f) * frac;
-    const float across = std::sqrt(std::max(0.0f, 1 - y * y));
-    const float phi = kGoldenAngle * static_cast<float>(i);
-    const glm::vec3 dir(across * std::cos(phi), y, across * std::sin(phi));
-    const float speed = pieceSpeed * (0.7f + 0.6f * Fraction(static_cast<float>(i) * 0.618034f));
     // Pieces fly in world directions and units, whatever the effect's own
     // rotation and scale: up is up and gravity pulls down.
-    const glm::vec3 world = dir * speed * time_ + glm::vec3(0, -0.5f * gravity * time_ * time_, 0);
+    const glm::vec3 world = motion_[i].velocity * time_ + glm::vec3(0, -0.5f * gravity * time_ * time_, 0);
     const glm::vec3 pos = unturn * world;
     o->transform.localPosition = {s.x != 0 ? pos.x / s.x : 0, s.y != 0 ? pos.y / s.y : 0, s.z != 0 ? pos.z / s.z : 0};
     const float size = pieceSize * (1 - time_ / life);
     o->transform.localScale = {s.x != 0 ? size / s.x : 0, s.y != 0 ? size / s.y : 0, s.z != 0 ? size / s.z : 0};
-    // Tumble about x under a fixed heading: the two turns composed directly
-    // (the Euler route builds a matrix per piece per frame).
-    o->transform.localRotation = glm::angleAxis(glm::radians(phi * 57.3f), glm::vec3(0, 1, 0)) *
-                                 glm::angleAxis(glm::radians(time_ * 360.0f), glm::vec3(1, 0, 0));
+    o->transform.localRotation = motion_[i].heading * tumble;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/behaviour.h"
 #include "platform/mesh.h"
@@ -56,6 +57,14 @@ class ParticleSystem : public Behaviour {
   glm::vec3 baseScale_{1};
   std::vector<float> baseAlpha_;
   std::vector<Ref<GameObject>> pieces_;
+  // Each piece's velocity and heading: fixed while the count, `upward` and
+  // `pieceSpeed` stay as they were.
+  struct PieceMotion {
+    glm::vec3 velocity{0};
+    glm::quat heading{1, 0, 0, 0};
+  };
+  std::vector<PieceMotion> motion_;
+  float motionUpward_ = 0, motionSpeed_ = 0;
 };
 
 }  // namespace gh
