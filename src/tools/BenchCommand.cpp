@@ -23,6 +23,7 @@
 #include "generation/ProceduralGeneration.h"
 #include "platform/engine.h"
 #include "data/SaveBench.h"
+#include "data/SaveSystem.h"
 #include "platform/camera.h"
 #include "platform/physics.h"
 #include "platform/log.h"
@@ -151,6 +152,10 @@ void RoundTrips(nlohmann::json& out, bool render) {
   std::filesystem::create_directories(dir, ec);
   ResetProcessState();
   files::SetPersistentDataPath(dir);
+  // The profile's path is fixed on first use: set it here and put it back
+  // after, or a career measured later in this process saves into the removed folder.
+  const auto savedProfilePath = SaveSystem::path;
+  SaveSystem::path = dir / "player.save";
   Tutorial::dontPlayTutorial = true;
   nlohmann::json rss = nlohmann::json::array();
   std::vector<uint8_t> pixels;
@@ -176,6 +181,7 @@ void RoundTrips(nlohmann::json& out, bool render) {
     session.host.Frames(2);
   }
   if (render) render::ShutdownOffscreen();
+  SaveSystem::path = savedProfilePath;
   ResetProcessState();
   std::filesystem::remove_all(dir, ec);
   if (!render) {
