@@ -17,7 +17,8 @@ foreach(dir glm nlohmann stb)
 endforeach()
 
 set(GH_WEB_FLAGS -O2)
-set(GH_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+# libc++ 13 has only the experimental coroutines, which clang calls deprecated.
+set(GH_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-deprecated-experimental-coroutine)
 
 # Engine layer: a source that calls SDL or includes Recast or Detour and never
 # speaks of the browser belongs to the desktop only; the page has its own in
