@@ -35,7 +35,10 @@
     });
   });
 
+  // ?seed=N: the same fields and draws on every load (the browser test uses it).
+  var seed = /[?&]seed=([^&]*)/.exec(location.search);
   window.Module = {
+    arguments: seed ? ["--seed", decodeURIComponent(seed[1])] : [],
     canvas: canvas,
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },

@@ -4,7 +4,7 @@
 // turret placed by tapping, a pinch and a drag, the end screen back to the
 // lobby, the profile surviving a reload, and no error in the console.
 //
-//   node web/test/browser-test.mjs [--dir build-web] [--shots DIR] [--chromium PATH]
+//   node web/test/browser-test.mjs [--dir build-web] [--shots DIR] [--chromium PATH] [--seed N]
 //
 // Chromium is found on PATH (chromium, chromium-browser) unless --chromium or
 // $CHROMIUM says where. Prints one JSON line of figures (render_fps ...) at the end.
@@ -57,7 +57,8 @@ if (!fs.existsSync(path.join(dir, "index.html"))) {
 }
 
 const server = await serve(dir, "127.0.0.1", 0);
-const url = `http://127.0.0.1:${server.address().port}/`;
+// Seeded: the same field on every run, so the one turret stands where it wins.
+const url = `http://127.0.0.1:${server.address().port}/?seed=${opt("--seed", "1")}`;
 const profileDir = fs.mkdtempSync(path.join(os.tmpdir(), "gridhold-chromium-"));
 const flags = [
   "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
@@ -216,40 +217,39 @@ try {
   s = await waitFor("the battle of 1-1 runs", (s) => s.scene === 1 && s.battleRunning, 180);
   check(s.level.main === 1 && s.level.sub === 1, "the battle is 1-1");
   // The camera eases in; the wave strip is shown for six seconds of game time.
-  s = await waitFor("the battle's steps offer the actions", (s) => s.popup && s.popup.startsWith("Click the button"), 60);
+  s = await waitFor("the battle's steps offer the actions", (s) => s.tutorialStep === 3, 90);
   const coinsBefore = s.coins;
 
-  // ---- the battle's guided steps: the actions, a rope trap, a turret set up and upgraded
+  // ---- the battle's guided steps: the actions, a rope trap, a turret set up and upgraded.
+  // Each control moves them on only once its step has come.
+  const step = (n, what) => waitFor(`${what} (guided step ${n})`, (s) => !s.tutorialOn || s.tutorialStep >= n, 30);
   await tapWidget("OptionsToggle");
-  await sleep(1200);
+  await step(4, "the actions open");
+  await sleep(800);
   await tapWidget("RopeButton");
-  await sleep(300);
+  await step(5, "rope mode");
   const spans = await page.evaluate(() => gridhold.ropeSpans());
   check(spans.length > 0, `road with open ground on both sides (${spans.length} places)`) ||
     console.log(`     the field: ${JSON.stringify(await page.evaluate(() => gridhold.field()))}`);
   for (const [a, b] of spans.slice(0, 4)) {
     await gesture([[a.x, a.y]], [[b.x, b.y]]);
-    await sleep(300);
-    s = await state();
-    if (s.popup && s.popup.startsWith("Now with that out of the way")) break;
+    await frames(3);
+    if ((await state()).tutorialStep >= 6) break;
   }
-  check(s.popup && s.popup.startsWith("Now with that out of the way"), `a rope is stretched across the road (${JSON.stringify(s.popup)})`);
+  s = await state();
+  check(s.tutorialStep >= 6, `a rope is stretched across the road (step ${s.tutorialStep})`);
   await sleep(1200);
-  const spots = await page.evaluate(() => {
-    const first = gridhold.groundPoint(10, 10);
-    const rest = gridhold.buildSpots().sort((a, b) => a.fromTower - b.fromTower);
-    return (first ? [first] : []).concat(rest);
-  });
+  // Beside the road, nearest the tower first: every monster passes there.
+  const spots = await page.evaluate(() => gridhold.buildSpots().sort((a, b) => a.fromTower - b.fromTower));
   check(spots.length > 0, `open ground beside the road (${spots.length} spots)`);
   let placed = null;
   for (const spot of spots.slice(0, 6)) {
     await tapWidget("TurretSetupButton");
     await tap(spot.x, spot.y);
-    await sleep(500);
-    const ring = await widget("RingButton0");
+    const ring = await page.waitForFunction(() => gridhold.widget("RingButton0"), { timeout: 5000 }).then((h) => h.jsonValue(), () => null);
     if (!ring) continue;
     await tap(ring.x, ring.y);
-    await sleep(500);
+    await frames(3);
     s = await state();
     if (s.turrets > 0) {
       placed = spot;
@@ -260,12 +260,15 @@ try {
   check(s.coins < coinsBefore, `it was paid for (${coinsBefore} -> ${s.coins} coins)`);
   if (placed) {
     // A tap on the turret opens its panel; a faster attack, confirmed.
+    await step(8, "the turret is set up");
     await tap(placed.x, placed.y);
+    await step(9, "the turret's panel opens");
     await sleep(600);
     await tapWidget("OptionSpeed");
+    await step(10, "an upgrade is picked");
     await sleep(400);
     await tapWidget("ConfirmSpeed");
-    await sleep(400);
+    await frames(3);
   }
   s = await state();
   check(!s.tutorialOn, `the battle's guided steps end (${JSON.stringify(s.popup)})`);

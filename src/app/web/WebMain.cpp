@@ -6,6 +6,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -27,6 +28,7 @@
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/random.h"
 #include "platform/render/render.h"
 #include "platform/ui/widgets.h"
 #include "platform/ui/event_system.h"
@@ -64,6 +66,8 @@ nlohmann::json State() {
   s["timeScale"] = Time::timeScale;
   s["gameTime"] = Time::time;
   s["tutorialOn"] = Tutorial::tutorialOn;
+  // The step the scene's guided steps wait for.
+  if (auto* t = g_engine->FindObjectOfType<Tutorial>()) s["tutorialStep"] = t->tutorialCount;
   glm::ivec2 size = Camera::screenSize();
   s["screen"] = {{"width", size.x}, {"height", size.y}};
   if (g_host) {
@@ -238,8 +242,20 @@ EMSCRIPTEN_KEEPALIVE double gh_render_fps(double seconds) {
 }
 }
 
-int main() {
+int main(int argc, char** argv) {
   using namespace gh;
+  // The page passes ?seed=N as --seed N: the same fields and draws for tests.
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    char* end = nullptr;
+    unsigned long long seed = i + 1 < argc ? std::strtoull(argv[i + 1], &end, 10) : 0;
+    if (arg == "--seed" && end && *end == 0 && end != argv[i + 1]) {
+      Random::Seed(seed);
+      ++i;
+    } else {
+      std::fprintf(stderr, "gridhold: ignoring the page's argument '%s'\n", argv[i]);
+    }
+  }
   files::SetPersistentDataPath(kDataFolder);
   static Engine engine;
   g_engine = &engine;
