@@ -77,37 +77,40 @@ const MonsterSpec kMonsters[24] = {
 // by 3.75 and coins by 7.5). Tuned with the career player (`gridhold balance`)
 // for: a new player's one turret holding 1-1; every level of the first card
 // won on the lowest difficulty within two attempts as the lobby's turrets and
-// upgrades come; hit points growing a little faster than a kill's coins, so
-// later levels need the lobby's upgrades as well as more turrets.
+// upgrades come; hit points growing faster than a kill's coins (about a
+// tenth more a kind, from softer first kinds), so later levels need the
+// lobby's upgrades as well as more turrets, the tower's health at the end
+// falls along the career, and the hardest difficulty's first levels, played
+// with no upgrades yet, are not its hardest.
 struct MonsterStats {
   float hitPoints, attackDamage;
   int goldDrop;
 };
 const MonsterStats kStats[24] = {
-    {80, 10, 4},  // 0
-    {88, 11, 5},  // 1
-    {97, 12, 6},  // 2
-    {106, 13, 7},  // 3
-    {117, 15, 8},  // 4
-    {129, 16, 9},  // 5
-    {142, 18, 10},  // 6
-    {156, 19, 11},  // 7
-    {171, 21, 12},  // 8
-    {189, 24, 13},  // 9
-    {207, 26, 14},  // 10
-    {228, 29, 15},  // 11
-    {251, 31, 16},  // 12
-    {276, 35, 17},  // 13
-    {304, 38, 18},  // 14
-    {334, 42, 19},  // 15
-    {368, 46, 20},  // 16
-    {404, 51, 21},  // 17
-    {445, 56, 22},  // 18
-    {489, 61, 23},  // 19
-    {538, 67, 24},  // 20
-    {592, 74, 25},  // 21
-    {651, 81, 26},  // 22
-    {716, 90, 27},  // 23
+    {64, 10, 4},  // 0
+    {70, 11, 5},  // 1
+    {80, 12, 6},  // 2
+    {91, 13, 7},  // 3
+    {104, 15, 8},  // 4
+    {119, 16, 9},  // 5
+    {136, 18, 10},  // 6
+    {155, 19, 11},  // 7
+    {176, 21, 12},  // 8
+    {201, 24, 13},  // 9
+    {228, 26, 14},  // 10
+    {259, 29, 15},  // 11
+    {294, 31, 16},  // 12
+    {333, 35, 17},  // 13
+    {377, 38, 18},  // 14
+    {426, 42, 19},  // 15
+    {482, 46, 20},  // 16
+    {543, 51, 21},  // 17
+    {614, 56, 22},  // 18
+    {692, 61, 23},  // 19
+    {780, 67, 24},  // 20
+    {879, 74, 25},  // 21
+    {990, 81, 26},  // 22
+    {1113, 90, 27},  // 23
 };
 
 std::vector<std::unique_ptr<Monster>> MakeMonsters() {
