@@ -300,6 +300,19 @@ try {
   notBlank(img, "zoomed battle");
   fieldDrawn(img, "zoomed battle");
 
+  // ---- held upright in the battle: asked to turn, played like this, the field and HUD still drawn
+  await page.setViewport({ ...viewport, width: viewport.height, height: viewport.width });
+  await waitFor("the canvas follows the turn", (s) => s.screen.width === viewport.height * dpr, 20);
+  check(await page.evaluate(() => !document.getElementById("rotate").hidden), "upright, the page asks to turn the phone");
+  await page.evaluate(() => document.getElementById("anyway").click());
+  await frames(3);
+  img = await shot("3b-battle-portrait");
+  fieldDrawn(img, "upright battle");
+  await hudPresent(img, "PauseMenuButton");
+  await hudPresent(img, "TurretSetupButton");
+  await page.setViewport(viewport);
+  await waitFor("the canvas turns back", (s) => s.screen.width === viewport.width * dpr, 20);
+
   // ---- how fast it draws here
   s = await state();
   figures.page_fps = s.framesPerSecond;
