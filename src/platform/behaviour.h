@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "platform/object.h"
 #include "platform/routine.h"
 
@@ -16,9 +18,11 @@ class Behaviour : public Component {
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
-  virtual void FixedUpdate() {}
+  // The defaults note that the behaviour has none, so that the engine's passes
+  // skip it from then on (most behaviours have one or two of the three).
+  virtual void Update() { skips_ |= kSkipUpdate; }
+  virtual void LateUpdate() { skips_ |= kSkipLateUpdate; }
+  virtual void FixedUpdate() { skips_ |= kSkipFixedUpdate; }
   virtual void OnTriggerEnter(Collider& other) {}
   virtual void OnTriggerExit(Collider& other) {}
   virtual void OnApplicationQuit() {}
@@ -45,6 +49,8 @@ class Behaviour : public Component {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
   size_t registryIndex_ = static_cast<size_t>(-1);
+  enum : uint8_t { kSkipStart = 1, kSkipUpdate = 2, kSkipLateUpdate = 4, kSkipFixedUpdate = 8 };
+  uint8_t skips_ = 0;  // passes with nothing to run for this behaviour
 };
 
 }  // namespace gh

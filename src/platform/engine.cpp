@@ -252,12 +252,12 @@ void Engine::NotifyActivated(GameObject* obj) {
 }
 
 template <class Fn>
-void Engine::ForEachBehaviour(Fn&& fn) {
+void Engine::ForEachBehaviour(Fn&& fn, uint8_t skipping) {
   // Behaviours added while this runs wait for the next pass.
   size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (b && b->awoken_ && b->isActiveAndEnabled()) fn(*b);
+    if (b && !(b->skips_ & skipping) && b->awoken_ && b->isActiveAndEnabled()) fn(*b);
   }
   if (deadSlots_ > 64 && deadSlots_ * 2 > behaviours_.size()) {
     size_t out = 0;
@@ -292,7 +292,7 @@ void Engine::Step(float realDt) {
     Time::inFixedStep = true;
     ForEachBehaviour([](Behaviour& b) {
       if (b.started_) b.FixedUpdate();
-    });
+    }, Behaviour::kSkipFixedUpdate);
     for (auto& h : fixedHooks_) h();
     Time::inFixedStep = false;
   }
@@ -302,18 +302,19 @@ void Engine::Step(float realDt) {
   ForEachBehaviour([](Behaviour& b) {
     if (!b.started_) {
       b.started_ = true;
+      b.skips_ |= Behaviour::kSkipStart;
       b.Start();
     }
-  });
+  }, Behaviour::kSkipStart);
   ForEachBehaviour([](Behaviour& b) {
     if (b.started_) b.Update();
-  });
+  }, Behaviour::kSkipUpdate);
   ResumeRoutines();
   tweens_->Update(Time::deltaTime, Time::unscaledDeltaTime);
   for (auto& h : frameHooks_) h();
   ForEachBehaviour([](Behaviour& b) {
     if (b.started_) b.LateUpdate();
-  });
+  }, Behaviour::kSkipLateUpdate);
   RunDestroys();
   ++Time::frameCount;
 }

@@ -114,7 +114,7 @@ class Engine {
   void StepLoads();
   void RunDestroys();
   template <class Fn>
-  void ForEachBehaviour(Fn&& fn);
+  void ForEachBehaviour(Fn&& fn, uint8_t skipping = 0);
 
   std::vector<SceneEntry> builders_;
   std::unique_ptr<Scene> persistent_;
