@@ -104,14 +104,20 @@ void BattleFrame(nlohmann::json& out) {
   out["battle_frame_p99_ms"] = Percentile(frames, 0.99);
 }
 
-// A whole 5-10 battle without a player, as fast as it runs.
+// A whole 5-10 battle without a player, as fast as it runs. It lasts a tenth
+// of a second, so one run is at the mercy of whatever else the machine does:
+// the median of three.
 void BattleSpeedup(nlohmann::json& out) {
-  BattleRun run(WorstCase());
-  auto t0 = Clock::now();
-  run.Run(-1);
-  double wall = Ms(Clock::now() - t0) / 1000.0;
-  double game = run.Summary()["gameSeconds"].get<double>();
-  if (wall > 0) out["battle_speedup"] = game / wall;
+  std::vector<double> speedups;
+  for (int i = 0; i < 3; ++i) {
+    BattleRun run(WorstCase());
+    auto t0 = Clock::now();
+    run.Run(-1);
+    double wall = Ms(Clock::now() - t0) / 1000.0;
+    double game = run.Summary()["gameSeconds"].get<double>();
+    if (wall > 0) speedups.push_back(game / wall);
+  }
+  if (!speedups.empty()) out["battle_speedup"] = Percentile(speedups, 0.5);
 }
 
 // A full battle drawn offscreen at 1280 x 720.
