@@ -77,11 +77,12 @@ const MonsterSpec kMonsters[24] = {
 // by 3.75 and coins by 7.5). Tuned with the career player (`gridhold balance`)
 // for: a new player's one turret holding 1-1; every level of the first card
 // won on the lowest difficulty within two attempts as the lobby's turrets and
-// upgrades come; hit points growing faster than a kill's coins (about a
-// tenth more a kind, from softer first kinds), so later levels need the
-// lobby's upgrades as well as more turrets, the tower's health at the end
-// falls along the career, and the hardest difficulty's first levels, played
-// with no upgrades yet, are not its hardest.
+// upgrades come; hit points growing faster than a kill's coins (an eighth
+// more a kind), so later levels need the lobby's upgrades as well as more
+// turrets and the tower's health at the end falls along the career; the
+// first kinds are softer for the hardest difficulty's first levels, played
+// with no upgrades yet, and the last kinds grow a little slower, so that the
+// middle difficulty's last levels are won within four attempts.
 struct MonsterStats {
   float hitPoints, attackDamage;
   int goldDrop;
@@ -98,19 +99,19 @@ const MonsterStats kStats[24] = {
     {176, 21, 12},  // 8
     {201, 24, 13},  // 9
     {228, 26, 14},  // 10
-    {259, 29, 15},  // 11
-    {294, 31, 16},  // 12
-    {333, 35, 17},  // 13
-    {377, 38, 18},  // 14
-    {426, 42, 19},  // 15
-    {482, 46, 20},  // 16
-    {543, 51, 21},  // 17
-    {614, 56, 22},  // 18
-    {692, 61, 23},  // 19
-    {780, 67, 24},  // 20
-    {879, 74, 25},  // 21
-    {990, 81, 26},  // 22
-    {1113, 90, 27},  // 23
+    {257, 29, 15},  // 11
+    {289, 31, 16},  // 12
+    {325, 35, 17},  // 13
+    {365, 38, 18},  // 14
+    {409, 42, 19},  // 15
+    {459, 46, 20},  // 16
+    {513, 51, 21},  // 17
+    {575, 56, 22},  // 18
+    {642, 61, 23},  // 19
+    {718, 67, 24},  // 20
+    {802, 74, 25},  // 21
+    {895, 81, 26},  // 22
+    {997, 90, 27},  // 23
 };
 
 std::vector<std::unique_ptr<Monster>> MakeMonsters() {
