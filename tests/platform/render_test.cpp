@@ -560,6 +560,50 @@ TEST_F(RenderTest, UnderlineAndBoldAddInk) {
   EXPECT_GT(bold, plain * 1.15);
 }
 
+// Ink of a colour: its pixel count and the height of the rows it reaches.
+struct Ink {
+  int pixels = 0;
+  int height = 0;
+};
+Ink InkExtent(const Image& img, glm::vec3 ink) {
+  Ink out;
+  int minY = img.h, maxY = -1;
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x)
+      if (Distance(img.At(x, y), Bytes(glm::vec4(ink, 1))) < 60) {
+        ++out.pixels;
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+      }
+  out.height = maxY >= minY ? maxY - minY + 1 : 0;
+  return out;
+}
+
+// The renderer keeps laid-out text between frames: a new size or a narrower
+// rectangle must still show at once, and going back shows the first picture.
+TEST_F(RenderTest, ALabelIsLaidOutAgainWhenItsSizeOrWidthChanges) {
+  AddCamera(true, {0, 30, 0}, {90, 0, 0});
+  GameObject* canvas = AddCanvas();
+  GameObject* box = AddWidget(canvas, "Label", {960, 540}, {1800, 600});
+  auto* label = box->AddComponent<ui::Label>();
+  label->fontSize = 60;
+  label->color = glm::vec4(1);
+  label->text = "several words to wrap";
+  const Ink first = InkExtent(Render(), glm::vec3(1));
+  ASSERT_GT(first.pixels, 100);
+  label->fontSize = 120;
+  const Ink larger = InkExtent(Render(), glm::vec3(1));
+  EXPECT_GT(larger.pixels, first.pixels * 2);
+  label->fontSize = 60;
+  box->GetComponent<ui::RectTransform>()->sizeDelta = {400, 600};
+  const Ink wrapped = InkExtent(Render(), glm::vec3(1));
+  EXPECT_GT(wrapped.height, first.height * 2);
+  box->GetComponent<ui::RectTransform>()->sizeDelta = {1800, 600};
+  const Ink again = InkExtent(Render(), glm::vec3(1));
+  EXPECT_EQ(again.pixels, first.pixels);
+  EXPECT_EQ(again.height, first.height);
+}
+
 TEST_F(RenderTest, ImageShapesAndFills) {
   AddCamera(true, {0, 30, 0}, {90, 0, 0});
   GameObject* canvas = AddCanvas();
