@@ -243,7 +243,7 @@ void BuildBattleScene(Scene& s) {
   // three turrets against any first wave, only one good gun on the hardest.
   // The snowlands and dunes scale every monster up and start richer to match;
   // the dunes open later, to a player with more upgrades.
-  constexpr int kStartCoins[3][3] = {{900, 1100, 1300}, {600, 750, 700}, {350, 550, 600}};
+  constexpr int kStartCoins[3][3] = {{900, 1100, 1300}, {600, 750, 700}, {350, 575, 600}};
   const int difficulty = std::clamp(ModeDetails::difficultySelected, 0, 2);
   gold->startGoldCount = {kStartCoins[difficulty][0], kStartCoins[difficulty][1], kStartCoins[difficulty][2]};
 
