@@ -156,10 +156,13 @@ bool InitVideo(bool preferOffscreen, std::string* error);
 // The window host publishes its window here; rendering calls use it when set.
 void SetHostWindow(GlWindow* w);
 GlWindow* HostWindow();
-// The renderer of the host window, or of the hidden context (made on demand);
-// its context is made current.
-Renderer* AcquireRenderer(std::string* error);
 #endif
+// Each host's side of render.h's calls (render_calls.cpp). The renderer with
+// its context current: on the desktop the host window's, or the hidden
+// context's (made on demand); in the browser the page's.
+Renderer* AcquireRenderer(std::string* error);
+// Returns once the GPU has drawn everything sent to it.
+void WaitForGpu();
 // Records the stats of a frame drawn by the window host.
 void NoteFrameStats(const RenderStats& s);
 
