@@ -28,7 +28,6 @@ constexpr int kMaxPathPolys = 2048;
 constexpr int kQueryNodes = 4096;
 constexpr int kMaxVertsPerPoly = 6;
 constexpr float kMaxSeparation = 2.0f;
-constexpr float kArriveEpsilon = 0.01f;
 
 const float* Ptr(const glm::vec3& v) { return &v.x; }
 glm::vec3 Vec(const float* p) { return {p[0], p[1], p[2]}; }
@@ -286,16 +285,6 @@ std::unique_ptr<Crowd> Crowd::Create(NavSurface& surface, int maxAgents, std::st
 
 Crowd::~Crowd() { dtFreeCrowd(crowd_); }
 
-Crowd::Agent* Crowd::Find(int id) {
-  auto it = agents_.find(id);
-  return it == agents_.end() ? nullptr : &it->second;
-}
-
-const Crowd::Agent* Crowd::Find(int id) const {
-  auto it = agents_.find(id);
-  return it == agents_.end() ? nullptr : &it->second;
-}
-
 // Pushes the wrapper's state (params, stopped, arrived) into the DetourCrowd agent.
 void Crowd::Apply(Agent& a) {
   if (a.index < 0) return;
@@ -353,125 +342,19 @@ void Crowd::Halt(Agent& a) {
   for (float* v : {ag->vel, ag->nvel, ag->dvel}) v[0] = v[1] = v[2] = 0.0f;
 }
 
-int Crowd::AddAgent(glm::vec3 pos, const AgentParams& params) {
-  if (!ValidParams(params)) return -1;
-  dtPolyRef ref = 0;
-  glm::vec3 onMesh;
-  if (!surface_.Snap(pos, surface_.Settings().snapHalfExtents, &ref, &onMesh)) return -1;
-  Agent a;
-  a.params = params;
-  a.parkedPos = onMesh;
-  if (params.radius > 0.0f && !Place(a, onMesh)) return -1;
-  const int id = nextId_++;
-  agents_.emplace(id, a);
-  return id;
+void Crowd::RemoveSlot(Agent& a) {
+  crowd_->removeAgent(a.index);
+  a.index = -1;
 }
 
-bool Crowd::RemoveAgent(int id) {
-  Agent* a = Find(id);
-  if (!a) return false;
-  if (a->index >= 0) crowd_->removeAgent(a->index);
-  agents_.erase(id);
+void Crowd::StepAgents(float dt) { crowd_->update(dt, nullptr); }
+
+bool Crowd::TargetValid(const Agent& a, glm::vec3* at, glm::vec3* end) const {
+  const dtCrowdAgent* ag = crowd_->getAgent(a.index);
+  if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return false;
+  *at = Vec(ag->npos);
+  *end = Vec(ag->corridor.getTarget());
   return true;
-}
-
-bool Crowd::SetParams(int id, const AgentParams& params) {
-  Agent* a = Find(id);
-  if (!a || !ValidParams(params)) return false;
-  const AgentParams old = a->params;
-  a->params = params;
-  if (params.radius <= 0.0f) {
-    Unplace(*a);
-    return true;
-  }
-  if (a->index < 0) {
-    if (!Place(*a, a->parkedPos)) {  // crowd full: stays parked as it was
-      a->params = old;
-      return false;
-    }
-    RequestTarget(*a);
-    return true;
-  }
-  Apply(*a);
-  return true;
-}
-
-AgentParams Crowd::Params(int id) const {
-  const Agent* a = Find(id);
-  return a ? a->params : AgentParams{};
-}
-
-bool Crowd::SetDestination(int id, glm::vec3 point) {
-  Agent* a = Find(id);
-  if (!a) return false;
-  dtPolyRef ref = 0;
-  glm::vec3 onMesh;
-  if (!surface_.Snap(point, surface_.Settings().snapHalfExtents, &ref, &onMesh)) return false;
-  a->hasDestination = true;
-  a->destination = onMesh;
-  a->destinationRef = ref;
-  RequestTarget(*a);
-  return true;
-}
-
-bool Crowd::Stop(int id) {
-  Agent* a = Find(id);
-  if (!a) return false;
-  a->stopped = true;
-  Apply(*a);
-  Halt(*a);
-  return true;
-}
-
-bool Crowd::Resume(int id) {
-  Agent* a = Find(id);
-  if (!a) return false;
-  a->stopped = false;
-  Apply(*a);
-  return true;
-}
-
-bool Crowd::Warp(int id, glm::vec3 point) {
-  Agent* a = Find(id);
-  if (!a) return false;
-  dtPolyRef ref = 0;
-  glm::vec3 onMesh;
-  if (!surface_.Snap(point, surface_.Settings().snapHalfExtents, &ref, &onMesh)) return false;
-  a->hasDestination = false;
-  a->arrived = false;
-  a->parkedPos = onMesh;
-  if (a->index >= 0) {
-    crowd_->removeAgent(a->index);
-    a->index = -1;
-    Place(*a, onMesh);  // cannot fail: a slot was just freed
-  }
-  return true;
-}
-
-void Crowd::Update(float dt) {
-  if (!(dt > 0.0f) || !std::isfinite(dt)) return;
-  crowd_->update(dt, nullptr);
-  for (auto& [id, a] : agents_) {
-    if (a.index < 0 || !a.hasDestination) continue;
-    const dtCrowdAgent* ag = crowd_->getAgent(a.index);
-    if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) continue;
-    const float stop = std::max(a.params.stoppingDistance, kArriveEpsilon);
-    const float straight = glm::distance(Vec(ag->npos), Vec(ag->corridor.getTarget()));
-    if (!a.arrived) {
-      if (straight <= stop && PathDistance(a) <= stop) {
-        a.arrived = true;
-        Apply(a);
-        Halt(a);
-      }
-    } else {
-      // Pushed off the spot: walk back.
-      const float slack = std::max(0.1f, 0.5f * a.params.radius);
-      if (straight > stop + slack) {
-        a.arrived = false;
-        Apply(a);
-      }
-    }
-  }
 }
 
 float Crowd::PathDistance(const Agent& a) const {
@@ -504,21 +387,6 @@ glm::vec3 Crowd::Velocity(int id) const {
   const Agent* a = Find(id);
   if (!a || a->index < 0) return glm::vec3(0.0f);
   return Vec(crowd_->getAgent(a->index)->vel);
-}
-
-glm::vec3 Crowd::Destination(int id) const {
-  const Agent* a = Find(id);
-  return a && a->hasDestination ? a->destination : glm::vec3(0.0f);
-}
-
-bool Crowd::HasDestination(int id) const {
-  const Agent* a = Find(id);
-  return a && a->hasDestination;
-}
-
-bool Crowd::IsStopped(int id) const {
-  const Agent* a = Find(id);
-  return a && a->stopped;
 }
 
 bool Crowd::HasPath(int id) const {

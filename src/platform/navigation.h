@@ -162,7 +162,7 @@ class Crowd {
  private:
   struct Agent {
     AgentParams params;
-    int index = -1;  // slot in dtCrowd, -1 while parked
+    int index = -1;  // slot in the back-end's crowd, -1 while parked
     glm::vec3 parkedPos{0.0f};
     bool hasDestination = false;
     glm::vec3 destination{0.0f};
@@ -179,6 +179,11 @@ class Crowd {
   void Unplace(Agent& a);
   void RequestTarget(Agent& a);
   void Halt(Agent& a);
+  // The back-end's side: free the agent's slot, move every agent, read where
+  // an agent with a valid target is and where its path ends.
+  void RemoveSlot(Agent& a);
+  void StepAgents(float dt);
+  bool TargetValid(const Agent& a, glm::vec3* at, glm::vec3* end) const;
   float PathDistance(const Agent& a) const;
 
   NavSurface& surface_;

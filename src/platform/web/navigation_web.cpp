@@ -17,7 +17,6 @@ namespace gh::nav {
 namespace {
 
 constexpr float kMaxSeparation = 2.0f;
-constexpr float kArriveEpsilon = 0.01f;
 // DetourCrowd's update flags and target states.
 constexpr int kAnticipateTurns = 1, kObstacleAvoidance = 2, kSeparation = 4, kOptimizeVis = 8, kOptimizeTopo = 16;
 constexpr int kTargetValid = 2, kTargetRequesting = 3, kTargetWaitingForQueue = 4, kTargetWaitingForPath = 5;
@@ -252,16 +251,6 @@ Crowd::~Crowd() {
   if (crowd_) GhNavCrowdFree(HandleOf(crowd_));
 }
 
-Crowd::Agent* Crowd::Find(int id) {
-  auto it = agents_.find(id);
-  return it == agents_.end() ? nullptr : &it->second;
-}
-
-const Crowd::Agent* Crowd::Find(int id) const {
-  auto it = agents_.find(id);
-  return it == agents_.end() ? nullptr : &it->second;
-}
-
 void Crowd::Apply(Agent& a) {
   if (a.index < 0) return;
   const AgentParams& p = a.params;
@@ -310,124 +299,19 @@ void Crowd::Halt(Agent& a) {
   if (a.index >= 0) GhNavCrowdHalt(HandleOf(crowd_), a.index);
 }
 
-int Crowd::AddAgent(glm::vec3 pos, const AgentParams& params) {
-  if (!ValidParams(params)) return -1;
-  unsigned int ref = 0;
-  glm::vec3 onMesh;
-  if (!surface_.Snap(pos, surface_.Settings().snapHalfExtents, &ref, &onMesh)) return -1;
-  Agent a;
-  a.params = params;
-  a.parkedPos = onMesh;
-  if (params.radius > 0.0f && !Place(a, onMesh)) return -1;
-  const int id = nextId_++;
-  agents_.emplace(id, a);
-  return id;
+void Crowd::RemoveSlot(Agent& a) {
+  GhNavCrowdRemove(HandleOf(crowd_), a.index);
+  a.index = -1;
 }
 
-bool Crowd::RemoveAgent(int id) {
-  Agent* a = Find(id);
-  if (!a) return false;
-  if (a->index >= 0) GhNavCrowdRemove(HandleOf(crowd_), a->index);
-  agents_.erase(id);
+void Crowd::StepAgents(float dt) { GhNavCrowdUpdate(HandleOf(crowd_), dt); }
+
+bool Crowd::TargetValid(const Agent& a, glm::vec3* at, glm::vec3* end) const {
+  const AgentState s = ReadAgent(HandleOf(crowd_), a.index);
+  if (s.targetState != kTargetValid) return false;
+  *at = s.position;
+  *end = s.pathEnd;
   return true;
-}
-
-bool Crowd::SetParams(int id, const AgentParams& params) {
-  Agent* a = Find(id);
-  if (!a || !ValidParams(params)) return false;
-  const AgentParams old = a->params;
-  a->params = params;
-  if (params.radius <= 0.0f) {
-    Unplace(*a);
-    return true;
-  }
-  if (a->index < 0) {
-    if (!Place(*a, a->parkedPos)) {
-      a->params = old;
-      return false;
-    }
-    RequestTarget(*a);
-    return true;
-  }
-  Apply(*a);
-  return true;
-}
-
-AgentParams Crowd::Params(int id) const {
-  const Agent* a = Find(id);
-  return a ? a->params : AgentParams{};
-}
-
-bool Crowd::SetDestination(int id, glm::vec3 point) {
-  Agent* a = Find(id);
-  if (!a) return false;
-  unsigned int ref = 0;
-  glm::vec3 onMesh;
-  if (!surface_.Snap(point, surface_.Settings().snapHalfExtents, &ref, &onMesh)) return false;
-  a->hasDestination = true;
-  a->destination = onMesh;
-  a->destinationRef = ref;
-  RequestTarget(*a);
-  return true;
-}
-
-bool Crowd::Stop(int id) {
-  Agent* a = Find(id);
-  if (!a) return false;
-  a->stopped = true;
-  Apply(*a);
-  Halt(*a);
-  return true;
-}
-
-bool Crowd::Resume(int id) {
-  Agent* a = Find(id);
-  if (!a) return false;
-  a->stopped = false;
-  Apply(*a);
-  return true;
-}
-
-bool Crowd::Warp(int id, glm::vec3 point) {
-  Agent* a = Find(id);
-  if (!a) return false;
-  unsigned int ref = 0;
-  glm::vec3 onMesh;
-  if (!surface_.Snap(point, surface_.Settings().snapHalfExtents, &ref, &onMesh)) return false;
-  a->hasDestination = false;
-  a->arrived = false;
-  a->parkedPos = onMesh;
-  if (a->index >= 0) {
-    GhNavCrowdRemove(HandleOf(crowd_), a->index);
-    a->index = -1;
-    Place(*a, onMesh);
-  }
-  return true;
-}
-
-void Crowd::Update(float dt) {
-  if (!(dt > 0.0f) || !std::isfinite(dt)) return;
-  GhNavCrowdUpdate(HandleOf(crowd_), dt);
-  for (auto& [id, a] : agents_) {
-    if (a.index < 0 || !a.hasDestination) continue;
-    const AgentState s = ReadAgent(HandleOf(crowd_), a.index);
-    if (s.targetState != kTargetValid) continue;
-    const float stop = std::max(a.params.stoppingDistance, kArriveEpsilon);
-    const float straight = glm::distance(s.position, s.pathEnd);
-    if (!a.arrived) {
-      if (straight <= stop && s.pathDistance <= stop) {
-        a.arrived = true;
-        Apply(a);
-        Halt(a);
-      }
-    } else {
-      const float slack = std::max(0.1f, 0.5f * a.params.radius);
-      if (straight > stop + slack) {
-        a.arrived = false;
-        Apply(a);
-      }
-    }
-  }
 }
 
 float Crowd::PathDistance(const Agent& a) const { return ReadAgent(HandleOf(crowd_), a.index).pathDistance; }
@@ -442,21 +326,6 @@ glm::vec3 Crowd::Velocity(int id) const {
   const Agent* a = Find(id);
   if (!a || a->index < 0) return glm::vec3(0.0f);
   return ReadAgent(HandleOf(crowd_), a->index).velocity;
-}
-
-glm::vec3 Crowd::Destination(int id) const {
-  const Agent* a = Find(id);
-  return a && a->hasDestination ? a->destination : glm::vec3(0.0f);
-}
-
-bool Crowd::HasDestination(int id) const {
-  const Agent* a = Find(id);
-  return a && a->hasDestination;
-}
-
-bool Crowd::IsStopped(int id) const {
-  const Agent* a = Find(id);
-  return a && a->stopped;
 }
 
 bool Crowd::HasPath(int id) const {
