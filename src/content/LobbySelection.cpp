@@ -39,7 +39,9 @@ GameObject* Frame(const std::string& name, Transform* parent, float thickness, g
     rt->anchorMin = e.aMin;
     rt->anchorMax = e.aMax;
     rt->pivot = e.pivot;
-    bar->AddComponent<ui::Image>()->color = color;
+    auto* edge = bar->AddComponent<ui::Image>();
+    edge->color = color;
+    edge->raycastTarget = false;  // a frame is drawn over a button, never instead of it
   }
   return f;
 }
@@ -86,6 +88,7 @@ void AddCard(LobbyRefs& refs, Transform* screen, int i) {
 
   // The biome picture; small and plain until the card unlocks.
   ui::Image* type = UiImage("Type", &card->transform, {0.5f, 1}, {0, -240}, {300, 262}, Hex(0xFFFFFF, 1), 0);
+  type->raycastTarget = false;  // the card's button lies under it
   GameObject* outline = Frame("Outline", &type->transform(), 8, Hex(0xFFFFFF));
   outline->SetActive(false);
   modes->types[i] = type;
@@ -114,7 +117,8 @@ void AddCard(LobbyRefs& refs, Transform* screen, int i) {
   std::array<ui::Image*, 5>* slots = i == 0 ? &modes->card1 : i == 1 ? &modes->card2 : &modes->card3;
   for (int k = 0; k < 5; ++k) {
     UiImage("SlotBack" + std::to_string(k), &card->transform, {0.5f, 0}, {(k - 2) * 92.0f, 50}, {82, 82},
-            Hex(0x0A121A, 0.6f), 14);
+            Hex(0x0A121A, 0.6f), 14)
+        ->raycastTarget = false;
     ui::Image* slot =
         UiImage("Slot" + std::to_string(k), &card->transform, {0.5f, 0}, {(k - 2) * 92.0f, 50}, {76, 76}, Hex(0xFFFFFF), 0);
     slot->raycastTarget = false;

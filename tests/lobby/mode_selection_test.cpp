@@ -93,6 +93,26 @@ TEST_F(ModeSelectionTest, ALockedCardAndStartingWithNoCardAreRefused) {
   EXPECT_EQ(session().engine.activeScene().buildIndex, 0);  // still in the lobby
 }
 
+// A finger anywhere on a closed card opens it: its picture, lock and turret
+// slots lie over the card's button and must let the touch through.
+TEST_F(ModeSelectionTest, ATouchAnywhereOnACardReachesItsButton) {
+  Profile(40, 0, 1, 1, {0, 1});
+  ASSERT_TRUE(Press("PlayButton"));
+  RunSeconds(0.5);
+  for (int i = 0; i < 3; ++i) {
+    const std::string button = "Card" + std::to_string(i) + "Button";
+    GameObject* card = modes().types[i]->gameObject->transform.parent()->gameObject;
+    for (const char* part : {"Type", "Name", "SlotBack0", "Slot1", "Progress", "Details"}) {
+      GameObject* o = card->Find(part);
+      ASSERT_NE(o, nullptr) << part;
+      const glm::vec2 at = o->GetComponent<ui::RectTransform>()->WorldRect().center();
+      GameObject* hit = ui::EventSystem::ControlAt(ui::EventSystem::CanvasToScreen(at));
+      ASSERT_NE(hit, nullptr) << button << " " << part;
+      EXPECT_EQ(hit->name, button) << part;
+    }
+  }
+}
+
 // Choosing difficulty 2 and level 1-7 on card 2 starts that battle with the
 // whole play selection written, after the lobby saved as it unloaded.
 TEST_F(ModeSelectionTest, StartingALevelWritesThePlaySelection) {
