@@ -131,22 +131,34 @@ ProceduralGeneration* Generator() {
 }
 
 // Open ground beside the road, where a turret may stand, as page points.
+// The road's cells of the field, 10 units wide, and which cells are open ground.
+struct RoadCells {
+  static constexpr float kCell = 10.0f;
+  const ProceduralGeneration& gen;
+  std::set<std::pair<int, int>> road;
+  explicit RoadCells(const ProceduralGeneration& g) : gen(g) {
+    for (const auto& u : gen.units) road.insert(Of(u.pos));
+  }
+  static std::pair<int, int> Of(glm::vec3 p) { return {std::lround(p.x / kCell), std::lround(p.z / kCell)}; }
+  bool Open(std::pair<int, int> c) const {
+    return !road.count(c) && std::abs(c.first) <= gen.width && std::abs(c.second) <= gen.width;
+  }
+};
+
 nlohmann::json BuildSpots() {
   nlohmann::json list = nlohmann::json::array();
   ProceduralGeneration* gen = Generator();
   Camera* cam = Camera::main();
   if (!gen || !cam) return list;
-  constexpr float kCell = 10.0f;
-  auto cellOf = [&](glm::vec3 p) { return std::pair<int, int>(std::lround(p.x / kCell), std::lround(p.z / kCell)); };
-  std::set<std::pair<int, int>> road, taken;
-  for (const auto& u : gen->units) road.insert(cellOf(u.pos));
+  const RoadCells cells(*gen);
+  constexpr float kCell = RoadCells::kCell;
+  std::set<std::pair<int, int>> taken;
   glm::ivec2 size = Camera::screenSize();
   for (const auto& u : gen->units) {
-    auto [cx, cz] = cellOf(u.pos);
+    auto [cx, cz] = RoadCells::Of(u.pos);
     for (auto [dx, dz] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
       std::pair<int, int> c{cx + dx, cz + dz};
-      if (road.count(c) || taken.count(c) || std::abs(c.first) > gen->width || std::abs(c.second) > gen->width)
-        continue;
+      if (!cells.Open(c) || taken.count(c)) continue;
       taken.insert(c);
       glm::vec3 world = glm::vec3(c.first * kCell, 0, c.second * kCell) - glm::vec3(dx, 0, dz) * 2.5f;
       glm::vec3 s = cam->WorldToScreenPoint(world);
@@ -167,21 +179,16 @@ nlohmann::json RopeSpans() {
   ProceduralGeneration* gen = Generator();
   Camera* cam = Camera::main();
   if (!gen || !cam) return list;
-  constexpr float kCell = 10.0f;
-  auto cellOf = [&](glm::vec3 p) { return std::pair<int, int>(std::lround(p.x / kCell), std::lround(p.z / kCell)); };
-  std::set<std::pair<int, int>> road;
-  for (const auto& u : gen->units) road.insert(cellOf(u.pos));
-  auto open = [&](std::pair<int, int> c) {
-    return !road.count(c) && std::abs(c.first) <= gen->width && std::abs(c.second) <= gen->width;
-  };
+  const RoadCells cells(*gen);
+  constexpr float kCell = RoadCells::kCell;
   glm::ivec2 size = Camera::screenSize();
   auto onScreen = [&](glm::vec3 s) { return s.x >= 0 && s.y >= 0 && s.x < size.x && s.y < size.y; };
   std::vector<std::pair<float, nlohmann::json>> found;
   for (const auto& u : gen->units) {
-    auto [cx, cz] = cellOf(u.pos);
+    auto [cx, cz] = RoadCells::Of(u.pos);
     if (cx == 0 && cz == 0) continue;  // the tower's own cell
     for (auto [dx, dz] : {std::pair{1, 0}, {0, 1}}) {
-      if (!open({cx + dx, cz + dz}) || !open({cx - dx, cz - dz})) continue;
+      if (!cells.Open({cx + dx, cz + dz}) || !cells.Open({cx - dx, cz - dz})) continue;
       glm::vec3 mid(cx * kCell, 0, cz * kCell), side(dx * 7.5f, 0, dz * 7.5f);
       glm::vec3 a = cam->WorldToScreenPoint(mid - side), b = cam->WorldToScreenPoint(mid + side);
       if (!onScreen(a) || !onScreen(b)) continue;
