@@ -560,6 +560,23 @@ TEST_F(RenderTest, UnderlineAndBoldAddInk) {
   EXPECT_GT(bold, plain * 1.15);
 }
 
+// A panel folded shut by a zero scale shows none of its text, as it shows none
+// of its pictures: the pause menu's closed options had left their captions.
+TEST_F(RenderTest, TextUnderAPanelScaledToNothingIsNotDrawn) {
+  AddCamera(true, {0, 30, 0}, {90, 0, 0});
+  GameObject* canvas = AddCanvas();
+  GameObject* panel = AddWidget(canvas, "Panel", {960, 540}, {1200, 400});
+  auto* label = AddWidget(panel, "Caption", {600, 200}, {1000, 200})->AddComponent<ui::Label>();
+  label->fontSize = 90;
+  label->color = glm::vec4(1);
+  label->text = "Music";
+  ASSERT_GT(InkOf(Render(), glm::vec3(1)), 100);
+  for (glm::vec3 folded : {glm::vec3(0, 1, 1), glm::vec3(1, 0, 1)}) {
+    panel->transform.localScale = folded;
+    EXPECT_EQ(InkOf(Render(), glm::vec3(1)), 0) << folded.x << " " << folded.y;
+  }
+}
+
 // Ink of a colour: its pixel count and the height of the rows it reaches.
 struct Ink {
   int pixels = 0;

@@ -715,6 +715,10 @@ void Renderer::DrawUiNode(const GameObject& obj, float alpha) {
           PushQuad(smin, {smin.x + (smax.x - smin.x) * f, smax.y}, {0, 0}, {0, 0}, fill, center, half, 0, 0, 1, 0, 0);
       } else if (auto* label = dynamic_cast<ui::Label*>(c)) {
         if (label->text.empty() || label->color.a * alpha <= 0 || label->fontSize <= 0) continue;
+        // Glyphs keep their font size whatever the scale, so a panel folded to
+        // nothing would still show its text: draw none, as for its pictures.
+        const glm::vec3 scale = obj.transform.lossyScale();
+        if (std::abs(scale.x) < 1e-3f || std::abs(scale.y) < 1e-3f) continue;
         float wrap = rect.size().x > 1 ? std::abs(rect.size().x) : 0.0f;
         const ui::TextLayout& layout = LayoutFor(*label, wrap);
         // Lines stack from a top edge that centres the block in the rectangle.
