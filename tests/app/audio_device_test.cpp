@@ -58,16 +58,19 @@ class DiskDevice {
 
 constexpr double kBytesPerSecond = 44100 * 2 * 2;
 
-// Frames at about the clock's pace until `seconds` of game time have passed and
-// the device has written at least that much sound; then the RMS of what it
-// wrote meanwhile. A busy machine only makes this slower, not different.
+// Frames until `seconds` of game time have passed and the device has written
+// at least that much sound; then the RMS of what it wrote meanwhile. A frame
+// runs only once the device has caught up with the game's clock, so a busy
+// machine that starves the device makes this slower, not different: the
+// level the game sets and the sound written at it stay in step.
 double Play(Session& s, const DiskDevice& disk, double seconds) {
   size_t from = disk.size();
-  double until = Time::time + seconds;
+  const double start = Time::time, until = start + seconds;
   auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while ((Time::time < until || disk.size() < from + static_cast<size_t>(seconds * kBytesPerSecond)) &&
          std::chrono::steady_clock::now() < giveUp) {
-    if (Time::time < until) s.host.Frame();
+    const bool caughtUp = disk.size() >= from + static_cast<size_t>((Time::time - start) * kBytesPerSecond);
+    if (Time::time < until && caughtUp) s.host.Frame();
     UpdateAudio();
     std::this_thread::sleep_for(std::chrono::milliseconds(15));
   }
