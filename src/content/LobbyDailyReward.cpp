@@ -58,7 +58,8 @@ class RewardCountdown : public Behaviour {
       label->text = "Your reward is ready!";
       return;
     }
-    // A clock set back shows at most a full day to go, as the reward counts it.
+    // A clock set back keeps the reward locked until it is right again; the
+    // line shows at most the day that then remains.
     const int64_t seconds = std::min<int64_t>(wait / DateTime::kTicksPerSecond, 86'400);
     char buf[64];
     std::snprintf(buf, sizeof buf, "Next reward in %02d:%02d:%02d", static_cast<int>(seconds / 3600),

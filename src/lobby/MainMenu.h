@@ -233,8 +233,6 @@ class MainMenu : public Behaviour {
  private:
   Routine SelectorRoutine();
   void UpdateMonsterBook();
-  // Pulls a stored reward moment that lies ahead of the clock back to now.
-  void TrustRewardMoment(const DateTime& now);
   void TurnOnDisplayInfo();
   // Shop and equipment helpers (MainMenuShop.cpp, MainMenuEquipment.cpp).
   void RefreshShopTags();

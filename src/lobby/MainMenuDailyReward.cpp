@@ -15,16 +15,10 @@ void Popup(const std::string& text) {
 
 }  // namespace
 
-void MainMenu::TrustRewardMoment(const DateTime& now) {
-  // A clock set back before the last collection: counted from the stored
-  // moment the wait could last for years. Counting from now instead keeps
-  // the full 24 hours (nothing pays twice) and the wait ends.
-  if (now < rewardCollectedDateTime) rewardCollectedDateTime = now;
-}
-
 bool MainMenu::CheckIfDailyRewardIsReady() {
+  // A clock behind the stored moment reads as not ready: the moment is never
+  // moved back, or putting the clock right would pay the same day again.
   const DateTime now = Clock::UtcNow();
-  TrustRewardMoment(now);
   const bool ready = WholeDaysBetween(rewardCollectedDateTime, now) > 0;
   if (rewardIndicator) rewardIndicator->SetActive(ready);
   return ready;
@@ -32,7 +26,6 @@ bool MainMenu::CheckIfDailyRewardIsReady() {
 
 void MainMenu::CollectDailyReward() {
   const DateTime now = Clock::UtcNow();
-  TrustRewardMoment(now);
   if (rewardCollectedDateTime == DateTime::MinValue() || WholeDaysBetween(rewardCollectedDateTime, now) > 0) {
     if (cashAndExp) cashAndExp->ChangeInCashAmount(kDailyReward);
     rewardCollectedDateTime = now;

@@ -62,33 +62,48 @@ TEST_F(DailyReward, ReadyForANewPlayerThenOncePerTwentyFourHours) {
   EXPECT_EQ(d.hour, 10);
 }
 
-TEST_F(DailyReward, AClockSetBackNeitherPaysTwiceNorLocksTheRewardAway) {
+// Collected at 10:00; the clock set five days back, then put right. The stored
+// moment never moves back, so the day is paid once; the reward is ready again a
+// day after the collection, as if the clock had never moved.
+TEST_F(DailyReward, AClockSetBackThenPutRightPaysOnce) {
   StartLobby();
   ASSERT_TRUE(Press("DailyRewardButton"));
   ASSERT_TRUE(Press("CollectRewardButton"));
-  const int collected = cash().playerCash;
-  // A year back: not ready, nothing paid.
-  now = At(2025, 12, 23, 10, 0, 0);
+  const DateTime collected = now;
+  const int cash0 = cash().playerCash;
+  struct Step {
+    DateTime at;
+    bool reload;  // a new lobby start, with the profile saved and read back
+    bool pays;
+  } steps[] = {
+      {At(2026, 12, 18, 10, 0, 0), true, false},   // five days back
+      {At(2026, 12, 19, 10, 0, 0), false, false},  // a day on that clock
+      {At(2026, 12, 23, 12, 0, 0), true, false},   // put right, two hours after collecting
+      {At(2026, 12, 24, 9, 59, 59), true, false},
+      {At(2026, 12, 24, 10, 0, 0), false, true},   // a day after the collection
+      {At(2026, 12, 24, 10, 0, 1), false, false},
+  };
+  int paid = 0;
+  for (const Step& s : steps) {
+    now = s.at;
+    if (s.reload) {
+      LeaveLobby();
+      StartLobby();
+      ASSERT_TRUE(Press("DailyRewardButton"));
+      EXPECT_EQ(Marker(), s.pays) << s.at.Day() << " " << s.at.Hour() << ":" << s.at.Minute();
+    }
+    const int before = cash().playerCash;
+    ASSERT_TRUE(Press("CollectRewardButton"));
+    EXPECT_EQ(cash().playerCash - before, s.pays ? 2500 : 0) << s.at.Day() << " " << s.at.Hour();
+    paid += cash().playerCash - before;
+    if (!s.pays) EXPECT_FALSE(menu().rewardCollectedDateTime < collected) << "the stored moment went back";
+  }
+  EXPECT_EQ(paid, 2500);
+  EXPECT_EQ(cash().playerCash, cash0 + 2500);
   LeaveLobby();
-  StartLobby();
-  EXPECT_FALSE(Marker());
-  ASSERT_TRUE(Press("DailyRewardButton"));
-  ASSERT_TRUE(Press("CollectRewardButton"));
-  EXPECT_EQ(cash().playerCash, collected);
-  // A full day on the clock as it now reads, and the reward is there again
-  // (not a year later).
-  now = At(2025, 12, 24, 9, 59, 59);
-  EXPECT_FALSE(menu().CheckIfDailyRewardIsReady());
-  now = At(2025, 12, 24, 10, 0, 0);
-  EXPECT_TRUE(menu().CheckIfDailyRewardIsReady());
-  ASSERT_TRUE(Press("CollectRewardButton"));
-  EXPECT_EQ(cash().playerCash, collected + 2500);
-  // Back to the true date: the reward collected "last year" does not pay again at once.
-  now = At(2026, 12, 23, 12, 0, 0);
-  EXPECT_TRUE(menu().CheckIfDailyRewardIsReady());  // a year has passed on this clock
-  ASSERT_TRUE(Press("CollectRewardButton"));
-  ASSERT_TRUE(Press("CollectRewardButton"));
-  EXPECT_EQ(cash().playerCash, collected + 5000);
+  PlayerData d = ReadFile();
+  EXPECT_EQ(d.day, 24);
+  EXPECT_EQ(d.hour, 10);
 }
 
 TEST_F(DailyReward, AZeroDateInTheFileMakesTheRewardReady) {
