@@ -111,12 +111,13 @@ gh::PlayerData Record(uint8_t seed) {
   return d;
 }
 
-// Names of the kept copies now in the folder.
+// Names of the kept copies now in the folder: plain files only, a folder or
+// a link planted under such a name is none.
 std::vector<std::string> KeptNames(const fs::path& dir) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir)) {
     const std::string name = e.path().filename().string();
-    if (name.rfind("player.save.bad", 0) == 0) names.push_back(name);
+    if (name.rfind("player.save.bad", 0) == 0 && IsFile(e.path())) names.push_back(name);
   }
   return names;
 }
@@ -219,9 +220,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SaveSystem::readFault = [step, error](SaveSystem::ReadStep s) { return s == step ? error : 0; };
         break;
       }
-      case 9:  // a copy an earlier run kept, where there is none yet
-        if (!Exists(SaveSystem::KeptCopyPath(arg % 16))) Put(SaveSystem::KeptCopyPath(arg % 16), in.take(arg % 7));
+      case 9: {  // a copy an earlier run kept, where there is none yet; 15 stands for the last number
+        const int i = arg % 16 == 15 ? 999999999 : arg % 16;
+        if (!Exists(SaveSystem::KeptCopyPath(i))) Put(SaveSystem::KeptCopyPath(i), in.take(arg % 7));
         break;
+      }
     }
     // Kept copies never change while they are there; the victim never changes.
     for (const auto& [name, bytes] : kept)

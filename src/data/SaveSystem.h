@@ -7,17 +7,16 @@
 #include <vector>
 
 #include "data/PlayerData.h"
+#include "platform/safe_file.h"
 
 namespace gh {
 
 class MainMenu;
 
-// Owns the profile file. A save never leaves a half-written profile behind: the
-// record goes to a fresh temporary file in the same folder (created exclusively,
-// so a planted link is never followed), is flushed to disk and renamed over the
-// old file in one step. A file that is not a profile is kept aside under a name
-// of its own before anything can overwrite it; one that cannot be read at all
-// is left where it is and not saved over for the rest of the run.
+// Owns the profile file. Saves go through the one crash-safe writer
+// (platform/safe_file.h). A file that is not a profile is kept aside under a
+// name of its own before anything can overwrite it; one that cannot be read at
+// all is left where it is and not saved over for the rest of the run.
 // The file side lives in SaveFile.cpp, apart from the lobby, so it can be
 // fuzzed on its own.
 class SaveSystem {
@@ -36,7 +35,7 @@ class SaveSystem {
   // Deletes the file if it exists, and any temporary file a killed save left.
   static void ResetInfo();
 
-  // The atomic write behind SaveInfo, for any path. False with a reason; the
+  // The atomic write behind SaveInfo, for any path (files::WriteFile). False with a reason; the
   // file at `file` is then as it was. With `noReplace` an existing file at
   // `file` is never replaced (the write fails instead).
   static bool WriteRecord(const std::filesystem::path& file, const PlayerData& data,
@@ -56,17 +55,15 @@ class SaveSystem {
   // until the run ends or the file is reset.
   static bool SavingBlocked();
 
-  // Test seam: called before each step of a write; returning true makes that
-  // step fail as a full disk would. Write fails (or the process dies) after
-  // half of the bytes are written.
-  enum class WriteStep { Create, Write, Flush, Rename };
-  static inline std::function<bool(WriteStep)> failAt;
-  // Test seam: a non-zero errno makes that step of a read fail with it.
-  enum class ReadStep { Open, Read };
-  static inline std::function<int(ReadStep)> readFault;
+  // Test seams of the writer and reader every file goes through
+  // (platform/safe_file.h), under their old names.
+  using WriteStep = files::WriteStep;
+  static inline std::function<bool(WriteStep)>& failAt = files::failAt;
+  using ReadStep = files::ReadStep;
+  static inline std::function<int(ReadStep)>& readFault = files::readFault;
 
   // Broken files kept aside, each under its own name; the oldest goes first.
-  static constexpr int kKeptCopies = 10;
+  static constexpr int kKeptCopies = files::kKeptCopies;
 
   // Profiles are small; anything larger is not one.
   static constexpr uintmax_t kMaxFileSize = 16u << 20;

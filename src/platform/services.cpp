@@ -1,14 +1,13 @@
 #include "platform/services.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/safe_file.h"
 #include "platform/ui/notice.h"
 
 namespace gh {
@@ -32,6 +31,8 @@ void SetClient(std::unique_ptr<GameServices> client) { Slot() = std::move(client
 
 namespace {
 constexpr int kFormat = 1;
+// A record of a few achievements; anything far larger is not one of ours.
+constexpr uintmax_t kMaxFileSize = 1u << 20;
 
 // The reason a file's contents are not a record of ours, or empty when they are.
 std::string ReadRecord(const std::string& text, std::map<std::string, double>* out) {
@@ -60,51 +61,57 @@ LocalGameServices::LocalGameServices(std::filesystem::path file) : file_(std::mo
 void LocalGameServices::Activate() {
   path_ = file_.empty() ? files::PersistentDataPath() / "achievements.json" : file_;
   activated_ = true;
+  files::RemoveLeftovers(path_);
   Load();
 }
 
 void LocalGameServices::Load() {
   progress_.clear();
-  std::error_code ec;
-  if (!std::filesystem::exists(path_, ec)) return;
-  std::ifstream in(path_, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string why = in ? ReadRecord(text.str(), &progress_) : "cannot be read";
-  if (why.empty()) return;
+  keepOff_ = false;
+  std::vector<uint8_t> bytes;
+  std::string why;
+  switch (files::ReadFile(path_, kMaxFileSize, &bytes, &why)) {
+    case files::ReadResult::Missing: return;
+    case files::ReadResult::Ok:
+      why = ReadRecord(std::string(bytes.begin(), bytes.end()), &progress_);
+      if (why.empty()) return;
+      break;
+    case files::ReadResult::Unreadable:
+      // Perhaps only for now (permissions): leave it, and do not write over it.
+      keepOff_ = true;
+      Log("Achievements file " + path_.string() + " cannot be read (" + why + "); left as it is, not saved this run");
+      return;
+    case files::ReadResult::Empty:
+    case files::ReadResult::Damaged: break;
+  }
   // Keep the damaged file for a look, start an empty record in its place.
-  std::filesystem::path aside = path_;
-  aside += ".damaged";
-  std::filesystem::rename(path_, aside, ec);
+  progress_.clear();
+  std::filesystem::path aside;
+  std::string keepWhy;
+  if (!files::KeepAside(path_, bytes, &aside, &keepWhy)) {
+    keepOff_ = true;
+    Log("Achievements file " + path_.string() + " is damaged (" + why + "); could not keep a copy (" + keepWhy +
+        "), so it is not saved over this run");
+    return;
+  }
   Log("Achievements file " + path_.string() + " is damaged (" + why + "); kept as " + aside.filename().string() +
       ", starting a new one");
-  progress_.clear();
   Save();
 }
 
 bool LocalGameServices::Save() {
+  if (keepOff_) {
+    Log("Achievements not saved: " + path_.string() + " could not be read or kept aside");
+    return false;
+  }
   nlohmann::json list = nlohmann::json::object();
   for (const auto& [id, p] : progress_) list[id] = p;
   nlohmann::json doc = {{"format", kFormat}, {"achievements", list}};
   std::error_code ec;
   std::filesystem::create_directories(path_.parent_path(), ec);
-  // Written beside and renamed over: a crash leaves the old file or the new one.
-  std::filesystem::path temp = path_;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << doc.dump(2) << '\n';
-    out.close();
-    if (!out) {
-      std::filesystem::remove(temp, ec);
-      Log("Achievements not saved: cannot write " + temp.string());
-      return false;
-    }
-  }
-  std::filesystem::rename(temp, path_, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    Log("Achievements not saved: cannot replace " + path_.string());
+  std::string error;
+  if (!files::WriteFile(path_, doc.dump(2) + "\n", &error)) {
+    Log("Achievements not saved: " + path_.string() + ": " + error);
     return false;
   }
   return true;

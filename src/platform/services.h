@@ -38,8 +38,9 @@ class LocalGameServices : public GameServices {
 
   // Keeps the file in this folder from the next Activate on.
   void SetFolder(const std::filesystem::path& folder) { file_ = folder / "achievements.json"; }
-  // Reads the file. A damaged file is reported, kept aside under
-  // "<name>.damaged" and replaced by an empty record.
+  // Reads the file. A damaged file is reported, kept aside under the kept-copy
+  // names of platform/safe_file.h and replaced by an empty record; one that
+  // cannot be read (or kept) is left alone and not written this run.
   void Activate() override;
   void Authenticate(std::function<void(bool)> done) override;
   bool IsAuthenticated() const override { return signedIn_; }
@@ -61,6 +62,7 @@ class LocalGameServices : public GameServices {
   std::filesystem::path path_;
   bool activated_ = false;
   bool signedIn_ = false;
+  bool keepOff_ = false;  // the file on disk must not be written over
   std::map<std::string, double> progress_;
   std::map<std::string, std::string> titles_;
 };

@@ -139,7 +139,7 @@ TEST_F(Achievements, TheRecordSurvivesARestartAndADamagedOneIsReplaced) {
   bool reported = false;
   for (const std::string& line : log.lines()) reported |= line.find("is damaged") != std::string::npos;
   EXPECT_TRUE(reported);
-  EXPECT_TRUE(std::filesystem::exists(dir_ / "achievements.json.damaged"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "achievements.json.bad"));
   // Replaced by a good record, which the level 10 report refilled at once.
   LocalGameServices reread;
   reread.SetFolder(dir_);

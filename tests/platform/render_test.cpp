@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "platform/engine.h"
 #include "platform/mesh.h"
 #include "platform/render/render.h"
+#include "platform/safe_file.h"
 #include "platform/input.h"
 #include "platform/render/input_bridge.h"
 #include "platform/render/window_host.h"
@@ -851,6 +854,34 @@ TEST_F(RenderTest, BadRequestsFailWithAMessage) {
   EXPECT_FALSE(render::RenderToPng(64, 64, "", &error));
   EXPECT_FALSE(error.empty());
   EXPECT_LT(render::MeasureRenderFps(-1, 10, 0.01, &error), 0);
+}
+
+// A picture that cannot be written whole is reported, and nothing partial is
+// left where it was asked for: a kernel file, a full disk, a taken name.
+TEST_F(RenderTest, APngNotWrittenWholeIsReportedAndLeavesNothing) {
+  const std::string dir = ::testing::TempDir();
+  std::string error;
+  EXPECT_FALSE(render::RenderToPng(64, 64, "/proc/version", &error));
+  EXPECT_NE(error.find("/proc/version"), std::string::npos) << error;
+  const std::string full = dir + "render_full_disk.png";
+  std::remove(full.c_str());
+  for (auto step : {files::WriteStep::Write, files::WriteStep::Flush, files::WriteStep::Rename}) {
+    files::failAt = [step](files::WriteStep s) { return s == step; };
+    error.clear();
+    EXPECT_FALSE(render::RenderToPng(64, 64, full, &error));
+    files::failAt = nullptr;
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(std::filesystem::exists(full));
+  }
+  const std::string taken = dir + "render_taken.png";
+  { std::ofstream(taken) << "earlier"; }
+  EXPECT_FALSE(render::RenderToPng(64, 64, taken, &error, true));
+  std::ifstream in(taken);
+  std::string text;
+  std::getline(in, text);
+  EXPECT_EQ(text, "earlier");
+  EXPECT_TRUE(render::RenderToPng(64, 64, taken, &error)) << error;  // asked to replace it
+  std::remove(taken.c_str());
 }
 
 TEST_F(RenderTest, FpsMeasureRendersFrames) {

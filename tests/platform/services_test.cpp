@@ -2,12 +2,15 @@
 // the unlock notice once, and damaged files replaced without a crash.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
+#include <iterator>
 #include <stdlib.h>
 
 #include "platform/engine.h"
 #include "platform/headless.h"
 #include "platform/log.h"
+#include "platform/safe_file.h"
 #include "platform/services.h"
 #include "platform/ui/widgets.h"
 
@@ -82,6 +85,7 @@ TEST_F(LocalServices, UnlocksOnceWithANoticeAndSurviveARestart) {
   EXPECT_EQ(engine.FindByName("Notice"), nullptr);
 }
 
+// Each damaged file is kept under a name of its own, never over an earlier one.
 TEST_F(LocalServices, ADamagedFileIsReportedKeptAsideAndReplaced) {
   const char* damaged[] = {
       "",
@@ -92,13 +96,13 @@ TEST_F(LocalServices, ADamagedFileIsReportedKeptAsideAndReplaced) {
       "{\"format\": 1, \"achievements\": {\"a\": 400}}",
       "{\"format\": 1}",
   };
+  int i = 0;
   for (const char* text : damaged) {
     Write(text);
     LogCapture log;
     LocalGameServices c = Client();
     c.Authenticate(nullptr);
     EXPECT_TRUE(log.Contains("is damaged")) << text;
-    EXPECT_TRUE(std::filesystem::exists(dir / "achievements.json.damaged")) << text;
     EXPECT_EQ(c.Progress("a"), 0) << text;
     c.ReportProgress("b", 50);
     // The replacement reads back cleanly.
@@ -107,7 +111,56 @@ TEST_F(LocalServices, ADamagedFileIsReportedKeptAsideAndReplaced) {
     next.Activate();
     EXPECT_FALSE(again.Contains("is damaged")) << text;
     EXPECT_EQ(next.Progress("b"), 50) << text;
+    ++i;
+    // Every damaged file so far is still there, with its bytes.
+    for (int k = 0; k < i; ++k) {
+      std::string name = "achievements.json.bad" + (k ? "." + std::to_string(k) : std::string());
+      std::ifstream in(dir / name, std::ios::binary);
+      std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_TRUE(in.is_open()) << name;
+      EXPECT_EQ(kept, damaged[k]) << name;
+    }
   }
+}
+
+// A link planted where the old builds wrote their temporary file, or where the
+// kept copy goes, is never written through.
+TEST_F(LocalServices, PlantedLinksAreNotFollowed) {
+  const std::filesystem::path victim = dir / "victim";
+  { std::ofstream(victim) << "keep"; }
+  std::filesystem::create_symlink(victim, dir / "achievements.json.tmp");
+  std::filesystem::create_symlink(victim, dir / "achievements.json.bad");
+  Write("{not json");
+  LocalGameServices c = Client();
+  c.Authenticate(nullptr);
+  c.ReportProgress("a", 100);
+  std::ifstream in(victim);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "keep");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "achievements.json.bad"));
+  std::ifstream kept(dir / "achievements.json.bad.1");
+  std::string keptText((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(keptText, "{not json");
+  LocalGameServices next = Client();
+  next.Activate();
+  EXPECT_TRUE(next.Unlocked("a"));
+}
+
+// A file that cannot be read is left as it is: no empty record over it.
+TEST_F(LocalServices, AnUnreadableFileIsNeverWrittenOver) {
+  Write("{\"format\": 1, \"achievements\": {\"a\": 100}}");
+  files::readFault = [](files::ReadStep s) { return s == files::ReadStep::Open ? EACCES : 0; };
+  LogCapture log;
+  LocalGameServices c = Client();
+  c.Authenticate(nullptr);
+  files::readFault = nullptr;
+  c.ReportProgress("b", 100);
+  EXPECT_TRUE(log.Contains("cannot be read"));
+  EXPECT_TRUE(log.Contains("Achievements not saved"));
+  LocalGameServices next = Client();
+  next.Activate();
+  EXPECT_TRUE(next.Unlocked("a"));
+  EXPECT_FALSE(next.Unlocked("b"));
 }
 
 TEST_F(LocalServices, AFolderThatCannotBeWrittenLosesTheRecordButNotTheGame) {

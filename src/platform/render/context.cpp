@@ -144,7 +144,7 @@ void WaitForGpu() { gl::Finish(); }
 bool SaveScreenshot(const std::string& path, std::string* error) {
   int w = 1280, h = 720;
   if (g_host && g_host->window) SDL_GL_GetDrawableSize(g_host->window, &w, &h);
-  return RenderToPng(w, h, path, error);
+  return RenderToPng(w, h, path, error, true);
 }
 
 std::string ContextDescription() {

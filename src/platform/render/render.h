@@ -34,10 +34,12 @@ bool RenderingAvailable(std::string* error = nullptr);
 // Renders the current engine state at width x height and returns RGBA pixels,
 // top row first. Sizes must be 1..8192.
 bool RenderToPixels(int width, int height, std::vector<uint8_t>* rgba, std::string* error = nullptr);
-// The same, written as an RGB PNG file.
-bool RenderToPng(int width, int height, const std::string& path, std::string* error = nullptr);
+// The same, written as an RGB PNG file through the crash-safe writer; with
+// `noReplace` an existing file at `path` is refused.
+bool RenderToPng(int width, int height, const std::string& path, std::string* error = nullptr,
+                 bool noReplace = false);
 // A PNG of what the open window shows, at its drawable size (1280 x 720 with
-// no window).
+// no window). Never replaces a file already at `path`.
 bool SaveScreenshot(const std::string& path, std::string* error = nullptr);
 
 // Draws a set of meshes alone into RGBA pixels of the source's view size,

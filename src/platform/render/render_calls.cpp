@@ -6,6 +6,7 @@
 #include <stb/stb_image_write.h>
 
 #include "platform/render/render.h"
+#include "platform/safe_file.h"
 #include "platform/render/renderer_internal.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/sprites.h"
@@ -42,7 +43,7 @@ bool RenderToPixels(int width, int height, std::vector<uint8_t>* rgba, std::stri
   return ok;
 }
 
-bool RenderToPng(int width, int height, const std::string& path, std::string* error) {
+bool RenderToPng(int width, int height, const std::string& path, std::string* error, bool noReplace) {
   if (path.empty()) {
     if (error) *error = "no output file given for the screenshot";
     return false;
@@ -55,8 +56,21 @@ bool RenderToPng(int width, int height, const std::string& path, std::string* er
     rgb[i * 3 + 1] = rgba[i * 4 + 1];
     rgb[i * 3 + 2] = rgba[i * 4 + 2];
   }
-  if (!stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3)) {
-    if (error) *error = "cannot write " + path;
+  // Encoded in memory, then written whole or not at all: a full disk must
+  // not leave a picture without its end that was reported saved.
+  std::vector<uint8_t> png;
+  auto append = [](void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+  };
+  if (!stbi_write_png_to_func(append, &png, width, height, 3, rgb.data(), width * 3)) {
+    if (error) *error = "cannot encode the picture";
+    return false;
+  }
+  std::string why;
+  if (!files::WriteFile(path, png, &why, noReplace)) {
+    if (error) *error = "cannot write " + path + ": " + why;
     return false;
   }
   return true;

@@ -90,7 +90,7 @@ bool SaveScreenshot(const std::string& path, std::string* error) {
   int w = 0, h = 0;
   web::CanvasSize(&w, &h);
   if (w < 1 || h < 1) w = 1280, h = 720;
-  return RenderToPng(w, h, path, error);
+  return RenderToPng(w, h, path, error, true);
 }
 
 std::string ContextDescription() {
