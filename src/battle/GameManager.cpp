@@ -6,6 +6,8 @@
 #include "app/SceneChange.h"
 #include "app/SoundIndexes.h"
 #include "app/Tutorial.h"
+#include "battle/BattleFeedback.h"
+#include "battle/BattleLedger.h"
 #include "battle/LevelData.h"
 #include "battle/Monster.h"
 #include "battle/TextPopup.h"
@@ -37,6 +39,7 @@ void GameManager::Awake() {
     return;
   }
   instance = this;
+  BattleLedger::Reset();
 }
 
 std::vector<int> GameManager::WaveList(int levelNumber, int difficulty) {
@@ -123,6 +126,7 @@ Routine GameManager::GenerateMonsterWave() {
   currentWave += 1;
   monsterCount = currentMonsterCount = WaveMonsterCount(monsterDifficultyMul, currentWave);
   Timeline::Report(TimelineEvent("wave", currentWave));
+  if (BattleFeedback* fb = BattleFeedback::instance.get()) fb->WaveStarted(currentWave, waveCount);
   AddToSeenMonsters(monsterToSpawn[currentWave - 1]);
   if (currentWave == waveCount && IsBossLevel(currentLevel)) {
     for (int i = 0; i < monsterCount - 1 && !levelEnding_; ++i) {
@@ -453,6 +457,7 @@ void GameManager::ReduceMonsterCount() {
   currentMonsterCount = 0;
   if (bar) bar->current = bar->maximum;
   if (currentWave >= waveCount) {
+    if (BattleFeedback* fb = BattleFeedback::instance.get()) fb->LastWaveCleared();
     StartLevelEnd();
     return;
   }

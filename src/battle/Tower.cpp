@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/BattleFeedback.h"
 #include "battle/GameManager.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -32,6 +33,7 @@ void Tower::DamageCheck(float amount) {
   if (currentHP <= 0) return;
   if (towerHealth) towerHealth->parent()->gameObject->SetActive(true);
   currentHP = std::clamp(currentHP - amount, 0.0f, hitPoints);
+  if (BattleFeedback* fb = BattleFeedback::instance.get()) fb->TowerStruck(*this);
   if (currentHP <= 0) {
     Destroy(gameObject);
     if (gameManager) gameManager->GameOver();

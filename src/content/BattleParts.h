@@ -8,6 +8,7 @@ class GameObject;
 class Scene;
 class Transform;
 namespace ui {
+class RectTransform;
 class UIGroup;
 }
 }  // namespace gh
@@ -27,5 +28,7 @@ struct BattleRefs {
 void AddDefenders(BattleRefs& refs);
 // The hero (inactive), his weapon, the refusal cross; sets refs.player.
 void AddHero(BattleRefs& refs);
+// Damage numbers, flying coins, the red edge and the wave banner; the coins fly to `coinCounter`.
+void AddBattleFeedback(BattleRefs& refs, ui::RectTransform* coinCounter);
 
 }  // namespace gh::content

@@ -301,6 +301,7 @@ void BuildBattleScene(Scene& s) {
   parts.optionObj = optionObj;
   AddDefenders(parts);
   AddHero(parts);
+  AddBattleFeedback(parts, coins->GetComponent<ui::RectTransform>());
   // Above the turret menus and the HUD, below the end screen's dimmer.
   if (Transform* blur = root->Find("Blur")) {
     int at = blur->GetSiblingIndex();

@@ -7,6 +7,8 @@ namespace gh {
 struct PlayerSettings {
   static inline float music = 50;
   static inline float sfx = 50;
+  // Numbers rising from hit monsters in battle.
+  static inline bool damageNumbers = true;
 };
 
 }  // namespace gh

@@ -1,5 +1,6 @@
 #include "defenders/Barrier.h"
 
+#include "battle/BattleLedger.h"
 #include "battle/DamageHandler.h"
 #include "defenders/ProjectileTravel.h"
 #include "monsters/MonsterController.h"
@@ -23,6 +24,7 @@ void Barrier::OnTriggerEnter(Collider& other) {
   GameObject* monster = parent ? parent->gameObject : nullptr;
   IDamageHandler* handler = combat::DamageHandlerOf(monster);
   if (!handler) return;
+  BattleLedger::Scope by(BattleLedger::kRopes);
   handler->DamageCheck(damagePerTick);
   if (auto* m = monster->GetComponent<MonsterController>()) m->TemporarySpeedReduction();
   if (!lightningParticle) return;

@@ -1,10 +1,12 @@
 #include "defenders/PlayerAttack.h"
 
+
 #include <algorithm>
 #include <cmath>
 
 #include <glm/glm.hpp>
 
+#include "battle/BattleLedger.h"
 #include "battle/DamageHandler.h"
 #include "defenders/ProjectileTravel.h"
 #include "lobby/MainMenu.h"
@@ -105,12 +107,14 @@ void PlayerAttack::Shoot(GameObject* target) {
     if (bullet) {
       auto* p = bullet->AddComponent<ProjectileTravel>();
       p->WEAPON_BULLET = true;
+      p->source = BattleLedger::kHero;
       p->target = target;
       p->damagePerAttack = damagePerAttacks[g];
       p->impactParticle = impactParticle;
       return;
     }
   }
+  BattleLedger::Scope by(BattleLedger::kHero);
   if (IDamageHandler* h = combat::DamageHandlerOf(target)) h->DamageCheck(damagePerAttacks[g]);
 }
 

@@ -1,5 +1,6 @@
 #include "defenders/ProjectileTravel.h"
 
+#include "battle/BattleLedger.h"
 #include "battle/DamageHandler.h"
 #include "lobby/MainMenu.h"
 #include "monsters/MonsterController.h"
@@ -89,6 +90,7 @@ void ProjectileTravel::Arrive() {
   arrived_ = true;
   GameObject* t = target.get();
   if (IDamageHandler* handler = combat::DamageHandlerOf(t)) {
+    BattleLedger::Scope by(source);
     handler->DamageCheck(damagePerAttack);
     if (specialPower != -1 && Random::Value() <= kSpecialPowerChance) combat::ApplySpecialPower(t, specialPower);
   }

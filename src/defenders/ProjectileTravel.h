@@ -34,6 +34,7 @@ class ProjectileTravel : public Behaviour {
   ParticleSystem* myParticle = nullptr;
   float delayTimer = 0;
   int specialPower = -1;
+  int source = -1;  // who fired it, for the battle's ledger
   // Volume for the hit effect's sound; negative keeps the template's own.
   float impactVolume = -1;
 

@@ -3,6 +3,7 @@
 #include "app/SFX.h"
 #include "app/SoundIndexes.h"
 #include "app/Tutorial.h"
+#include "battle/BattleLedger.h"
 #include "battle/GoldManager.h"
 #include "battle/TextPopup.h"
 #include "defenders/Barrier.h"
@@ -66,6 +67,7 @@ void RopeMaker::RopeFirstPoint(const glm::vec3& p) {
     return;
   }
   gold->UpdateGoldCount(-kRopeCost);
+  BattleLedger::spentRopes += kRopeCost;
   SFX::Cue(WINDOW_BTN);
   firstP = p;
   // The loose end starts at the post, not wherever the pointer was left.

@@ -1,8 +1,10 @@
 #include "defenders/TurretController.h"
 
+
 #include <algorithm>
 
 #include "app/SFX.h"
+#include "battle/BattleLedger.h"
 #include "battle/DamageHandler.h"
 #include "battle/GoldManager.h"
 #include "defenders/ProjectileTravel.h"
@@ -218,12 +220,14 @@ void TurretController::Attack(GameObject* target) {
       p->delayTimer = static_cast<float>(i) / static_cast<float>(n);
       p->impactParticle = impactParticle;
       p->specialPower = specialPower_;
+      p->source = ledgerRow;
       p->impactVolume = impactVolume;
     }
     return;
   }
   IDamageHandler* handler = combat::DamageHandlerOf(target);
   if (!handler) return;
+  BattleLedger::Scope by(ledgerRow);
   handler->DamageCheck(damagePerAttack);
   if (specialPower_ != -1 && Random::Value() < ProjectileTravel::kSpecialPowerChance)
     combat::ApplySpecialPower(target, specialPower_);

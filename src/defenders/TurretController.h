@@ -26,6 +26,7 @@ class TurretController : public Behaviour {
   float attackSpeed = 0;
   float attackRange = 0;
   float damagePerAttack = 0;
+  int ledgerRow = -1;  // this turret's row in the battle's ledger
   float atkSpeedRate = 0, atkRangeRate = 0, atkDamageRate = 0;
   int cost = 0;
   int SCost = kLevelUpPriceStep, RCost = kLevelUpPriceStep, DCost = kLevelUpPriceStep;

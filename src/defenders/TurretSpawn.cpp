@@ -7,6 +7,7 @@
 #include "app/SFX.h"
 #include "app/SoundIndexes.h"
 #include "app/Tutorial.h"
+#include "battle/BattleLedger.h"
 #include "battle/GoldManager.h"
 #include "battle/TextPopup.h"
 #include "defenders/RopeMaker.h"
@@ -178,6 +179,8 @@ void TurretSpawn::SpawnTurret(int i) {
   controller->placedBy = this;
   turretControllers.push_back(controller);
   controller->turret = def;
+  controller->ledgerRow = BattleLedger::AddTurret(def->name);
+  BattleLedger::spentTurrets += def->cost;
   Show(turretSelectUI, false);
   Show(turretIndicator, false);
   if (turretSetupDust) {
@@ -291,6 +294,7 @@ void TurretSpawn::TurretChanges(int type) {
     return;
   }
   gold->UpdateGoldCount(-price);
+  BattleLedger::spentLevelUps += price;
   SFX::Cue(PURCHASE_BTN);
   if (levelUpParticle) levelUpParticle->Play();
   t->LevelUp(type);

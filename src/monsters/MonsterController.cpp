@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "battle/GameManager.h"
+#include "battle/BattleFeedback.h"
+#include "battle/BattleLedger.h"
 #include "battle/GoldManager.h"
 #include "battle/Timeline.h"
 #include "battle/Tower.h"
@@ -144,12 +146,17 @@ void MonsterController::OnTriggerExit(Collider& other) {
 void MonsterController::DamageCheck(float amount) {
   if (currentHP <= 0) return;
   if (monsterHealth) monsterHealth->parent()->gameObject->SetActive(true);
+  const float before = currentHP;
   currentHP = std::clamp(currentHP - amount, 0.0f, hitPoints);
+  const float dealt = before - currentHP;
+  BattleLedger::Record(BattleLedger::attacker, dealt, currentHP <= 0);
+  if (BattleFeedback* fb = BattleFeedback::instance.get()) fb->MonsterHit(*this, dealt);
   if (currentHP <= 0) TriggerDeath();
 }
 
 void MonsterController::TriggerDeath() {
   if (GoldManager* gold = GoldManager::instance.get()) gold->UpdateGoldCount(goldDrop);
+  if (BattleFeedback* fb = BattleFeedback::instance.get()) fb->MonsterKilled(*this, goldDrop);
   Timeline::Report(TimelineEvent("kill", kind));
   GameManager* gm = GameManager::instance.get();
   if (gm) gm->ReduceMonsterCount();
@@ -205,13 +212,17 @@ void MonsterController::ApplyPoisonDoT() {
   Ref<GameObject> effect(gm ? AttachEffect(gm->poisonParticle, transform()) : nullptr);
   Ref<MonsterController> self(this);
   auto ticks = std::make_shared<int>(0);
+  const int source = BattleLedger::attacker;  // the ticks count for whoever poisoned
   // Ten ticks, one per second of game time, each a hundredth of the maximum.
   auto& tw = Engine::Get().tweens();
   for (int i = 1; i <= 10; ++i) {
-    tw.DelayedCall(gameObject, static_cast<float>(i), [self, effect, ticks] {
+    tw.DelayedCall(gameObject, static_cast<float>(i), [self, effect, ticks, source] {
       MonsterController* m = self.get();
       if (!m) return;
-      m->DamageCheck(m->hitPoints / 100.0f);
+      {
+        BattleLedger::Scope by(source);
+        m->DamageCheck(m->hitPoints / 100.0f);
+      }
       if (++*ticks < 10) return;
       m->HideStatus();
       if (GameObject* e = effect.get()) Destroy(e);
