@@ -323,8 +323,9 @@ void GameManager::PauseMenuOptions(int index) {
       RestartLevel();
       break;
     case 4:
+      // This battle's earnings reach the pending rewards only at its end, so
+      // leaving now forfeits them alone; battles already won keep theirs.
       Time::timeScale = 1;
-      CashAndExp::AddCashAndEXP(true, 0, 0);
       if (SFX* sfx = SFX::instance.get()) sfx->ReduceMusicOverTime(1, 0);
       SceneChange::LoadMenu();
       break;
@@ -404,21 +405,23 @@ void LeaveBattleFor(int buildIndex) {
 }
 }  // namespace
 
+// The level unlocked by this battle's victory stays unlocked (changeLevel
+// stays set for the lobby); only the selection goes back to the level won.
 void GameManager::RestartLevel() {
-  if (ModeDetails::changeLevel && VICTORY) {
+  if (advancedSelection_) {
     if (ModeDetails::subLevel == 1) {
       ModeDetails::mainLevel -= 1;
       ModeDetails::subLevel = 10;
     } else {
       ModeDetails::subLevel -= 1;
     }
-    ModeDetails::changeLevel = false;
+    advancedSelection_ = false;
   }
   LeaveBattleFor(1);
 }
 
 void GameManager::LoadNextLevel() {
-  if (!ModeDetails::changeLevel) {
+  if (!advancedSelection_) {
     // There is no level after 5-10: the button replays it.
     if (ModeDetails::subLevel == 10 && ModeDetails::mainLevel < 5) {
       ModeDetails::mainLevel += 1;
@@ -544,14 +547,20 @@ Routine GameManager::LevelCompleted() {
     if (continueButton) continueButton->SetActive(!last);
     if (last) {
       TextPopup::Show("Congratulations! You have cleared this Biome, Unlock ??? in future!");
-    } else if (ModeDetails::mainLevel >= ModeDetails::maxMainLevel && ModeDetails::subLevel >= ModeDetails::maxSubLevel) {
+    } else if (LevelNumber(ModeDetails::mainLevel, ModeDetails::subLevel) >=
+               LevelNumber(ModeDetails::maxMainLevel, ModeDetails::maxSubLevel)) {
       if (ModeDetails::subLevel == 10) {
         ModeDetails::mainLevel += 1;
         ModeDetails::subLevel = 1;
       } else {
         ModeDetails::subLevel += 1;
       }
+      // The furthest level moves with it, apart from the selection that a
+      // restart takes back; the lobby records it on the card.
+      ModeDetails::maxMainLevel = ModeDetails::mainLevel;
+      ModeDetails::maxSubLevel = ModeDetails::subLevel;
       ModeDetails::changeLevel = true;
+      advancedSelection_ = true;
     }
   }
   Timeline::Report(TimelineEvent::WithText("levelEnd", VICTORY ? "VICTORY" : "DEFEAT"));

@@ -143,6 +143,8 @@ class GameManager : public Behaviour {
   void AwardSkulls(float perc);
   AudioSource* endScreenAudio() const;
   bool levelEnding_ = false;
+  // This battle's victory moved the selection on to the newly unlocked level.
+  bool advancedSelection_ = false;
   bool setUp_ = false;
   float towerMaxHP_ = 0, towerHP_ = 0;
   static bool IsBossLevel(int levelNumber) { return levelNumber % 3 == 0; }

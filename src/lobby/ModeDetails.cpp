@@ -41,12 +41,14 @@ void ModeDetails::ResetPlaySelection() {
 }
 
 void ModeDetails::SetupModeDetails() {
-  // A battle moved the selection past the card's furthest level: record it.
+  // A battle unlocked a level past the card's furthest: record it. The
+  // furthest level, not the selection, which a restart takes back.
   if (changeLevel && currentCardOpen >= 0 && currentCardOpen < static_cast<int>(cards.size())) {
-    if (Card* c = cards[currentCardOpen]) {
-      c->MainLevel(mainLevel);
-      c->SubLevel(subLevel);
-      c->Progress(static_cast<float>(subLevel + mainLevel * 10 - 11) / 50.0f * 100.0f);
+    Card* c = cards[currentCardOpen];
+    if (c && LevelNumber(maxMainLevel, maxSubLevel) > LevelNumber(c->MainLevel(), c->SubLevel())) {
+      c->MainLevel(maxMainLevel);
+      c->SubLevel(maxSubLevel);
+      c->RecomputeProgress();
     }
   }
   const int level = PlayerLevel(cashAndExp);

@@ -123,7 +123,10 @@ TEST_F(Hud, RestartAfterAVictoryOnTheFurthestLevelReplaysIt) {
   EXPECT_EQ(next->currentLevel, 10);
   EXPECT_EQ(ModeDetails::mainLevel, 1);
   EXPECT_EQ(ModeDetails::subLevel, 10);
-  EXPECT_FALSE(ModeDetails::changeLevel);
+  // The level the victory unlocked stays unlocked for the lobby to record.
+  EXPECT_TRUE(ModeDetails::changeLevel);
+  EXPECT_EQ(ModeDetails::maxMainLevel, 2);
+  EXPECT_EQ(ModeDetails::maxSubLevel, 1);
 }
 
 TEST_F(Hud, NoContinueAfterAVictoryOnTheLastLevel) {
@@ -134,14 +137,18 @@ TEST_F(Hud, NoContinueAfterAVictoryOnTheLastLevel) {
   EXPECT_FALSE(ui::EventSystem::PressByName("ContinueButton"));
 }
 
-TEST_F(Hud, QuittingFromThePauseMenuDropsPendingRewards) {
+// Leaving by the pause menu forfeits this battle's earnings, never those of
+// the battles won before it (pending for the lobby).
+TEST_F(Hud, QuittingFromThePauseMenuKeepsEarlierBattlesRewards) {
   Start(0, 1, 1);
   CashAndExp::CashGained = 400;
   CashAndExp::EXPGained = 900;
+  gm->CashGained = 52;
+  gm->EXPGained = 104;
   Press("PauseMenuButton");
   Press("MenuLobbyButton");
-  EXPECT_EQ(CashAndExp::CashGained, 0);
-  EXPECT_EQ(CashAndExp::EXPGained, 0);
+  EXPECT_EQ(CashAndExp::CashGained, 400);
+  EXPECT_EQ(CashAndExp::EXPGained, 900);
   EXPECT_EQ(Time::timeScale, 1);
   session->host.Frames(10);
   EXPECT_EQ(session->engine.activeScene().buildIndex, 0);

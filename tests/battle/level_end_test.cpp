@@ -128,6 +128,9 @@ TEST_P(SelectionAdvance, OnlyAVictoryOnTheFurthestLevelMovesOn) {
   EXPECT_EQ(ModeDetails::mainLevel, c.expMain);
   EXPECT_EQ(ModeDetails::subLevel, c.expSub);
   EXPECT_EQ(ModeDetails::changeLevel, c.changed);
+  // The furthest level moves with the unlock.
+  EXPECT_EQ(ModeDetails::maxMainLevel, c.changed ? c.expMain : c.maxMain);
+  EXPECT_EQ(ModeDetails::maxSubLevel, c.changed ? c.expSub : c.maxSub);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SelectionAdvance,
@@ -198,6 +201,37 @@ TEST_P(LeavingTheEndScreen, RestartReplaysTheLevelAndNextMovesOnOnce) {
   EXPECT_EQ(ModeDetails::mainLevel, c.expMain);
   EXPECT_EQ(ModeDetails::subLevel, c.expSub);
   EXPECT_FLOAT_EQ(Time::timeScale, 1);
+}
+
+// Won on the furthest level, restarted, won again: the replay unlocks nothing
+// new, and its continue goes to the level the first victory unlocked.
+TEST(LeavingTheEndScreen, ARestartedVictoryContinuesToTheUnlockedLevel) {
+  {
+    Battle b(1, 10, 1, 10);
+    b.engine.RegisterScene(1, "Battle", [](Scene&) {});
+    b.gm->GameOver();
+    b.host.Frames(60 * 3 + 5);
+    b.gm->RestartLevel();
+  }
+  ASSERT_EQ(ModeDetails::mainLevel, 1);
+  ASSERT_EQ(ModeDetails::subLevel, 10);
+  // The replay: a new battle driver with the same process-wide selection.
+  Engine engine;
+  HeadlessHost host;
+  engine.RegisterScene(1, "Battle", [](Scene&) {});
+  GameObject* t = NewObject("Tower");
+  t->tag = "Tower";
+  t->AddComponent<Tower>();
+  auto* gm = NewObject("GameManager")->AddComponent<GameManager>();
+  gm->monsters = content::MonsterAssets();
+  host.Frame();
+  gm->GameOver();
+  host.Frames(60 * 3 + 5);
+  ASSERT_TRUE(gm->VICTORY);
+  EXPECT_TRUE(ModeDetails::changeLevel) << "the first victory's unlock is still to be recorded";
+  gm->LoadNextLevel();
+  EXPECT_EQ(ModeDetails::mainLevel, 2);
+  EXPECT_EQ(ModeDetails::subLevel, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LeavingTheEndScreen,

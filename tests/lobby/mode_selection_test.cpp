@@ -160,13 +160,13 @@ TEST_F(ModeSelectionTest, OpeningAnotherCardClosesTheFirst) {
   EXPECT_EQ(menu().lobby->alpha, 1.0f);
 }
 
-// The battle moved the selection one level on: the next lobby start records it
-// on the card that was played, then clears the run's choice.
+// A battle unlocked the next level: the next lobby start records it on the
+// card that was played, then clears the run's choice.
 TEST_F(ModeSelectionTest, AFurtherLevelIsRecordedOnThePlayedCard) {
   Profile(1, 0, 1, 10);
   ModeDetails::currentCardOpen = 0;
-  ModeDetails::mainLevel = 2;
-  ModeDetails::subLevel = 1;
+  ModeDetails::mainLevel = ModeDetails::maxMainLevel = 2;
+  ModeDetails::subLevel = ModeDetails::maxSubLevel = 1;
   ModeDetails::changeLevel = true;
   StartLobby();
   EXPECT_EQ(content::CardAssets()[0]->MainLevel(), 2);
