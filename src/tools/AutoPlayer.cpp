@@ -3,22 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <set>
 #include <string>
 
-#include "battle/GameManager.h"
-#include "battle/GoldManager.h"
-#include "battle/Monster.h"
-#include "defenders/RopeMaker.h"
-#include "defenders/Turret.h"
-#include "defenders/TurretController.h"
-#include "defenders/TurretSpawn.h"
-#include "generation/ProceduralGeneration.h"
-#include "lobby/MainMenu.h"
-#include "monsters/MonsterController.h"
+// Only the player's eyes and hands: the camera to find a point on screen, the
+// touch screen and the buttons. What it knows of the battle comes in a view.
 #include "platform/camera.h"
-#include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/time.h"
 #include "platform/ui/event_system.h"
@@ -27,8 +17,11 @@ namespace gh {
 namespace {
 constexpr int kFinger = 0;
 constexpr int kFramesBetweenActions = 3;
+constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kCell = 10.0f;
-constexpr int kRopeCost = RopeMaker::kRopeCost;
+constexpr float kReach = 14.0f;
+
+using Hits = BattleView::Hits;
 
 std::pair<int, int> CellOf(glm::vec3 p) {
   return {static_cast<int>(std::lround(p.x / kCell)), static_cast<int>(std::lround(p.z / kCell))};
@@ -45,47 +38,43 @@ glm::vec3 Step(int dir) {
   }
 }
 
-bool HitsGround(const Turret* t) { return t->targetType != Turret::TargetType::Air; }
-bool HitsAir(const Turret* t) { return t->targetType != Turret::TargetType::Ground; }
+int DirOf(glm::vec3 d) {
+  if (std::abs(d.x) >= std::abs(d.z)) return d.x < 0 ? 1 : 3;
+  return d.z > 0 ? 2 : 4;
+}
+
+bool HitsGround(Hits h) { return h != Hits::Air; }
+bool HitsAir(Hits h) { return h != Hits::Ground; }
 
 // Firepower per second; arcing shells land where the target was and miss some.
 float Firepower(float speed, float damage, bool arc) { return speed * damage * (arc ? 0.75f : 1.0f); }
 
-bool IsAirKind(const GameManager* gm, int wave) {
-  if (wave < 0 || wave >= static_cast<int>(gm->monsterToSpawn.size())) return false;
-  int kind = gm->monsterToSpawn[wave];
-  return kind >= 0 && kind < static_cast<int>(gm->monsters.size()) &&
-         gm->monsters[kind]->unitType == Monster::UnitType::Air;
-}
-
-std::vector<TurretController*> Placed(TurretSpawn* menu) {
-  std::vector<TurretController*> out;
-  for (TurretController* tc : menu->turretControllers)
-    if (tc && tc->turret && tc->gameObject && tc->gameObject->activeInHierarchy()) out.push_back(tc);
-  return out;
+bool OnScreen(glm::vec3 world, float margin) {
+  Camera* cam = Camera::main();
+  if (!cam) return false;
+  glm::vec3 s = cam->WorldToScreenPoint(world);
+  glm::vec2 size = Camera::screenSize();
+  return s.x >= margin && s.y >= margin && s.x < size.x - margin && s.y < size.y - margin;
 }
 }  // namespace
 
-void AutoPlayer::ChooseSpots() {
-  auto* gen = Engine::Get().FindObjectOfType<ProceduralGeneration>();
-  if (!gen) gen = ProceduralGeneration::instance.get();
+void AutoPlayer::ChooseSpots(const BattleView& v) {
   std::set<std::pair<int, int>> road;
   road_.clear();
   spots_.clear();
-  int half = gen ? gen->width : 3;
+  fieldHalf_ = v.fieldHalf;
   int index = -1;
   glm::vec3 prev(1e9f);
-  if (gen)
-    for (const auto& u : gen->units) {
-      road.insert(CellOf(u.pos));
-      if (glm::length(u.pos) < 1.0f) {  // the tower's crossing starts every road
-        prev = glm::vec3(1e9f);
-        continue;
-      }
-      if (glm::length(u.pos - prev) > kCell + 0.5f || index < 0) ++index;
-      prev = u.pos;
-      road_.push_back({u.pos, index, u.dir, 0});
+  for (const BattleView::RoadCell& u : v.road) {
+    road.insert(CellOf(u.pos));
+    if (glm::length(u.pos) < 1.0f) {  // the tower's crossing starts every road
+      prev = glm::vec3(0.0f);
+      continue;
     }
+    if (glm::length(u.pos - prev) > kCell + 0.5f || index < 0) ++index;
+    road_.push_back({u.pos, index, u.dir, DirOf(prev - u.pos), 0});
+    prev = u.pos;
+  }
   roads_ = std::max(1, index + 1);
   ropesOnRoad_.assign(roads_, 0);
   turretsOnRoad_.assign(roads_, 0);
@@ -96,7 +85,7 @@ void AutoPlayer::ChooseSpots() {
     for (auto [dx, dz] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
       std::pair<int, int> c{cx + dx, cz + dz};
       if (road.count(c) || taken.count(c)) continue;
-      if (std::abs(c.first) >= half || std::abs(c.second) >= half) continue;  // keep off the border ring
+      if (std::abs(c.first) >= fieldHalf_ || std::abs(c.second) >= fieldHalf_) continue;  // keep off the border ring
       taken.insert(c);
       spots_.push_back({glm::vec3(c.first * kCell, 0, c.second * kCell) - glm::vec3(dx, 0, dz) * 2.5f, r.road});
     }
@@ -107,7 +96,6 @@ void AutoPlayer::ChooseSpots() {
 // The open spot that sees the most road not yet watched, nearer the tower first;
 // for a gun that watches the sky, the spot nearest the tower, where every flyer ends.
 size_t AutoPlayer::BestSpot(bool sky) const {
-  constexpr float kReach = 14.0f;
   size_t best = 0;
   float bestScore = -std::numeric_limits<float>::infinity();
   for (size_t i = 0; i < spots_.size(); ++i) {
@@ -129,29 +117,23 @@ size_t AutoPlayer::BestSpot(bool sky) const {
   return best;
 }
 
-void AutoPlayer::TakeSpot(size_t i) {
-  constexpr float kReach = 14.0f;
+// A sky gun watches no road: walkers pass it by.
+void AutoPlayer::TakeSpot(size_t i, bool watchesRoad) {
   glm::vec3 spot = spots_[i].pos;
-  ++turretsOnRoad_[spots_[i].road];
-  if (glm::length(spot) < 12.0f) ++towerWatchers_;
+  int road = spots_[i].road;
   spots_.erase(spots_.begin() + static_cast<long>(i));
+  if (!watchesRoad) return;
+  ++turretsOnRoad_[road];
+  if (glm::length(spot) < 12.0f) ++towerWatchers_;
   for (RoadCell& c : road_)
     if (glm::length(c.pos - spot) < kReach) ++c.watched;
-}
-
-bool AutoPlayer::OnScreen(glm::vec3 world, float margin) const {
-  Camera* cam = Camera::main();
-  if (!cam) return false;
-  glm::vec3 s = cam->WorldToScreenPoint(world);
-  glm::vec2 size = Camera::screenSize();
-  return s.x >= margin && s.y >= margin && s.x < size.x - margin && s.y < size.y - margin;
 }
 
 // A drag on open ground toward the point, as a thumb pans the field; the point
 // then lies near the middle of the screen (the camera stops at the field's edge).
 void AutoPlayer::QueuePanTo(glm::vec3 world, int dragsLeft) {
-  actions_.push_back([this, world, dragsLeft] {
-    if (dragsLeft <= 0) return;  // the camera stops at the field's edge
+  actions_.push_back({[this, world, dragsLeft] {
+    if (dragsLeft <= 0) return;
     Camera* cam = Camera::main();
     if (!cam || OnScreen(world, 120)) return;
     glm::vec2 size = Camera::screenSize();
@@ -163,22 +145,22 @@ void AutoPlayer::QueuePanTo(glm::vec3 world, int dragsLeft) {
     glm::vec2 from = centre - move * 0.5f, to = centre + move * 0.5f;
     // A thumb pans from open field, never from a button.
     if (ui::EventSystem::IsOverControl(from)) return;
-    std::deque<std::function<void()>> drag;
-    drag.push_back([from] { Input::FingerDown(kFinger, from); });
+    std::deque<Action> drag;
+    drag.push_back({[from] { Input::FingerDown(kFinger, from); }, true});
     for (int k = 1; k <= 6; ++k)
-      drag.push_back([from, to, k] { Input::FingerMove(kFinger, from + (to - from) * (k / 6.0f)); });
-    drag.push_back([to] { Input::FingerUp(kFinger, to); });
+      drag.push_back({[from, to, k] { Input::FingerMove(kFinger, from + (to - from) * (k / 6.0f)); }});
+    drag.push_back({[to] { Input::FingerUp(kFinger, to); }});
     // Far points take more than one drag.
-    drag.push_back([this, world, dragsLeft] {
+    drag.push_back({[this, world, dragsLeft] {
       if (!OnScreen(world, 120)) QueuePanTo(world, dragsLeft - 1);
-    });
+    }});
     for (auto it = drag.rbegin(); it != drag.rend(); ++it) actions_.push_front(std::move(*it));
-  });
+  }});
 }
 
 void AutoPlayer::QueueTap(glm::vec3 world) {
   QueuePanTo(world);
-  actions_.push_back([world] {
+  actions_.push_back({[world] {
     Camera* cam = Camera::main();
     if (!cam) return;
     glm::vec3 s = cam->WorldToScreenPoint(world);
@@ -187,13 +169,29 @@ void AutoPlayer::QueueTap(glm::vec3 world) {
     if (ui::EventSystem::IsOverControl({s.x, s.y})) return;
     Input::FingerDown(kFinger, {s.x, s.y});
     Input::FingerUp(kFinger, {s.x, s.y});
-  });
+  }, true});
+}
+
+void AutoPlayer::QueuePress(const char* name) {
+  actions_.push_back({[name] { ui::EventSystem::PressByName(name); }, true});
+}
+
+void AutoPlayer::QueuePlace(const BattleView& v, size_t spot, int ringIndex) {
+  glm::vec3 at = spots_[spot].pos;
+  TakeSpot(spot, ringIndex >= 0 && ringIndex < static_cast<int>(v.ring.size()) && HitsGround(v.ring[ringIndex].hits));
+  ++turretsPlaced_;
+  intents_.push_back({Intent::Kind::Place, ringIndex, at});
+  QueuePanTo(at);
+  QueuePress("TurretSetupButton");
+  QueueTap(at);
+  std::string ring = "RingButton" + std::to_string(ringIndex);
+  actions_.push_back({[ring] { ui::EventSystem::PressByName(ring); }, true});
 }
 
 // Finger down beside the road (first post), across the road, lifted on the far side.
 void AutoPlayer::QueueRope(glm::vec3 from, glm::vec3 to) {
   QueuePanTo((from + to) * 0.5f);
-  actions_.push_back([this, from, to] {
+  actions_.push_back({[this, from, to] {
     Camera* cam = Camera::main();
     if (!cam) return;
     glm::vec3 a = cam->WorldToScreenPoint(from), b = cam->WorldToScreenPoint(to);
@@ -201,71 +199,28 @@ void AutoPlayer::QueueRope(glm::vec3 from, glm::vec3 to) {
     // Not where a post would land on a button.
     if (ui::EventSystem::IsOverControl(p) || ui::EventSystem::IsOverControl(q)) return;
     ui::EventSystem::PressByName("RopeButton");
-    std::deque<std::function<void()>> drag;
-    drag.push_back([p] { Input::FingerDown(kFinger, p); });
-    for (int k = 1; k <= 5; ++k) drag.push_back([p, q, k] { Input::FingerMove(kFinger, p + (q - p) * (k / 5.0f)); });
-    drag.push_back([q] { Input::FingerMove(kFinger, q); });
-    drag.push_back([q] { Input::FingerUp(kFinger, q); });
+    std::deque<Action> drag;
+    drag.push_back({[p] { Input::FingerDown(kFinger, p); }, true});
+    for (int k = 1; k <= 5; ++k) drag.push_back({[p, q, k] { Input::FingerMove(kFinger, p + (q - p) * (k / 5.0f)); }});
+    drag.push_back({[q] { Input::FingerMove(kFinger, q); }});
+    drag.push_back({[q] { Input::FingerUp(kFinger, q); }});
     for (auto it = drag.rbegin(); it != drag.rend(); ++it) actions_.push_front(std::move(*it));
-  });
+  }, true});
 }
 
-bool AutoPlayer::AirComing() const {
-  GameManager* gm = GameManager::instance.get();
-  for (int w = std::max(gm->currentWave - 1, 0); w < static_cast<int>(gm->monsterToSpawn.size()); ++w)
-    if (IsAirKind(gm, w)) return true;
-  return false;
-}
-
-bool AutoPlayer::GroundComing() const {
-  GameManager* gm = GameManager::instance.get();
-  for (int w = std::max(gm->currentWave - 1, 0); w < static_cast<int>(gm->monsterToSpawn.size()); ++w)
-    if (!IsAirKind(gm, w)) return true;
-  return false;
-}
-
-// Flyers under way or next, or next after the wave under way: the wave icons
-// show what comes, so the sky guns go up before the flyers do.
-bool AutoPlayer::AirSoon() const {
-  GameManager* gm = GameManager::instance.get();
-  return AirNow() || (gm->currentWave > 0 && gm->currentMonsterCount > 0 && IsAirKind(gm, gm->currentWave));
-}
-
-bool AutoPlayer::AirNow() const {
-  GameManager* gm = GameManager::instance.get();
-  // Under way, or next when no wave runs: before the first wave it is the first.
-  int wave = gm->currentWave > 0 && gm->currentMonsterCount > 0 ? gm->currentWave - 1 : gm->currentWave;
-  return IsAirKind(gm, wave);
-}
-
-// The share of the coming waves a turret can shoot at.
-float AutoPlayer::RoadShare(const TurretController& tc) const {
-  GameManager* gm = GameManager::instance.get();
-  int total = 0, seen = 0;
-  for (int w = std::max(gm->currentWave - 1, 0); w < static_cast<int>(gm->monsterToSpawn.size()); ++w) {
-    ++total;
-    bool air = IsAirKind(gm, w);
-    seen += air ? HitsAir(tc.turret) : HitsGround(tc.turret);
-  }
-  return total ? static_cast<float>(seen) / total : 0.0f;
-}
-
-// The equipped turret with the most firepower per coin among those that hit
-// what is wanted.
-int AutoPlayer::ChooseTurret(bool sky, int budget) const {
-  auto* menu = Engine::Get().FindObjectOfType<TurretSpawn>();
+// The ring entry with the most firepower per coin among those that hit what is
+// wanted, within the budget when one fits it.
+int AutoPlayer::ChooseTurret(const BattleView& v, bool sky, int budget) const {
   int best = -1;
   float bestValue = 0;
-  // Within the budget when one fits it.
   bool anyFits = false;
-  for (const Turret* t : menu->turrets)
-    anyFits |= (sky ? HitsAir(t) : HitsGround(t)) && t->COST() <= budget;
-  for (int i = 0; i < static_cast<int>(menu->turrets.size()); ++i) {
-    const Turret* t = menu->turrets[i];
-    if (sky ? !HitsAir(t) : !HitsGround(t)) continue;
-    if (anyFits && t->COST() > budget) continue;
-    float value = Firepower(t->AttackSpeed(), t->AttackDamage(), t->ARC()) / std::max(1, t->COST());
-    if (t->targetType == Turret::TargetType::Both) value *= 1.15f;
+  for (const auto& t : v.ring) anyFits |= (sky ? HitsAir(t.hits) : HitsGround(t.hits)) && t.cost <= budget;
+  for (int i = 0; i < static_cast<int>(v.ring.size()); ++i) {
+    const auto& t = v.ring[i];
+    if (sky ? !HitsAir(t.hits) : !HitsGround(t.hits)) continue;
+    if (anyFits && t.cost > budget) continue;
+    float value = Firepower(t.speed, t.damage, t.arc) / std::max(1, t.cost);
+    if (t.hits == Hits::Both) value *= 1.15f;
     if (best < 0 || value > bestValue) {
       best = i;
       bestValue = value;
@@ -274,21 +229,19 @@ int AutoPlayer::ChooseTurret(bool sky, int budget) const {
   return best;
 }
 
-// A rope across a road, a cell in front of where its first turrets watch, so
-// slowed monsters spend longer under fire.
-bool AutoPlayer::PlanRope(int coins) {
-  if (coins < kRopeCost) return false;
-  auto* gen = Engine::Get().FindObjectOfType<ProceduralGeneration>();
-  int half = gen ? gen->width : 3;
+// A rope across a road in front of where its first turrets watch, so slowed
+// monsters spend longer under fire. Any road cell will do, a bend as well as a
+// straight: the rope crosses one leg of the road, its first post on open
+// ground beside it and its far post wherever the finger lifts.
+bool AutoPlayer::PlanRope(const BattleView& v) {
+  if (v.coins < v.ropeCost) return false;
   std::set<std::pair<int, int>> roadCells;
   for (const RoadCell& c : road_) roadCells.insert(CellOf(c.pos));
+  roadCells.insert({0, 0});
   for (int r = 0; r < roads_; ++r) {
     if (ropesOnRoad_[r] > 0 || turretsOnRoad_[r] == 0) continue;
-    ropesOnRoad_[r] = 1;
-    // From the farthest watched cell of this road inward: the first where a post
-    // can stand on open ground beside the road with no road on the far side.
-    // Then the unwatched cells nearest the tower: a slowed monster stays slow
-    // for a cell or two.
+    // From the farthest watched cell of this road inward, then the unwatched
+    // cells nearest the tower: a slowed monster stays slow for a cell or two.
     std::vector<const RoadCell*> order;
     for (auto it = road_.rbegin(); it != road_.rend(); ++it)
       if (it->road == r && it->watched > 0) order.push_back(&*it);
@@ -297,173 +250,176 @@ bool AutoPlayer::PlanRope(int coins) {
     for (const RoadCell* cp : order) {
       const RoadCell& c = *cp;
       if (glm::length(c.pos) < kCell * 1.5f) continue;
-      glm::vec3 along = Step(c.dir);
       auto [cx, cz] = CellOf(c.pos);
-      auto cell = [&](glm::vec3 s) {
-        return std::pair<int, int>{cx + static_cast<int>(s.x), cz + static_cast<int>(s.z)};
+      auto open = [&](glm::vec3 s) {
+        std::pair<int, int> n{cx + static_cast<int>(s.x), cz + static_cast<int>(s.z)};
+        return !roadCells.count(n) && std::abs(n.first) < fieldHalf_ && std::abs(n.second) < fieldHalf_;
       };
-      auto buildable = [&](glm::vec3 s) {
-        auto n = cell(s);
-        return !roadCells.count(n) && std::abs(n.first) < half && std::abs(n.second) < half;
-      };
-      glm::vec3 side(along.z, 0, -along.x);
-      if (!buildable(side)) side = -side;
-      if (!buildable(side) || roadCells.count(cell(-side))) continue;
-      ++ropesLaid_;
-      QueueRope(c.pos + side * 7.0f, c.pos - side * 7.0f);
-      return true;
+      // The leg toward the border first, then the one toward the tower.
+      for (int legDir : {c.dir, c.inDir}) {
+        glm::vec3 leg = Step(legDir);
+        if (leg == glm::vec3(0.0f)) continue;
+        glm::vec3 side(leg.z, 0, -leg.x);
+        if (!open(side)) side = -side;
+        if (!open(side)) continue;
+        glm::vec3 mid = c.pos + leg * 2.5f;
+        ropesOnRoad_[r] = 1;
+        ++ropesLaid_;
+        intents_.push_back({Intent::Kind::Rope, -1, mid});
+        QueueRope(mid + side * 7.0f, mid - side * 7.0f);
+        return true;
+      }
     }
+    ropesOnRoad_[r] = 1;  // nowhere on this road
   }
   return false;
 }
 
-void AutoPlayer::PlanHero() {
-  if (!style_.hero || MainMenu::SELECTED_GUN_INDEX == MainMenu::kNoGun || Time::time < nextHeroMove_) return;
-  nextHeroMove_ = Time::time + 4.0;
-  MonsterController* nearest = nullptr;
-  for (MonsterController* m : Engine::Get().FindObjectsOfType<MonsterController>())
-    if (!m->dead && (!nearest || glm::length(m->transform().position()) < glm::length(nearest->transform().position())))
-      nearest = m;
+void AutoPlayer::PlanHero(const BattleView& v) {
+  if (!style_.hero || !v.heroArmed || now_ < nextHeroMove_) return;
+  nextHeroMove_ = now_ + 4.0;
+  const BattleView::SeenMonster* nearest = nullptr;
+  for (const auto& m : v.monsters)
+    if (!nearest || glm::length(m.pos) < glm::length(nearest->pos)) nearest = &m;
   if (!nearest) return;
   // Halfway between the tower and the monster, on the road.
-  glm::vec3 goal = nearest->transform().position() * 0.5f;
+  glm::vec3 goal = nearest->pos * 0.5f;
   const RoadCell* best = nullptr;
   for (const RoadCell& c : road_)
     if (!best || glm::length(c.pos - goal) < glm::length(best->pos - goal)) best = &c;
-  if (best) QueueTap(best->pos);
+  if (!best) return;
+  intents_.push_back({Intent::Kind::Hero, -1, best->pos});
+  QueueTap(best->pos);
 }
 
-bool AutoPlayer::MonstersOnField() const {
-  for (MonsterController* m : Engine::Get().FindObjectsOfType<MonsterController>())
-    if (!m->dead) return true;
-  return false;
+// A level-up that took raised its price; one that did not is not retried on
+// that turret for a while.
+void AutoPlayer::CheckLevelUp(const BattleView& v) {
+  for (const PendingLevelUp& p : pending_) {
+    auto t = std::find_if(v.turrets.begin(), v.turrets.end(), [&](const auto& x) { return x.id == p.turret; });
+    if (t != v.turrets.end() && (p.type == 0 ? t->speedPrice : t->damagePrice) > p.priceBefore)
+      ++levelUps_;
+    else
+      levelUpBlocked_[p.turret] = now_ + 20.0;
+  }
+  pending_.clear();
 }
 
-void AutoPlayer::Plan() {
-  GameManager* gm = GameManager::instance.get();
-  GoldManager* gold = GoldManager::instance.get();
-  auto* menu = Engine::Get().FindObjectOfType<TurretSpawn>();
-  if (!gm || !gm->isSetUp() || gm->levelEnding() || !gold || !menu || menu->turrets.empty()) return;
-  if (!spotsChosen_) ChooseSpots();
-  const int coins = gold->GoldCount;
-  std::vector<TurretController*> placed = Placed(menu);
+void AutoPlayer::Decide(const BattleView& v) {
+  if (!v.ready || v.ring.empty()) return;
+  if (!spotsChosen_) ChooseSpots(v);
+  CheckLevelUp(v);
+  const int coins = v.coins;
 
   int groundGuns = 0, airGuns = 0;
-  for (TurretController* tc : placed) {
-    groundGuns += HitsGround(tc->turret);
-    airGuns += HitsAir(tc->turret);
+  for (const auto& tc : v.turrets) {
+    groundGuns += HitsGround(tc.hits);
+    airGuns += HitsAir(tc.hits);
   }
-  const bool airComing = AirComing();
-  const bool canPlace = !spots_.empty() && (style_.maxTurrets < 0 || static_cast<int>(placed.size()) < style_.maxTurrets);
+  bool flyersOnField = false;
+  for (const auto& m : v.monsters) flyersOnField |= m.flies;
+  // Flyers seen: on the field, or on the strip's icon of a kind met before.
+  const bool airNow = flyersOnField || (v.waveFlies && *v.waveFlies);
+  const bool groundNow = !v.waveFlies || !*v.waveFlies ||
+                         std::any_of(v.monsters.begin(), v.monsters.end(), [](const auto& m) { return !m.flies; });
+  const bool canPlace = !spots_.empty() &&
+                        (style_.maxTurrets < 0 || static_cast<int>(v.turrets.size()) < style_.maxTurrets);
 
   // A monster that stands still away from the tower is stuck where nothing
   // reaches it: a turret goes next to it.
-  if (canPlace && Time::time >= nextStuckCheck_) {
-    nextStuckCheck_ = Time::time + 10.0;
-    std::vector<std::pair<MonsterController*, glm::vec3>> now;
-    for (MonsterController* m : Engine::Get().FindObjectsOfType<MonsterController>())
-      if (!m->dead) now.push_back({m, m->transform().position()});
-    for (auto& [m, p] : now) {
-      auto was = std::find_if(lastSeen_.begin(), lastSeen_.end(), [m = m](const auto& e) { return e.first == m; });
-      if (was == lastSeen_.end() || glm::length(was->second - p) > 1.0f || glm::length(p) < 20.0f) continue;
+  if (canPlace && now_ >= nextStuckCheck_) {
+    nextStuckCheck_ = now_ + 10.0;
+    std::map<int, glm::vec3> seen;
+    for (const auto& m : v.monsters) seen[m.id] = m.pos;
+    for (const auto& m : v.monsters) {
+      auto was = lastSeen_.find(m.id);
+      if (was == lastSeen_.end() || glm::length(was->second - m.pos) > 1.0f || glm::length(m.pos) < 20.0f) continue;
       bool reached = false;
-      for (TurretController* tc : placed)
-        reached |= glm::length(tc->gameObject->transform.position() - p) < tc->attackRange - 2.0f &&
-                   (m->unitType == Monster::UnitType::Air ? HitsAir(tc->turret) : HitsGround(tc->turret));
+      for (const auto& tc : v.turrets)
+        reached |= glm::length(tc.pos - m.pos) < tc.range - 2.0f && (m.flies ? HitsAir(tc.hits) : HitsGround(tc.hits));
       if (reached) continue;
-      int kind = ChooseTurret(m->unitType == Monster::UnitType::Air, coins);
-      if (kind < 0 || coins < menu->turrets[kind]->COST()) break;
+      int kind = ChooseTurret(v, m.flies, coins);
+      if (kind < 0 || coins < v.ring[kind].cost) break;
       size_t near = 0;
       for (size_t i = 1; i < spots_.size(); ++i)
-        if (glm::length(spots_[i].pos - p) < glm::length(spots_[near].pos - p)) near = i;
-      glm::vec3 at = spots_[near].pos;
-      TakeSpot(near);
-      ++turretsPlaced_;
-      QueuePanTo(at);
-      actions_.push_back([] { ui::EventSystem::PressByName("TurretSetupButton"); });
-      QueueTap(at);
-      actions_.push_back([kind] { ui::EventSystem::PressByName("RingButton" + std::to_string(kind)); });
-      lastSeen_ = now;
+        if (glm::length(spots_[i].pos - m.pos) < glm::length(spots_[near].pos - m.pos)) near = i;
+      QueuePlace(v, near, kind);
+      lastSeen_ = seen;
       return;
     }
-    lastSeen_ = now;
+    lastSeen_ = seen;
   }
 
   // What the defence lacks outright comes first: a gun on each road, a sky gun
-  // for flyers under way (or coming, once every road has a gun).
+  // once flyers show.
   bool roadBare = std::any_of(turretsOnRoad_.begin(), turretsOnRoad_.end(), [](int n) { return n == 0; });
-  const bool airSoon = AirSoon();
-  bool needSky = airComing && airGuns == 0 && (airSoon || groundGuns >= roads_);
   int pick = -1;
   bool sky = false;
-  if (canPlace && needSky) {
-    pick = ChooseTurret(true);
+  if (canPlace && airNow && airGuns == 0) {
+    pick = ChooseTurret(v, true);
     sky = pick >= 0;
   }
-  if (pick < 0 && canPlace && (roadBare || placed.empty() || GroundComing()) && groundGuns < roads_) {
+  if (pick < 0 && canPlace && (roadBare || v.turrets.empty() || groundNow) && groundGuns < roads_) {
     // Every bare road needs its gun from these coins.
     int bare = std::max(1, roads_ - groundGuns);
-    pick = ChooseTurret(false, coins / bare);
+    pick = ChooseTurret(v, false, coins / bare);
   }
   if (pick >= 0) {
-    if (coins < menu->turrets[pick]->COST()) return;  // save up for it
-    size_t spot = BestSpot(sky);
-    glm::vec3 at = spots_[spot].pos;
-    TakeSpot(spot);
-    ++turretsPlaced_;
-    QueuePanTo(at);
-    actions_.push_back([] { ui::EventSystem::PressByName("TurretSetupButton"); });
-    QueueTap(at);
-    actions_.push_back([pick] { ui::EventSystem::PressByName("RingButton" + std::to_string(pick)); });
+    if (coins < v.ring[pick].cost) return;  // save up for it
+    QueuePlace(v, BestSpot(sky), pick);
     return;
   }
   // A rope only holds walkers: none while flyers are under way or next.
-  const bool airNow = AirNow();
-  if (style_.ropes && style_.maxTurrets < 0 && !airNow && PlanRope(coins)) return;
+  if (style_.ropes && style_.maxTurrets < 0 && !airNow && PlanRope(v)) return;
 
   // Otherwise whatever adds the most firepower per coin: another turret, or a
-  // level-up of speed or damage on a placed one, weighted by the share of the
-  // coming waves it can hit.
+  // level-up of speed or damage on a placed one, weighted by whether it can
+  // hit what it sees coming.
   struct Choice {
     float value = 0;
     int price = 0;
-    TurretController* tc = nullptr;
+    const BattleView::PlacedTurret* tc = nullptr;
     int type = -1;  // level-up type, or -1 for a new turret
     int kind = -1;
   } best, affordable;
+  // Most kinds walk: while no ground gun stands, what cannot hit walkers
+  // leaves the coins for one.
+  int groundReserve = 0;
+  if (groundGuns == 0)
+    for (const auto& t : v.ring)
+      if (HitsGround(t.hits) && (groundReserve == 0 || t.cost < groundReserve)) groundReserve = t.cost;
+  auto priceOf = [&](int price, Hits h) { return HitsGround(h) ? price : price + groundReserve; };
   if (canPlace) {
-    bool wantSky = airComing && (airSoon || airGuns * 2 < groundGuns);
-    int k = ChooseTurret(wantSky);
-    if (k < 0) k = ChooseTurret(false);
+    // A sky gun for every two ground guns, one more while flyers show.
+    bool wantSky = airGuns * 2 < groundGuns + (airNow ? 2 : 0) && (airNow || v.anyFlyerMet);
+    int k = ChooseTurret(v, wantSky);
+    if (k < 0) k = ChooseTurret(v, false);
     if (k >= 0) {
-      const Turret* t = menu->turrets[k];
+      const auto& t = v.ring[k];
       // A new spot also watches fresh road: worth a little more than its firepower.
-      float v = 1.2f * Firepower(t->AttackSpeed(), t->AttackDamage(), t->ARC()) / std::max(1, t->COST());
-      best = {v, t->COST(), nullptr, -1, k};
-      if (t->COST() <= coins) affordable = best;
+      float val = 1.2f * Firepower(t.speed, t.damage, t.arc) / std::max(1, t.cost);
+      best = {val, priceOf(t.cost, t.hits), nullptr, -1, k};
+      if (best.price <= coins) affordable = best;
     }
-    // The best turret the coins pay for now.
-    for (int i = 0; i < static_cast<int>(menu->turrets.size()); ++i) {
-      const Turret* t = menu->turrets[i];
-      if (t->COST() > coins || (wantSky ? !HitsAir(t) : !HitsGround(t))) continue;
-      float v = 1.2f * Firepower(t->AttackSpeed(), t->AttackDamage(), t->ARC()) / std::max(1, t->COST());
-      if (v > affordable.value) affordable = {v, t->COST(), nullptr, -1, i};
+    for (int i = 0; i < static_cast<int>(v.ring.size()); ++i) {
+      const auto& t = v.ring[i];
+      if (priceOf(t.cost, t.hits) > coins || (wantSky ? !HitsAir(t.hits) : !HitsGround(t.hits))) continue;
+      float val = 1.2f * Firepower(t.speed, t.damage, t.arc) / std::max(1, t.cost);
+      if (val > affordable.value) affordable = {val, priceOf(t.cost, t.hits), nullptr, -1, i};
     }
   }
   if (style_.levelUps)
-    for (TurretController* tc : placed) {
-      // A turret whose menu did not open lately (hidden behind the HUD where
+    for (const auto& tc : v.turrets) {
+      // A turret whose panel did not open lately (hidden behind the HUD where
       // the camera cannot bring it out) waits, so the coins go elsewhere.
-      auto skip = levelUpBlocked_.find(tc);
-      if (skip != levelUpBlocked_.end() && Time::time < skip->second) continue;
-      float share = RoadShare(*tc);
-      // Flyers under way or soon: a gun that cannot see them waits.
-      if (airSoon && !HitsAir(tc->turret)) share *= 0.2f;
-      bool arc = tc->turret->ARC();
-      float speedGain = Firepower(tc->atkSpeedRate, tc->damagePerAttack, arc);
-      float damageGain = Firepower(tc->attackSpeed, tc->atkDamageRate, arc);
-      Choice s{share * speedGain / tc->SCost, tc->SCost, tc, 0, -1};
-      Choice d{share * damageGain / tc->DCost, tc->DCost, tc, 2, -1};
+      auto skip = levelUpBlocked_.find(tc.id);
+      if (skip != levelUpBlocked_.end() && now_ < skip->second) continue;
+      bool seesIt = airNow ? HitsAir(tc.hits) : HitsGround(tc.hits);
+      float share = seesIt ? 1.0f : 0.2f;
+      float speedGain = Firepower(tc.speedRate, tc.damage, tc.arc);
+      float damageGain = Firepower(tc.speed, tc.damageRate, tc.arc);
+      Choice s{share * speedGain / std::max(1, tc.speedPrice), priceOf(tc.speedPrice, tc.hits), &tc, 0, -1};
+      Choice d{share * damageGain / std::max(1, tc.damagePrice), priceOf(tc.damagePrice, tc.hits), &tc, 2, -1};
       for (const Choice& c : {s, d}) {
         if (c.value > best.value) best = c;
         if (c.price <= coins && c.value > affordable.value) affordable = c;
@@ -473,65 +429,56 @@ void AutoPlayer::Plan() {
   // Between waves it saves for the best buy; with monsters on the field it
   // takes the best it can pay now, if that can shoot at what is under way.
   if (coins < best.price) {
-    if (!MonstersOnField()) return;
+    if (v.monsters.empty()) return;
     best = affordable;
     if (best.value <= 0) return;
-    const Turret* t = best.tc ? best.tc->turret : menu->turrets[best.kind];
-    if (airNow ? !HitsAir(t) : !HitsGround(t)) return;
+    Hits h = best.tc ? best.tc->hits : v.ring[best.kind].hits;
+    if (airNow && !groundNow ? !HitsAir(h) : !HitsGround(h)) return;
   }
   if (best.type < 0) {
-    size_t spot = BestSpot(HitsAir(menu->turrets[best.kind]) && !HitsGround(menu->turrets[best.kind]));
-    glm::vec3 at = spots_[spot].pos;
-    TakeSpot(spot);
-    ++turretsPlaced_;
-    int kind = best.kind;
-    QueuePanTo(at);
-    actions_.push_back([] { ui::EventSystem::PressByName("TurretSetupButton"); });
-    QueueTap(at);
-    actions_.push_back([kind] { ui::EventSystem::PressByName("RingButton" + std::to_string(kind)); });
+    Hits h = v.ring[best.kind].hits;
+    QueuePlace(v, BestSpot(HitsAir(h) && !HitsGround(h)), best.kind);
     return;
   }
-  TurretController* tc = best.tc;
+  const auto& tc = *best.tc;
   const int type = best.type;
-  const int priceBefore = type == 0 ? tc->SCost : tc->DCost;
-  glm::vec3 at = tc->gameObject->transform.position() + glm::vec3(0, 1.5f, 0);
-  const char* option = type == 0 ? "OptionSpeed" : "OptionDamage";
-  const char* confirm = type == 0 ? "ConfirmSpeed" : "ConfirmDamage";
+  glm::vec3 at = tc.pos + glm::vec3(0, 1.5f, 0);
+  intents_.push_back({Intent::Kind::LevelUp, type, tc.pos});
+  pending_.push_back({tc.id, type, type == 0 ? tc.speedPrice : tc.damagePrice});
   QueueTap(at);
-  actions_.push_back([option] { ui::EventSystem::PressByName(option); });
-  actions_.push_back([confirm] { ui::EventSystem::PressByName(confirm); });
-  // A level-up that took raised its price; one that did not is not retried
-  // on that turret for a while.
-  actions_.push_back([this, menu, tc, type, priceBefore] {
-    bool alive = false;
-    for (TurretController* p : Placed(menu)) alive |= p == tc;
-    if (alive && (type == 0 ? tc->SCost : tc->DCost) > priceBefore)
-      ++levelUps_;
-    else
-      levelUpBlocked_[tc] = Time::time + 20.0;
-  });
+  QueuePress(type == 0 ? "OptionSpeed" : "OptionDamage");
+  QueuePress(type == 0 ? "ConfirmSpeed" : "ConfirmDamage");
   // A tap on the tower closes whatever is still open, as a player would.
-  actions_.push_back([this, menu] {
-    if (menu->menuShown()) QueueTap(glm::vec3(0, 4, 0));
-  });
+  actions_.push_back({[this] {
+    if (ReadBattleView().turretPanelOpen) QueueTap(glm::vec3(0, 4, 0));
+  }});
 }
 
 void AutoPlayer::Tick() {
+  gestureBudget_ = std::min(kBurst, gestureBudget_ + kGesturesPerSecond * kFrame);
   if (waitFrames_ > 0) {
     --waitFrames_;
     return;
   }
   if (actions_.empty()) {
-    Plan();
-    if (actions_.empty()) PlanHero();
+    now_ = Time::time;
+    BattleView v = ReadBattleView();
+    Decide(v);
+    if (actions_.empty()) PlanHero(v);
   }
   if (actions_.empty()) {
     waitFrames_ = 15;
     return;
   }
-  auto next = std::move(actions_.front());
+  // A hand keeps a person's pace: a new gesture waits for the budget.
+  if (actions_.front().gesture) {
+    if (gestureBudget_ < 1.0f) return;
+    gestureBudget_ -= 1.0f;
+    ++gestures_;
+  }
+  Action next = std::move(actions_.front());
   actions_.pop_front();
-  next();
+  next.run();
   waitFrames_ = kFramesBetweenActions;
 }
 

@@ -6,17 +6,17 @@
 
 #include <glm/glm.hpp>
 
+#include "tools/PlayerView.h"
+
 namespace gh {
 
-class MonsterController;
-class TurretController;
-
-// The reference player: looks at the field like a person would and acts only
-// through what a person can do (buttons, taps and drags). It keeps buying what
-// adds the most firepower per coin: a first turret on every road, a sky gun when
-// flyers come, a rope across each road in front of its turrets, then more
-// turrets or level-ups, whichever pays more; and it walks the hero to the
-// monster nearest the tower.
+// The reference player: decides from a BattleView, what a person sees of the
+// battle, and acts only through what a person can do (buttons, taps and
+// drags), at a person's pace. It keeps buying what adds the most firepower per
+// coin: a first turret on every road, a sky gun once it sees flyers coming, a
+// rope across each road in front of its turrets, then more turrets or
+// level-ups, whichever pays more; and it walks the hero toward the monster
+// nearest the tower.
 class AutoPlayer {
  public:
   struct Style {
@@ -25,65 +25,87 @@ class AutoPlayer {
     bool ropes = true;
     bool hero = true;
   };
+  // What it decided to do, in order; the touches that do it follow.
+  struct Intent {
+    enum class Kind { Place, LevelUp, Rope, Hero } kind;
+    int ringIndex = -1;  // Place: the ring entry; LevelUp: 0 speed, 2 damage
+    glm::vec3 at{0.0f};
+  };
   AutoPlayer() = default;
   explicit AutoPlayer(Style style) : style_(style) {}
 
-  // Call once per frame before the engine steps.
+  // Call once per frame before the engine steps: looks at the screen when it
+  // has nothing left to do, then goes on with its touches.
   void Tick();
+  // One look at the battle and what it makes of it (queued touches).
+  void Decide(const BattleView& view);
 
   int turretsPlaced() const { return turretsPlaced_; }
   int levelUps() const { return levelUps_; }
   int ropes() const { return ropesLaid_; }
+  const std::vector<Intent>& intents() const { return intents_; }
+  // Gestures begun (taps, drags, button presses): the pace a person keeps.
+  long gestures() const { return gestures_; }
+
+  // At most this many gestures a second on average, a few in a burst.
+  static constexpr float kGesturesPerSecond = 3.0f;
+  static constexpr float kBurst = 3.0f;
 
  private:
   struct RoadCell {
     glm::vec3 pos;
     int road = 0;
     int dir = 0;      // where the road leaves the cell, toward the border
+    int inDir = 0;    // where it comes from, toward the tower
     int watched = 0;  // turrets that reach it
   };
   struct Spot {
     glm::vec3 pos;
     int road = 0;
   };
-  void Plan();
-  void ChooseSpots();
-  // Queues a tap at a ground point, panning the camera first when it is off screen.
+  struct Action {
+    std::function<void()> run;
+    bool gesture = false;  // a finger put down or a button pressed
+  };
+  void ChooseSpots(const BattleView& v);
   void QueueTap(glm::vec3 world);
+  void QueuePress(const char* name);
   void QueuePanTo(glm::vec3 world, int dragsLeft = 4);
   void QueueRope(glm::vec3 from, glm::vec3 to);
-  bool OnScreen(glm::vec3 world, float margin) const;
+  void QueuePlace(const BattleView& v, size_t spot, int ringIndex);
   size_t BestSpot(bool sky) const;
-  void TakeSpot(size_t i);
-  // The best firepower per coin that hits the ground (or the sky), within the
-  // budget when one fits it.
-  int ChooseTurret(bool sky, int budget = 1 << 30) const;
-  bool AirComing() const;
-  bool AirNow() const;
-  bool AirSoon() const;
-  bool GroundComing() const;
-  bool MonstersOnField() const;
-  float RoadShare(const TurretController& tc) const;
-  bool PlanRope(int coins);
-  void PlanHero();
+  void TakeSpot(size_t i, bool watchesRoad);
+  int ChooseTurret(const BattleView& v, bool sky, int budget = 1 << 30) const;
+  bool PlanRope(const BattleView& v);
+  void PlanHero(const BattleView& v);
+  void CheckLevelUp(const BattleView& v);
 
   Style style_;
-  std::deque<std::function<void()>> actions_;
+  std::deque<Action> actions_;
+  std::vector<Intent> intents_;
   std::vector<Spot> spots_;
   std::vector<RoadCell> road_;
   std::vector<int> ropesOnRoad_;
   std::vector<int> turretsOnRoad_;
   bool spotsChosen_ = false;
   int roads_ = 1;
+  int fieldHalf_ = 3;
   int towerWatchers_ = 0;  // turrets placed close enough to shoot at the tower's attackers
   int waitFrames_ = 0;
+  float gestureBudget_ = kBurst;
+  long gestures_ = 0;
   int turretsPlaced_ = 0;
   int levelUps_ = 0;
   int ropesLaid_ = 0;
   double nextHeroMove_ = 0;
   double nextStuckCheck_ = 0;
-  std::vector<std::pair<MonsterController*, glm::vec3>> lastSeen_;
-  std::map<const TurretController*, double> levelUpBlocked_;  // game time until which it is skipped  // positions at the last check
+  double now_ = 0;
+  std::map<int, glm::vec3> lastSeen_;  // monster positions at the last check
+  std::map<int, double> levelUpBlocked_;  // turret id -> game time until which it is skipped
+  struct PendingLevelUp {
+    int turret = 0, type = 0, priceBefore = 0;
+  };
+  std::vector<PendingLevelUp> pending_;
 };
 
 }  // namespace gh

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "battle/GameManager.h"
+#include "content/Turrets.h"
+#include "lobby/MainMenu.h"
 #include "battle/GoldManager.h"
 #include "lobby/CashAndExp.h"
 #include "battle/Timeline.h"
@@ -21,7 +23,7 @@ double SinceSetUp() {
 }
 }  // namespace
 
-BattleRun::BattleRun(const BattleOptions& opts, bool autoPlay, bool fromLobby)
+BattleRun::BattleRun(const BattleOptions& opts, bool autoPlay, bool fromLobby, bool newPlayer)
     : opts_(opts), player_(autoPlay ? std::make_unique<AutoPlayer>() : nullptr), session_(opts.seed) {
   ResetProcessState();
   Timeline::sink = [this](const TimelineEvent& e) {
@@ -59,6 +61,8 @@ BattleRun::BattleRun(const BattleOptions& opts, bool autoPlay, bool fromLobby)
     }
     events_.push_back(std::move(j));
   };
+  if (newPlayer && !content::TurretAssets().empty())
+    MainMenu::equippedTurrets = {content::TurretAssets().front()};
   if (fromLobby)
     session_.engine.LoadScene(0);
   else

@@ -126,8 +126,7 @@ nlohmann::json CareerRun::Run(const std::function<void(const nlohmann::json&)>& 
     if (cards[card]->levelRequirement > playerLevel) card = 0;
     if (card == opts_.card && !doc.contains("cardUnlockedAt")) doc["cardUnlockedAt"] = playerLevel;
     const int difficulty = card == opts_.card ? opts_.difficulty : 0;
-    const int furthest = ModeDetails::LevelNumber(cards[card]->MainLevel(), cards[card]->SubLevel());
-    std::vector<std::string> bought = shopper.Shop(lobby, furthest);
+    std::vector<std::string> bought = shopper.Shop(lobby);
 
     ui::EventSystem::PressByName("PlayButton");
     FramesUntil(session, [] { return false; }, 2);

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "battle/LevelData.h"
 #include "battle/Monster.h"
-#include "content/Catalog.h"
 #include "content/HeroGuns.h"
 #include "defenders/Turret.h"
 #include "lobby/CashAndExp.h"
@@ -36,13 +34,10 @@ bool Owns(const MainMenu& lobby, const Turret* t) {
 
 }  // namespace
 
-bool LevelHasFlyers(int level) {
-  if (level < 1 || level > static_cast<int>(LevelData::level.size())) return false;
-  const auto& monsters = content::MonsterAssets();
-  for (int kind : LevelData::level[level - 1])
-    if (kind >= 0 && kind < static_cast<int>(monsters.size()) && monsters[kind]->unitType == Monster::UnitType::Air)
-      return true;
-  return false;
+// The monster book: a page per kind met, each saying how it moves.
+bool FlyersMet() {
+  return std::any_of(MainMenu::seenMonsters.begin(), MainMenu::seenMonsters.end(),
+                     [](const Monster* m) { return m && m->unitType == Monster::UnitType::Air; });
 }
 
 int LobbyPlayer::Cash(const MainMenu& lobby) const { return lobby.cashAndExp ? lobby.cashAndExp->PlayerCash() : 0; }
@@ -55,15 +50,13 @@ bool LobbyPlayer::Select(MainMenu& lobby, const Turret* t) {
   return true;
 }
 
-std::vector<std::string> LobbyPlayer::Shop(MainMenu& lobby, int nextLevel) {
+std::vector<std::string> LobbyPlayer::Shop(MainMenu& lobby) {
   std::vector<std::string> bought;
-  Buy(lobby, nextLevel, bought);
+  const bool flyersSoon = FlyersMet();
+  Buy(lobby, flyersSoon, bought);
   Equip(lobby, bought);
-  // Keep cash for the next kind the shop will open soon.
   // Keep cash for the next kind the shop will open soon, a sky gun first
-  // when flyers are near.
-  bool flyersSoon = false;
-  for (int n = nextLevel; n < nextLevel + 4; ++n) flyersSoon |= LevelHasFlyers(n);
+  // once flyers have been met.
   bool ownsSky = std::any_of(lobby.ownedTurrets.begin(), lobby.ownedTurrets.end(), HitsAir);
   int reserve = 0;
   for (int pass = 0; pass < 2 && reserve == 0; ++pass)
@@ -107,10 +100,8 @@ void LobbyPlayer::Guns(MainMenu& lobby, std::vector<std::string>& bought) {
 }
 
 // The shop's entries in order, each stronger than the one before; a sky gun
-// comes first when flyers are near and none is owned.
-void LobbyPlayer::Buy(MainMenu& lobby, int nextLevel, std::vector<std::string>& bought) {
-  bool flyersSoon = false;
-  for (int n = nextLevel; n < nextLevel + 4; ++n) flyersSoon |= LevelHasFlyers(n);
+// comes first once flyers have been met and none is owned.
+void LobbyPlayer::Buy(MainMenu& lobby, bool flyersSoon, std::vector<std::string>& bought) {
   for (int round = 0; round < 2; ++round) {
     bool ownsSky = std::any_of(lobby.ownedTurrets.begin(), lobby.ownedTurrets.end(), HitsAir);
     bool ownsGround = std::any_of(lobby.ownedTurrets.begin(), lobby.ownedTurrets.end(), HitsGround);

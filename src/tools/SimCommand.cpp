@@ -22,7 +22,8 @@ void AddSimCommand(CLI::App& app, int& exitCode) {
   };
   auto args = std::make_shared<Args>();
   AddBattleOptions(cmd, args->battle);
-  cmd->add_option("--player", args->player, "Who plays: none, auto, or one (places one turret and nothing more)");
+  cmd->add_option("--player", args->player,
+                  "Who plays: none, auto, or one (a new player's first turret, placed once, and nothing more)");
   cmd->add_option("--until", args->until, "Stop after this many game seconds from the battle's start, past the level end if need be")
       ->check(GameSeconds());
   cmd->add_flag("--json", args->json, "Print one JSON document");
@@ -55,7 +56,7 @@ void AddSimCommand(CLI::App& app, int& exitCode) {
     }
     if (!args->dataDir.empty()) files::SetPersistentDataPath(args->dataDir);
     SetLogSink([](std::string_view) {});
-    BattleRun run(args->battle, args->player == "auto", args->scene == "lobby");
+    BattleRun run(args->battle, args->player == "auto", args->scene == "lobby", args->player == "one");
     if (args->player == "one") {
       AutoPlayer::Style one;
       one.maxTurrets = 1;

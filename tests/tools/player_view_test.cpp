@@ -1,0 +1,182 @@
+// The reference player decides from what a player sees: a view of the HUD,
+// the monster book and the field, at a person's pace.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "battle/GameManager.h"
+#include "battle/Monster.h"
+#include "content/Catalog.h"
+#include "content/Turrets.h"
+#include "defenders/Barrier.h"
+#include "defenders/Turret.h"
+#include "defenders/TurretController.h"
+#include "defenders/TurretSpawn.h"
+#include "lobby/MainMenu.h"
+#include "monsters/MonsterController.h"
+#include "platform/engine.h"
+#include "platform/time.h"
+#include "tools/AutoPlayer.h"
+#include "tools/BattleRun.h"
+
+namespace gh {
+namespace {
+
+using Hits = BattleView::Hits;
+
+// A road running out east from the tower, a ground gun and a sky gun in the ring.
+BattleView StraightRoad() {
+  BattleView v;
+  v.ready = true;
+  v.coins = 1000;
+  v.ropeCost = 100;
+  v.fieldHalf = 5;
+  v.road.push_back({{0, 0, 0}, 3});
+  for (int x = 1; x <= 5; ++x) v.road.push_back({{x * 10.0f, 0, 0}, 3});
+  v.ring.push_back({Hits::Ground, 150, 0.8f, 210, 18, true});
+  v.ring.push_back({Hits::Air, 200, 1.2f, 180, 24, false});
+  return v;
+}
+
+// No battle is loaded here: the player has nothing but the view to go on.
+TEST(ReferencePlayerView, DecidesFromTheViewAlone) {
+  struct Case {
+    const char* what;
+    std::optional<bool> waveFlies;
+    bool flyerOnField;
+    int wantRing;
+  } cases[] = {
+      {"a flyer's icon, the kind met before", true, false, 1},
+      {"an icon of a kind not met yet", std::nullopt, false, 0},
+      {"a walker's icon", false, false, 0},
+      {"a flyer on the field", std::nullopt, true, 1},
+  };
+  for (const Case& c : cases) {
+    BattleView v = StraightRoad();
+    v.waveKind = 4;
+    v.waveFlies = c.waveFlies;
+    if (c.flyerOnField) v.monsters.push_back({1, {40, 3, 0}, true});
+    AutoPlayer p;
+    p.Decide(v);
+    ASSERT_FALSE(p.intents().empty()) << c.what;
+    EXPECT_EQ(p.intents()[0].kind, AutoPlayer::Intent::Kind::Place) << c.what;
+    EXPECT_EQ(p.intents()[0].ringIndex, c.wantRing) << c.what;
+  }
+}
+
+TEST(ReferencePlayerView, SavesUpWhenNothingIsAffordable) {
+  BattleView v = StraightRoad();
+  v.coins = 100;
+  AutoPlayer p;
+  p.Decide(v);
+  EXPECT_TRUE(p.intents().empty());
+}
+
+// A rope goes on a bend as well as on a straight: here the road turns at
+// every cell, as the hardest difficulty's roads do.
+TEST(ReferencePlayerView, LaysARopeOnAZigzagRoad) {
+  BattleView v = StraightRoad();
+  v.road = {{{0, 0, 0}, 3}, {{10, 0, 0}, 2}, {{10, 0, 10}, 3}, {{20, 0, 10}, 2}, {{20, 0, 20}, 3}, {{30, 0, 20}, 2}};
+  v.coins = 150;
+  v.waveFlies = false;
+  AutoPlayer p(AutoPlayer::Style{-1, false, true, false});
+  p.Decide(v);  // a first turret on the road
+  ASSERT_EQ(p.intents().size(), 1u);
+  ASSERT_EQ(p.intents()[0].kind, AutoPlayer::Intent::Kind::Place);
+  v.turrets.push_back({7, 0, p.intents()[0].at, Hits::Ground, true, 0.8f, 210, 18, 0.1f, 42, 25, 25});
+  v.coins = 100;  // enough for a rope, not for another turret
+  p.Decide(v);
+  ASSERT_EQ(p.intents().size(), 2u);
+  EXPECT_EQ(p.intents()[1].kind, AutoPlayer::Intent::Kind::Rope);
+  // Across the road, beside a cell of it.
+  float nearest = 1e9f;
+  for (const auto& c : v.road) nearest = std::min(nearest, glm::length(c.pos - p.intents()[1].at));
+  EXPECT_LE(nearest, 3.0f);
+}
+
+// Plays a battle of the real scene, frame by frame, with the player's touches.
+struct Battle {
+  explicit Battle(const std::string& level, int difficulty = 0, uint64_t seed = 1) {
+    o.level = level;
+    o.mainLevel = level[0] - '0';
+    o.subLevel = std::stoi(level.substr(2));
+    o.difficulty = difficulty;
+    o.seed = seed;
+  }
+  BattleOptions o;
+};
+
+bool SkyGunStands() {
+  auto* menu = Engine::Get().FindObjectOfType<TurretSpawn>();
+  if (!menu) return false;
+  for (TurretController* tc : menu->turretControllers)
+    if (tc && tc->turret && tc->turret->targetType != Turret::TargetType::Ground) return true;
+  return false;
+}
+
+bool FlyerOnField() {
+  for (MonsterController* m : Engine::Get().FindObjectsOfType<MonsterController>())
+    if (m->unitType == Monster::UnitType::Air) return true;
+  return false;
+}
+
+// 1-8 brings flyers in its third wave. A player who never met them cannot
+// tell from the strip's icon that they fly, and only sees them when they come;
+// one whose book holds them puts the sky gun up while the icon shows them.
+TEST(ReferencePlayerView, KnowsFlyersOnlyFromTheBookOrTheField) {
+  for (bool metBefore : {false, true}) {
+    Battle b("1-8");
+    BattleRun run(b.o);
+    if (metBefore) MainMenu::seenMonsters.push_back(content::MonsterAssets()[4]);
+    AutoPlayer player;
+    bool flyerSeen = false, skyBeforeFlyer = false;
+    double start = -1;
+    for (long f = 0; f < 60L * 600; ++f) {
+      player.Tick();
+      run.session().host.Frame();
+      GameManager* gm = GameManager::instance.get();
+      if (start < 0 && gm && gm->isSetUp()) start = Time::time;
+      if (!flyerSeen && SkyGunStands()) skyBeforeFlyer = true;
+      flyerSeen |= FlyerOnField();
+      if (flyerSeen || (gm && gm->levelEnding())) break;
+    }
+    ASSERT_TRUE(flyerSeen) << "the third wave brings flyers";
+    EXPECT_EQ(skyBeforeFlyer, metBefore) << (metBefore ? "met before" : "never met");
+    // A person's pace: about three gestures a second, a few at once.
+    double seconds = Time::time - start;
+    EXPECT_LE(player.gestures(), AutoPlayer::kGesturesPerSecond * seconds + AutoPlayer::kBurst + 1);
+    EXPECT_GT(player.gestures(), 0);
+  }
+}
+
+// The hardest difficulty's roads bend at almost every cell; ropes still go down.
+TEST(ReferencePlayerView, LaysRopesOnTheHardestDifficulty) {
+  Battle b("1-5", 2, 2);
+  BattleRun run(b.o, /*autoPlay=*/true);
+  run.Run(-1);
+  nlohmann::json s = run.Summary();
+  EXPECT_GE(s["playerActions"]["ropes"].get<int>(), 1);
+  EXPECT_GE(Engine::Get().FindObjectsOfType<Barrier>().size(), 1u) << "a rope stretched across the road";
+}
+
+// A new player: the one turret the lobby's first purchase gives, and 1-1 won with it.
+TEST(ReferencePlayerView, NewPlayerWinsTheFirstLevelWithTheFirstTurret) {
+  Battle b("1-1");
+  BattleRun run(b.o, /*autoPlay=*/false, /*fromLobby=*/false, /*newPlayer=*/true);
+  AutoPlayer::Style one;
+  one.maxTurrets = 1;
+  one.levelUps = one.ropes = one.hero = false;
+  run.SetPlayerStyle(one);
+  run.Run(-1);
+  nlohmann::json s = run.Summary();
+  EXPECT_EQ(s["result"], "VICTORY");
+  auto* menu = Engine::Get().FindObjectOfType<TurretSpawn>();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->turrets.size(), 1u);
+  EXPECT_EQ(menu->turrets[0], content::TurretAssets()[0]);
+  EXPECT_EQ(menu->turretControllers.size(), 1u);
+}
+
+}  // namespace
+}  // namespace gh
