@@ -243,6 +243,12 @@ void GameManager::OnDisable() {
   Tutorial::tutorialOn = false;
 }
 
+void GameManager::OnApplicationQuit() { SaveSettings(); }
+
+void GameManager::OnApplicationPause(bool paused) {
+  if (paused) SaveSettings();
+}
+
 void GameManager::LoadSettings() {
   if (musicManager) musicManager->SetValue(PlayerSettings::music);
   if (sfxManager) sfxManager->SetValue(PlayerSettings::sfx);
@@ -251,6 +257,7 @@ void GameManager::LoadSettings() {
 void GameManager::SaveSettings() {
   if (musicManager) PlayerSettings::music = musicManager->value();
   if (sfxManager) PlayerSettings::sfx = sfxManager->value();
+  PlayerSettings::Save();
 }
 
 void GameManager::MoveInOut() {
@@ -294,6 +301,8 @@ void GameManager::PauseMenuToggle() {
       optionExt = false;
     }
     UpdateAllAudioSources();
+    // Closing keeps the volumes just set, whatever ends the run next.
+    SaveSettings();
   }
   menuOpen = !menuOpen;
 }

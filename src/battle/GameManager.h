@@ -95,6 +95,9 @@ class GameManager : public Behaviour {
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
+  // The application quits or goes to the background during the battle.
+  void OnApplicationQuit() override;
+  void OnApplicationPause(bool paused) override;
   void Update() override;
 
   Routine GenerateMonsterWave();

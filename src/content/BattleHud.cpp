@@ -74,6 +74,10 @@ void AddPauseMenu(GameObject* canvas, GameManager* gm, SFX* sfx) {
 
   gm->pauseMenu = menuGroup;
   gm->pauseMenuAnimator = animator;
+  // The values go to the shared settings as they change: the sliders die with
+  // the scene, and what reads the settings after them must find the new values.
+  music->onValueChanged.push_back([](float v) { PlayerSettings::music = v; });
+  effects->onValueChanged.push_back([](float v) { PlayerSettings::sfx = v; });
   gm->musicManager = music;
   gm->sfxManager = effects;
   if (sfx) {

@@ -20,6 +20,7 @@
 #include "content/Sounds.h"
 #include "content/UiKit.h"
 #include "data/ModeDetails.h"
+#include "data/PlayerSettings.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/ui/sprites.h"
@@ -324,6 +325,8 @@ void RegisterScenes(Engine& engine) {
   // What the scenes need ready before their objects are built, one step a frame
   // of an asynchronous load.
   auto sounds = [] {
+    // The volumes saved last time, before anything plays or shows them.
+    PlayerSettings::Load();
     CueClips();
     OpenClips();
     CloseClips();

@@ -4,6 +4,7 @@
 #include "app/SFX.h"
 #include "content/LobbyParts.h"
 #include "content/UiKit.h"
+#include "data/PlayerSettings.h"
 #include "lobby/MainMenu.h"
 #include "platform/ui/widgets.h"
 
@@ -13,7 +14,8 @@ namespace {
 const glm::vec4 kText = Hex(0xDCDDE1);
 
 // A 0..100 slider: track, fill and handle follow its value.
-ui::Slider* VolumeSlider(const std::string& name, Transform* parent, float y, const std::string& caption) {
+ui::Slider* VolumeSlider(const std::string& name, Transform* parent, float y, const std::string& caption,
+                         float start) {
   UiLabel(name + "Caption", parent, {0.5f, 0.5f}, {-520, y}, {300, 70}, caption, 44, kText)->align =
       ui::Label::Align::Left;
   ui::Image* track = UiImage(name, parent, {0.5f, 0.5f}, {120, y}, {760, 40}, Hex(0x0A121A), 20);
@@ -30,9 +32,10 @@ ui::Slider* VolumeSlider(const std::string& name, Transform* parent, float y, co
     handleRect->anchoredPosition.x = 760.0f * v / 100.0f;
     value->text = std::to_string(static_cast<int>(v + 0.5f));
   });
-  slider->SetValueWithoutNotify(50);
-  fill->fillAmount = 0.5f;
-  handleRect->anchoredPosition.x = 380;
+  slider->SetValueWithoutNotify(start);
+  fill->fillAmount = start / 100.0f;
+  handleRect->anchoredPosition.x = 760.0f * start / 100.0f;
+  value->text = std::to_string(static_cast<int>(start + 0.5f));
   return slider;
 }
 
@@ -41,12 +44,15 @@ ui::Slider* VolumeSlider(const std::string& name, Transform* parent, float y, co
 void BuildSettingsPanel(LobbyRefs& refs, GameObject* panel) {
   MainMenu* menu = refs.menu;
   Transform* root = &panel->transform;
-  menu->musicManager = VolumeSlider("MusicSlider", root, 180, "Music");
-  menu->sfxManager = VolumeSlider("SfxSlider", root, 40, "Effects");
-  menu->musicManager->onValueChanged.push_back([](float) {
+  menu->musicManager = VolumeSlider("MusicSlider", root, 180, "Music", PlayerSettings::music);
+  menu->sfxManager = VolumeSlider("SfxSlider", root, 40, "Effects", PlayerSettings::sfx);
+  // The values go to the shared settings as they change, before anything reads them.
+  menu->musicManager->onValueChanged.push_back([](float v) {
+    PlayerSettings::music = v;
     if (SFX* s = SFX::instance.get()) s->ChangeMusicVolume();
   });
-  menu->sfxManager->onValueChanged.push_back([](float) {
+  menu->sfxManager->onValueChanged.push_back([](float v) {
+    PlayerSettings::sfx = v;
     if (SFX* s = SFX::instance.get()) s->ChangeSFXVolume();
   });
 

@@ -30,6 +30,8 @@ void MainMenu::SettingsMenuToggle() {
     lobby->interactable = !opening;
   }
   if (SFX* s = SFX::instance.get()) s->PlaySoundClip(0);
+  // Closing keeps the volumes just set, whatever ends the run next.
+  if (!opening) SaveSettings();
   menuOpen = !menuOpen;
 }
 

@@ -256,23 +256,24 @@ void MainMenu::LoadSettings() {
 void MainMenu::SaveSettings() {
   if (musicManager) PlayerSettings::music = musicManager->value();
   if (sfxManager) PlayerSettings::sfx = sfxManager->value();
+  PlayerSettings::Save();
 }
 
 void MainMenu::OnDisable() {
-  if (!SAVE_FILE) return;
+  // The volumes are not part of the profile: a reset keeps them.
   SaveSettings();
-  SaveInfo();
+  if (SAVE_FILE) SaveInfo();
 }
 
 void MainMenu::OnApplicationQuit() {
+  SaveSettings();
   if (SAVE_FILE) SaveInfo();
 }
 
 void MainMenu::OnApplicationPause(bool paused) {
-  if (paused && SAVE_FILE) {
-    SaveSettings();
-    SaveInfo();
-  }
+  if (!paused) return;
+  SaveSettings();
+  if (SAVE_FILE) SaveInfo();
 }
 
 void MainMenu::ResetEntireProgress() {

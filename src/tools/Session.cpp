@@ -26,7 +26,7 @@ void ResetProcessState() {
   MainMenu::SELECTED_GUN_INDEX = MainMenu::kNoGun;
   Tutorial::tutorialOn = false;
   Tutorial::dontPlayTutorial = false;
-  PlayerSettings::music = PlayerSettings::sfx = 50;
+  PlayerSettings::Forget();
   CashAndExp::EXPGained = CashAndExp::CashGained = 0;
   GoldManager::upgradeReadyEvent = {};
   Time::timeScale = 1;

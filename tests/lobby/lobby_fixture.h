@@ -10,7 +10,9 @@
 
 #include "app/SFX.h"
 #include "app/Tutorial.h"
+#include "battle/GameManager.h"
 #include "battle/Monster.h"
+#include "battle/Tower.h"
 #include "battle/Timeline.h"
 #include "content/Catalog.h"
 #include "content/Turrets.h"
@@ -45,18 +47,7 @@ class LobbyTest : public ::testing::Test {
     SaveSystem::path = dir_ / "player.save";
     for (Turret* t : content::TurretAssets()) turrets_.push_back(*t);
     for (Card* c : content::CardAssets()) cards_.push_back(*c);
-    // Start from the authored assets, whatever ran before in this process.
-    for (Turret* t : content::TurretAssets()) {
-      t->AttackSpeed(t->baseAttackSpeed);
-      t->AttackRange(t->baseAttackRange);
-      t->AttackDamage(t->baseAttackDamage);
-      t->AtkSpeedRate(t->baseAtkSpeedRate);
-      t->AtkRangeRate(t->baseAtkRangeRate);
-      t->AtkDamageRate(t->baseAtkDamageRate);
-      t->EXP(0);
-      t->specialPower = -1;
-    }
-    for (Card* c : content::CardAssets()) c->Reset();
+    ResetAssets();
     ResetProcessState();
     // A lobby with no file plays the tutorial, which holds every other control
     // behind its overlay: tests of other screens start without it.
@@ -80,6 +71,63 @@ class LobbyTest : public ::testing::Test {
     SaveSystem::path = savedPath_;
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
+  }
+
+  // Start from the authored assets, whatever ran before in this process.
+  static void ResetAssets() {
+    for (Turret* t : content::TurretAssets()) {
+      t->AttackSpeed(t->baseAttackSpeed);
+      t->AttackRange(t->baseAttackRange);
+      t->AttackDamage(t->baseAttackDamage);
+      t->AtkSpeedRate(t->baseAtkSpeedRate);
+      t->AtkRangeRate(t->baseAtkRangeRate);
+      t->AtkDamageRate(t->baseAtkDamageRate);
+      t->EXP(0);
+      t->specialPower = -1;
+    }
+    for (Card* c : content::CardAssets()) c->Reset();
+  }
+  // The process ends here, as the game's does after a quit or a kill: nothing
+  // more runs (objects are freed without being disabled), and a new start
+  // begins with only what is on disk. Call session().engine.Quit() first for a quit.
+  void NewRun() {
+    session_.reset();
+    ResetProcessState();
+    ResetAssets();
+    Tutorial::dontPlayTutorial = true;
+    session_ = std::make_unique<Session>(7);
+    session_->engine.RegisterScene(kEmptyScene, "Empty", [](Scene&) {});
+  }
+  // Frames until a battle other than `old` has started; null if none does.
+  GameManager* RunUntilBattle(const GameManager* old = nullptr) {
+    for (int i = 0; i < 60 * 60; ++i) {
+      GameManager* gm = GameManager::instance.get();
+      if (gm && gm != old && gm->isSetUp()) return gm;
+      Frames(1);
+    }
+    return nullptr;
+  }
+  // Frames until the lobby has started again after a battle.
+  bool RunUntilLobby() {
+    for (int i = 0; i < 60 * 30; ++i) {
+      if (session_->engine.activeScene().buildIndex == 0 && MainMenu::instance && !GameManager::instance) {
+        Frames(2);
+        return true;
+      }
+      Frames(1);
+    }
+    return false;
+  }
+  // Ends the running battle: the tower falls for a defeat, or the level end
+  // comes with it standing for a victory; frames until the end screen shows.
+  bool EndBattle(bool victory) {
+    GameManager* gm = GameManager::instance.get();
+    if (!gm) return false;
+    if (!victory)
+      if (Tower* t = gm->tower.get()) t->DamageCheck(t->currentHP + 1);
+    gm->GameOver();
+    for (int i = 0; i < 60 * 10 && gm->endScreen->alpha < 1; ++i) Frames(1);
+    return gm->endScreen->alpha >= 1 && gm->VICTORY == victory;
   }
 
   Session& session() { return *session_; }
