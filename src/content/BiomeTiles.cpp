@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "content/UiKit.h"
+#include "defenders/BuildSpot.h"
 #include "platform/engine.h"
 #include "platform/mesh.h"
 #include "platform/navigation.h"
@@ -305,6 +306,7 @@ struct BiomeMeshes {
   MeshRef slab, cross, straight, corner, plane;
   std::array<MeshRef, kFillVariants> decor;
   std::array<std::vector<nav::Box>, kFillVariants> obstacles;
+  std::array<std::vector<nav::Box>, kFillVariants> trunks;  // each tree and rock alone, for placement
 };
 
 // Three or more obstacles on a tile become one box around them all: the hero goes
@@ -353,6 +355,7 @@ std::unique_ptr<BiomeMeshes> BuildBiome(int card) {
       AddDeco(d, p, decos[i], s, seed);
     }
     m->decor[v] = d.builder.Build();
+    m->trunks[v] = d.obstacles;
     m->obstacles[v] = Thicket(std::move(d.obstacles));
   }
   return m;
@@ -437,6 +440,7 @@ GameObject* BuildFillTile(int card, int variant, Transform* parent) {
     ob->yawDegrees = box.yawDegrees;
     ob->agentMask = NavAgentBit(kHeroAgentType);
   }
+  decor->AddComponent<DecorBlockers>()->boxes = m.trunks[variant];
   o->AddComponent<DecorTurn>();
   return o;
 }

@@ -11,6 +11,7 @@
 #include "content/TurretBodies.h"
 #include "content/Turrets.h"
 #include "content/UiKit.h"
+#include "defenders/BuildSpot.h"
 #include "defenders/RopeMaker.h"
 #include "defenders/Turret.h"
 #include "defenders/TurretController.h"
@@ -277,6 +278,9 @@ void AddDefenders(BattleRefs& refs) {
   // On the field: the range circle, the placement marker and the two effects.
   spawn->turretRange = RangeCircle();
   spawn->turretIndicator = PlacementMarker();
+  GameObject* tint = NewObject("BuildSpotTint");
+  tint->layer = LayerMask::IgnoreRaycast;
+  tint->AddComponent<BuildSpotTint>()->menu = spawn;
   static const MeshRef levelRing = RingMesh(2.4f, 0.3f, 24, Hex(0xFFD24A));
   static const MeshRef dustRing = RingMesh(2.0f, 0.6f, 16, Hex(0xB89A70));
   spawn->levelUpParticle = Burst("LevelUpEffect", levelRing, 0xFFD24A, 16, 3.5f, 0.35f, -2.0f, 1.0f, 1.0f, 0.6f);

@@ -6,6 +6,7 @@
 #include "app/SFX.h"
 #include "app/SoundIndexes.h"
 #include "battle/Tower.h"
+#include "defenders/BuildSpot.h"
 #include "defenders/RopeMaker.h"
 #include "defenders/TurretController.h"
 #include "defenders/TurretSpawn.h"
@@ -24,16 +25,6 @@
 
 namespace gh {
 namespace {
-
-// Ground a placed turret stands on: its base's circle.
-constexpr float kTurretFootprint = 2.9f;
-
-float FlatDistanceToBox(glm::vec3 p, const Bounds& b) {
-  const glm::vec3 lo = b.min(), hi = b.max();
-  const float dx = std::max({lo.x - p.x, 0.0f, p.x - hi.x});
-  const float dz = std::max({lo.z - p.z, 0.0f, p.z - hi.z});
-  return std::sqrt(dx * dx + dz * dz);
-}
 
 // Clamp that survives an empty range (a field too small for the zoom): the middle wins.
 float ClampOrMiddle(float v, float lo, float hi) {
@@ -145,20 +136,6 @@ void PlayerController::Update() {
   Pan(touch);
 }
 
-// A new turret's base may not cover the tower's plaza or another turret's base.
-bool PlayerController::SpotTaken(glm::vec3 point) const {
-  if (Tower* tower = Engine::Get().FindObjectOfType<Tower>())
-    if (auto* plaza = tower->gameObject->GetComponent<BoxCollider>())
-      if (FlatDistanceToBox(point, plaza->bounds()) < kTurretFootprint) return true;
-  if (turretSpawn_)
-    for (TurretController* tc : turretSpawn_->turretControllers) {
-      if (!tc || !tc->gameObject->activeInHierarchy()) continue;
-      const glm::vec3 at = tc->transform().position();
-      if (glm::length(glm::vec2(at.x - point.x, at.z - point.z)) < 2 * kTurretFootprint) return true;
-    }
-  return false;
-}
-
 bool PlayerController::TouchBegan(const Touch& touch) {
   movePlayer = false;
   if (Input::IsPointerOverUI(touch.fingerId)) {
@@ -174,7 +151,7 @@ bool PlayerController::TouchBegan(const Touch& touch) {
   const bool ground = LayerMask::LayerToName(body->layer) == "Ground";
 
   if (PlacementMode()) {
-    if (!ground || SpotTaken(hit.point)) {
+    if (!ground || buildspot::Taken(hit.point, body, turretSpawn_.get())) {
       Refuse(touch);
       return false;
     }

@@ -44,7 +44,6 @@ class PlayerController : public Behaviour, public IDamageHandler {
   bool TouchBegan(const Touch& touch);
   void TouchEnded(const Touch& touch);
   void Pinch();
-  bool SpotTaken(glm::vec3 point) const;
   // The desktop's mouse wheel: zoom only, with the pinch's clamp and guards.
   void Wheel(float steps, glm::vec2 at);
   static constexpr float kWheelStep = 2.0f;  // orthographic size per notch

@@ -145,6 +145,14 @@ void TurretSpawn::SpawnUI(const RaycastHit& hit) {
     turretIndicator->transform.SetPosition({hit.point.x, at.y, hit.point.z});
     Show(turretIndicator, true);
   }
+  // Before buying, the first equipped turret's reach shows round the spot.
+  if (turretRange && !turrets.empty() && turrets[0]) {
+    glm::vec3 at = turretRange->transform.position();
+    turretRange->transform.SetPosition({hit.point.x, at.y, hit.point.z});
+    const float s = turrets[0]->attackRange / RADIUS_DIVISION_VALUE;
+    turretRange->transform.localScale = {s, s, 1};
+    Show(turretRange, true);
+  }
 }
 
 void TurretSpawn::SpawnTurret(int i) {
@@ -180,9 +188,11 @@ void TurretSpawn::SpawnTurret(int i) {
   turretControllers.push_back(controller);
   controller->turret = def;
   controller->ledgerRow = BattleLedger::AddTurret(def->name);
+  fprintf(stderr, "PLACED %s at %g %g t=%g\n", def->name.c_str(), point.x, point.z, Time::time);
   BattleLedger::spentTurrets += def->cost;
   Show(turretSelectUI, false);
   Show(turretIndicator, false);
+  Show(turretRange, false);
   if (turretSetupDust) {
     turretSetupDust->transform().SetPosition(point);
     Show(turretSetupDust->gameObject, true);

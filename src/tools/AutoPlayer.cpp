@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -87,7 +88,11 @@ void AutoPlayer::ChooseSpots(const BattleView& v) {
       if (road.count(c) || taken.count(c)) continue;
       if (std::abs(c.first) >= fieldHalf_ || std::abs(c.second) >= fieldHalf_) continue;  // keep off the border ring
       taken.insert(c);
-      spots_.push_back({glm::vec3(c.first * kCell, 0, c.second * kCell) - glm::vec3(dx, 0, dz) * 2.5f, r.road});
+      // Trees and rocks refuse a turret: the open point of the cell nearest the road side.
+      const glm::vec3 centre(c.first * kCell, 0, c.second * kCell), preferred = centre - glm::vec3(dx, 0, dz) * 2.5f;
+      std::optional<glm::vec3> at = v.openSpot ? v.openSpot(centre, preferred) : std::optional<glm::vec3>(preferred);
+      if (!at) continue;
+      spots_.push_back({*at, r.road});
     }
   }
   spotsChosen_ = true;

@@ -7,6 +7,7 @@
 #include "battle/GameManager.h"
 #include "battle/GoldManager.h"
 #include "battle/Monster.h"
+#include "defenders/BuildSpot.h"
 #include "defenders/RopeMaker.h"
 #include "defenders/Turret.h"
 #include "defenders/TurretController.h"
@@ -71,6 +72,11 @@ BattleView ReadBattleView() {
   auto* gen = Engine::Get().FindObjectOfType<ProceduralGeneration>();
   if (!gen) gen = ProceduralGeneration::instance.get();
   if (gen) {
+    v.openSpot = [](glm::vec3 centre, glm::vec3 preferred) -> std::optional<glm::vec3> {
+      glm::vec3 at;
+      if (!buildspot::FreeSpotInCell(centre, preferred, nullptr, &at)) return std::nullopt;
+      return at;
+    };
     v.fieldHalf = gen->width;
     for (const Unit& u : gen->units) v.road.push_back({u.pos, u.dir});
   }

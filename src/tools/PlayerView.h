@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -64,6 +65,10 @@ struct BattleView {
   bool turretPanelOpen = false;  // a turret's panel or the ring is on screen
 
   bool heroArmed = false;  // the hero carries a gun
+
+  // Where the trees and rocks of the field leave room for a turret: the open
+  // point of the cell round `centre` nearest `preferred`, none if the cell is full.
+  std::function<std::optional<glm::vec3>(glm::vec3 centre, glm::vec3 preferred)> openSpot;
 };
 
 // Reads the screen's sources into a view: the only place the reference player

@@ -5,7 +5,11 @@
 #include "battle/Tower.h"
 #include "content/Affordability.h"
 #include "content/Turrets.h"
+#include "defenders/BuildSpot.h"
 #include "defenders/TurretController.h"
+#include "defenders/Turret.h"
+#include "battle/GoldManager.h"
+#include "generation/ProceduralGeneration.h"
 #include "hero_fixture.h"
 #include "platform/tween.h"
 #include "platform/ui/widgets.h"
@@ -692,6 +696,57 @@ TEST_F(HeroBattle, HealthBarStartsHiddenAndFacesTheCamera) {
   Frames(1);
   const glm::quat bar = fill->parent()->rotation(), cam = camera->transform().rotation();
   EXPECT_GT(std::abs(glm::dot(bar, cam)), 0.9999f);
+}
+
+}  // namespace
+}  // namespace gh::hero_test
+
+namespace gh::hero_test {
+namespace {
+
+TEST_F(HeroBattle, PlacementRefusesATreeTintsOpenGroundAndShowsTheRangeBeforeBuying) {
+  ASSERT_NE(menu, nullptr);
+  auto* tint = Engine::Get().FindObjectOfType<BuildSpotTint>();
+  ASSERT_NE(tint, nullptr);
+  EXPECT_FALSE(tint->shown());
+  ASSERT_TRUE(ui::EventSystem::PressByName("TurretSetupButton"));
+  Frames(1);
+  ASSERT_TRUE(tint->shown());
+  // Open ground is tinted; trees, rocks and the plaza leave gaps in it.
+  int fillSquares = 0;
+  for (const Ref<GameObject>& t : Engine::Get().FindObjectOfType<ProceduralGeneration>()->fillUpTiles)
+    if (t && t->layer == LayerMask::Ground) fillSquares += 16;
+  EXPECT_GT(tint->squares(), fillSquares / 4);
+  EXPECT_LT(tint->squares(), fillSquares);
+
+  glm::vec2 tree;
+  ASSERT_TRUE(FindSpot([](const RaycastHit& h, glm::vec2) {
+    return IsBuildable(h) && buildspot::InsideDecor(h.point, h.gameObject());
+  }, &tree)) << "no tree or rock on open ground in view";
+  cues.clear();
+  Tap(tree);
+  EXPECT_EQ(CueCount(ERROR_BTN), 1);
+  EXPECT_TRUE(hero->CROSS->activeSelf());
+  EXPECT_FALSE(menu->menuShown());
+  EXPECT_TRUE(tint->shown()) << "placement mode goes on after a refusal";
+
+  glm::vec2 open;
+  ASSERT_TRUE(FindSpot([&](const RaycastHit& h, glm::vec2) {
+    return IsBuildable(h) && !buildspot::Taken(h.point, h.gameObject(), menu);
+  }, &open));
+  Tap(open);
+  ASSERT_TRUE(menu->menuShown());
+  EXPECT_FALSE(tint->shown()) << "the tint goes with placement mode";
+  ASSERT_NE(menu->turretRange, nullptr);
+  EXPECT_TRUE(menu->turretRange->activeSelf()) << "the range shows before the turret is bought";
+  EXPECT_LT(Flat(menu->turretRange->transform.position(), menu->point), 0.01f);
+  EXPECT_NEAR(menu->turretRange->transform.localScale.x,
+              menu->turrets[0]->attackRange / TurretSpawn::RADIUS_DIVISION_VALUE, 1e-4f);
+  GoldManager::instance->UpdateGoldCount(5000);
+  ASSERT_TRUE(ui::EventSystem::PressByName("RingButton0"));
+  Frames(1);
+  EXPECT_EQ(menu->turretControllers.size(), 1u);
+  EXPECT_FALSE(menu->turretRange->activeSelf());
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "data/ModeDetails.h"
 #include "data/PlayerData.h"
 #include "data/SaveSystem.h"
+#include "defenders/BuildSpot.h"
 #include "generation/ProceduralGeneration.h"
 #include "lobby/CashAndExp.h"
 #include "lobby/MainMenu.h"
@@ -160,7 +161,10 @@ nlohmann::json BuildSpots() {
       std::pair<int, int> c{cx + dx, cz + dz};
       if (!cells.Open(c) || taken.count(c)) continue;
       taken.insert(c);
-      glm::vec3 world = glm::vec3(c.first * kCell, 0, c.second * kCell) - glm::vec3(dx, 0, dz) * 2.5f;
+      // Trees and rocks refuse a turret: the open point of the cell nearest the road side.
+      const glm::vec3 centre(c.first * kCell, 0, c.second * kCell);
+      glm::vec3 world;
+      if (!buildspot::FreeSpotInCell(centre, centre - glm::vec3(dx, 0, dz) * 2.5f, nullptr, &world)) continue;
       glm::vec3 s = cam->WorldToScreenPoint(world);
       if (s.x < 0 || s.y < 0 || s.x >= size.x || s.y >= size.y) continue;
       nlohmann::json p = ScreenPoint({s.x, s.y});
