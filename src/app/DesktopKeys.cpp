@@ -1,5 +1,6 @@
 #include "app/DesktopKeys.h"
 
+#include "app/BackButton.h"
 #include "battle/GameManager.h"
 #include "platform/engine.h"
 #include "platform/time.h"
@@ -9,10 +10,7 @@ namespace gh {
 void OnDesktopKey(const std::string& key) {
   GameManager* gm = GameManager::instance.get();
   if (key == "Escape" || key == "AC Back") {
-    // Back closes what is open first; with nothing open it leaves the
-    // application, which delivers the quit (the lobby saves there).
-    if (gm && gm->Back()) return;
-    if (Engine::Exists() && !Engine::Get().quitRequested()) Engine::Get().Quit();
+    PressBackButton();
     return;
   }
   if (!gm || !gm->HudAcceptsInput()) return;

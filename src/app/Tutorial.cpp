@@ -5,7 +5,15 @@
 #include "battle/Timeline.h"
 #include "platform/engine.h"
 #include "platform/tween.h"
+#include "platform/ui/canvas_scaler.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/widgets.h"
+#include "defenders/RopeBridge.h"
+#include "defenders/RopeMaker.h"
+#include "defenders/Turret.h"
+#include "defenders/TurretSpawn.h"
+#include "battle/GoldManager.h"
+#include "lobby/MainMenu.h"
 
 namespace gh {
 namespace {
@@ -43,7 +51,7 @@ void Tutorial::LobbyStep(int step) {
     case 1:
       if (tutorialPanel) tutorialPanel->SetActive(true);
       ShowPointer(true);
-      PointAt(playButton.get(), {-750, 0}, {-1, 1, 1});
+      PointAt(playButton.get(), -1);
       HighlightPlay(true);
       Popup("Try clicking the highlighted PLAY Button");
       tutorialCount = 2;
@@ -51,45 +59,48 @@ void Tutorial::LobbyStep(int step) {
     case 2:
       SetWindowOrder(raiseWindowIndex);
       HighlightPlay(false);
-      PointAt(equipmentButton.get(), {400, 0}, {1, 1, 1});
+      PointAt(equipmentButton.get(), 1);
       tutorialCount = 3;
       break;
     case 3:
-      PointAt(purchaseButton.get(), {-250, 0}, {-0.5f, 0.5f, 0.5f});
+      PointAt(purchaseButton.get(), -1, 0.5f);
       Popup("Looks like you will need to purhcase a turret first, lets head to the SHOP, you can click "
             "Purchase");
       tutorialCount = 4;
       break;
     case 4:
-      ShowPointer(false);
+      // At the first turret's banner, then at its BUY (LobbyChecks).
+      PointAt(turretBanner.get(), 1, 0.5f);
       Popup("This is the Shop, now try clicking the first turret banner and proceed to buy it");
       tutorialCount = 5;
       break;
     case 5:
+      PointAt(equipmentButton.get(), 1);
       Popup("Lets head back to the EQUIPMENT tab and equip the newly purchased turret");
       tutorialCount = 6;
       break;
     case 6:
       ShowPointer(true);
-      PointAt(addButton.get(), {-200, -25}, {-0.5f, 0.5f, 0.5f});
+      PointAt(addButton.get(), -1, 0.5f);
       Popup("By clicking the (+) Button under the EQUIP, you can equip the currently selected turret");
       tutorialCount = 7;
       break;
     case 7:
-      ShowPointer(false);
+      PointAt(lobbyButton.get(), -1, 0.5f);
       Popup("Head to the LOBBY so we can continue further");
       tutorialCount = 8;
       break;
     case 8:
       SetWindowOrder(lowerWindowIndex);
       ShowPointer(true);
-      PointAt(playButton.get(), {-750, 0}, {-1, 1, 1});
+      PointAt(playButton.get(), -1);
       HighlightPlay(true);
       Popup("Now hit PLAY Button again, we can finally start\n<size=75%> Tip: Click on this popup to close it");
       tutorialCount = 9;
       break;
     default:  // the end; tutorialOn stays set and carries the tutorial into the battle
       ShowPointer(false);
+      target_ = nullptr;
       if (tutorialPanel) tutorialPanel->SetActive(false);
       HighlightPlay(false);
       tutorialCount = 1;
@@ -104,7 +115,7 @@ void Tutorial::BattleStep(int step) {
     case 1:
       SetActionsInteractable(false);
       ShowPointer(true);
-      PointAt(stages.get(), {550, -270});
+      PointAt(stages.get(), 1);
       Popup("You can view the type of Monsters in the upcoming Wave from here");
       tutorialCount = 2;
       Engine::Get().tweens().Value(gameObject, 0, 1, 6).setOnComplete([self = Ref<Tutorial>(this)] {
@@ -115,7 +126,7 @@ void Tutorial::BattleStep(int step) {
       ShowPointer(false);
       Popup("The first two are the PAUSE & PLAY buttons, lets focus on the third one, its a ROPE TRAP");
       tutorialCount = 4;
-      PointLater(ropeSetup, {200, 0});
+      PointLater(ropeSetup, 1);
       break;
     case 4:
       ShowPointer(false);
@@ -125,7 +136,7 @@ void Tutorial::BattleStep(int step) {
     case 5:
       Popup("Now with that out of the way, continue by clicking the Turret SETUP button");
       tutorialCount = 6;
-      PointLater(turretSetup, {200, 0});
+      PointLater(turretSetup, 1);
       break;
     case 6:
       ShowPointer(false);
@@ -158,29 +169,28 @@ void Tutorial::StepV2() {
   Timeline::Report(TimelineEvent::WithText("tutorial", "battle V2"));
   SetActionsInteractable(true);
   ShowPointer(true);
-  PointAt(loadButton.get(), {200, 0});
+  PointAt(loadButton.get(), 1);
   Popup("Click the button to bring up a List of possible ACTIONS");
   tutorialCount = 3;
 }
 
-void Tutorial::PointAt(GameObject* target, glm::vec2 offset, glm::vec3 scale) {
-  if (!pointer) return;
-  pointer->transform.localScale = scale;
-  auto* rect = pointer->GetComponent<ui::RectTransform>();
-  auto* to = target ? target->GetComponent<ui::RectTransform>() : nullptr;
-  if (!rect || !to) return;
-  rect->anchoredPosition += to->WorldRect().center() + offset - rect->WorldRect().center();
+void Tutorial::PointAt(GameObject* target, int side, float size) {
+  target_ = target;
+  side_ = side;
+  size_ = size;
+  PlacePointer();
 }
 
 void Tutorial::ShowPointer(bool shown) {
   if (pointer) pointer->SetActive(shown);
+  if (!shown) target_ = nullptr;
 }
 
-void Tutorial::PointLater(Ref<GameObject> target, glm::vec2 offset) {
-  Engine::Get().tweens().Value(gameObject, 0, 1, 1).setOnComplete([self = Ref<Tutorial>(this), target, offset] {
+void Tutorial::PointLater(Ref<GameObject> target, int side) {
+  Engine::Get().tweens().Value(gameObject, 0, 1, 1).setOnComplete([self = Ref<Tutorial>(this), target, side] {
     if (!self || !self->pointer) return;
     self->ShowPointer(true);
-    self->PointAt(target.get(), offset);
+    self->PointAt(target.get(), side);
   });
 }
 
@@ -206,5 +216,187 @@ void Tutorial::SetWindowOrder(int index) {
 }
 
 void Tutorial::Popup(const std::string& text) { TextPopup::Show(text); }
+
+namespace {
+
+bool Shown(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
+
+// A control a finger reaches now: not covered, on screen.
+bool Reachable(GameObject* o) {
+  if (!o || !o->activeInHierarchy()) return false;
+  glm::vec2 at;
+  std::string why;
+  return ui::EventSystem::Reachable(o->name, &at, &why) != nullptr;
+}
+
+// The X (or back, or cancel) a finger reaches now: what closes the panel
+// lying over a step's control.
+GameObject* ReachableClose() {
+  GameObject* found = nullptr;
+  Engine::Get().ForEachObject([&](GameObject& o) {
+    if (found || o.destroyed() || !o.activeInHierarchy() || !o.GetComponent<ui::Button>()) return;
+    if (!o.name.ends_with("CloseButton") && !o.name.ends_with("BackButton")) return;
+    if (Reachable(&o)) found = &o;
+  });
+  return found;
+}
+
+ui::Rect RectOf(GameObject* o) {
+  auto* rt = o ? o->GetComponent<ui::RectTransform>() : nullptr;
+  if (!rt) return {};
+  ui::Rect r = rt->WorldRect();
+  return {glm::min(r.min, r.max), glm::max(r.min, r.max)};
+}
+
+bool Overlap(const ui::Rect& a, const ui::Rect& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+}  // namespace
+
+void Tutorial::Update() {
+  if (!tutorialOn) return;
+  if (playButton)
+    LobbyChecks();
+  else if (gameManager)
+    BattleChecks();
+}
+
+void Tutorial::LobbyChecks() {
+  MainMenu* menu = MainMenu::instance.get();
+  if (!menu) return;
+  const bool owned = !menu->ownedTurrets.empty(), equipped = !MainMenu::equippedTurrets.empty();
+  const bool shop = Shown(shopPanel), equipment = Shown(equipmentPanel) && !shop;
+  const int c = tutorialCount;
+  // A turret bought from the shop's own button before the equipment asked
+  // for it: the steps about buying have nothing left to ask.
+  if ((c == 4 || c == 3) && owned && equipment) {
+    tutorialCount = 6;
+    LobbyStep(6);
+  } else if (c == 3 && equipment) {
+    LobbyStep(3);
+  } else if (c == 4 && shop) {
+    LobbyStep(4);
+  } else if (c == 5 && owned) {
+    LobbyStep(5);
+  } else if (c == 6 && equipment) {
+    LobbyStep(6);
+  } else if (c == 7 && equipped) {
+    LobbyStep(7);
+  } else if (c == 8 && !shop && !Shown(equipmentPanel) && equipped) {
+    LobbyStep(8);
+  }
+  // In the shop the hand moves from the banner to its BUY once it is open.
+  if (tutorialCount == 5) target_ = Reachable(buyButton.get()) ? buyButton : turretBanner;
+}
+
+void Tutorial::BattleChecks() {
+  GameManager* gm = gameManager;
+  TurretSpawn* spawn = gm->turretSpawn;
+  RopeMaker* rope = spawn ? spawn->ropeMaker : nullptr;
+  GoldManager* gold = GoldManager::instance.get();
+  const int coins = gold ? gold->GoldCount : 0;
+  const bool ropeLaid = Engine::Get().FindObjectOfType<RopeBridge>() != nullptr;
+  const bool placed = spawn && !spawn->turretControllers.empty();
+  int cheapest = -1;
+  if (spawn)
+    for (Turret* t : spawn->turrets)
+      if (t && (cheapest < 0 || t->COST() < cheapest)) cheapest = t->COST();
+  const int c = tutorialCount;
+  if (c == 3 && gm->barOut) BattleStep(3);
+  else if (c == 4 && rope && rope->makeRope) BattleStep(4);
+  else if ((c == 4 || c == 5) && ropeLaid) {
+    if (tutorialCount == 4) BattleStep(4);
+    BattleStep(5);
+  } else if ((c == 4 || c == 5) && !(rope && rope->makeRope) && coins < RopeMaker::kRopeCost) {
+    // No coins for a rope: on to the turret.
+    tutorialCount = 5;
+    BattleStep(5);
+  } else if (c == 6 && spawn && (spawn->turretSpawnClicked || placed)) BattleStep(6);
+  else if (c == 7 && placed) BattleStep(7);
+  else if ((c == 6 || c == 7) && !placed && (cheapest < 0 || coins < cheapest) && !(spawn && spawn->menuShown()))
+    BattleStep(10);  // no turret to be had: the waves come
+  if (!tutorialOn) return;
+  // However it stands, a step that waits too long lets the waves come.
+  if (waitingFor_ != tutorialCount) {
+    waitingFor_ = tutorialCount;
+    waited_ = 0;
+  }
+  if (tutorialCount >= 3) waited_ += Time::deltaTime;
+  if (waited_ > stepPatience) BattleStep(10);
+}
+
+void Tutorial::LateUpdate() {
+  if (!tutorialOn || !pointer) return;
+  if (target_ || shownTarget_) PlacePointer();
+  KeepPopupClear();
+}
+
+void Tutorial::PlacePointer() {
+  shownTarget_ = nullptr;
+  if (!pointer || !target_) return;
+  GameObject* target = target_.get();
+  // A panel over the control: point at what closes it. Nothing to tap at all
+  // (a menu over the battle): no hand.
+  glm::vec2 at0;
+  std::string why;
+  if (GameObject* reach = ui::EventSystem::Reachable(target->name, &at0, &why))
+    target = reach;
+  else if (target->GetComponent<ui::Button>())
+    target = ReachableClose();
+  if (!target) {
+    pointer->SetActive(false);
+    return;
+  }
+  pointer->SetActive(true);
+  shownTarget_ = target;
+  auto* rect = pointer->GetComponent<ui::RectTransform>();
+  if (!rect) return;
+  const ui::Rect to = RectOf(target);
+  const glm::vec2 canvas = ui::CanvasSize();
+  const glm::vec2 half = rect->sizeDelta * 0.5f * size_;
+  constexpr float kGap = 6;
+  int side = side_;
+  auto centreFor = [&](int s) {
+    return glm::vec2(s > 0 ? to.max.x + kGap + half.x : to.min.x - kGap - half.x, to.center().y);
+  };
+  glm::vec2 at = centreFor(side);
+  if (at.x - half.x < 0 || at.x + half.x > canvas.x) {
+    side = -side;
+    at = centreFor(side);
+  }
+  at.y = std::clamp(at.y, half.y, canvas.y - half.y);
+  // At scale 1 the hand points left, at what lies to its left.
+  pointer->transform.localScale = glm::vec3(side > 0 ? size_ : -size_, size_, size_);
+  rect->anchoredPosition += at - rect->WorldRect().center();
+}
+
+void Tutorial::KeepPopupClear() {
+  TextPopup* service = TextPopup::instance.get();
+  GameObject* popup = service ? service->popup.get() : nullptr;
+  GameObject* target = shownTarget_ ? shownTarget_.get() : nullptr;
+  if (!popup || !target) return;
+  auto* rt = popup->GetComponent<ui::RectTransform>();
+  if (!rt) return;
+  // Its full size, whatever its spring-in scale now.
+  const glm::vec2 canvas = ui::CanvasSize();
+  const ui::Rect avoid = RectOf(target);
+  ui::Rect hand = pointer && pointer->activeInHierarchy() ? RectOf(pointer.get()) : ui::Rect{};
+  auto rectAt = [&](float y) {
+    glm::vec2 c = canvas * rt->anchorMin + glm::vec2(rt->anchoredPosition.x, y);
+    return ui::Rect{c - rt->sizeDelta * 0.5f, c + rt->sizeDelta * 0.5f};
+  };
+  auto clear = [&](float y) {
+    ui::Rect r = rectAt(y);
+    return !Overlap(r, avoid) && !Overlap(r, hand) && r.min.y >= 0 && r.max.y <= canvas.y;
+  };
+  if (clear(rt->anchoredPosition.y)) return;
+  const float h = canvas.y * 0.5f;
+  for (float y : {-260.0f, 260.0f, 0.0f, -(h - rt->sizeDelta.y * 0.5f - 10), h - rt->sizeDelta.y * 0.5f - 150})
+    if (clear(y)) {
+      rt->anchoredPosition.y = y;
+      return;
+    }
+}
 
 }  // namespace gh

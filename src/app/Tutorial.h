@@ -24,6 +24,7 @@ class Tutorial : public Behaviour {
   Ref<GameObject> playButton, equipmentButton, purchaseButton, addButton;
   Ref<GameObject> turretBanner, buyButton, lobbyButton;  // no step points at these
   Ref<GameObject> windowManager;                          // the window stack
+  Ref<GameObject> shopPanel, equipmentPanel;
   // Its sibling index above the overlay (steps 2 to 7) and under it.
   int raiseWindowIndex = 13, lowerWindowIndex = 5;
   // Battle.
@@ -33,6 +34,18 @@ class Tutorial : public Behaviour {
 
   int tutorialCount = 1;
   GameManager* gameManager = nullptr;
+  // Game seconds a battle step may wait before the guided steps give way to
+  // the waves: a player who cannot or will not do it is never held for ever.
+  float stepPatience = 45;
+
+  // A step also moves on when what it waits for is already there (a panel
+  // open, a turret owned or equipped, a rope laid, a turret placed), so no
+  // order of taps strands the player.
+  void Update() override;
+  // The pointer follows its target's rectangle and the popup keeps clear of it.
+  void LateUpdate() override;
+  // What the pointer points at now (null while hidden).
+  GameObject* pointerTarget() const { return shownTarget_.get(); }
 
   // Lobby steps; ignored unless the tutorial is on.
   void PlayTutorial(int value);
@@ -43,17 +56,28 @@ class Tutorial : public Behaviour {
   void LobbyStep(int step);
   void BattleStep(int step);
   void StepV2();
-  // The pointer at `target`'s place on screen plus `offset` (canvas units).
-  void PointAt(GameObject* target, glm::vec2 offset, glm::vec3 scale = glm::vec3(1));
+  // The pointer beside `target`: on its left (side -1, pointing right) or its
+  // right (side 1), whichever fits on screen, at the given size.
+  void PointAt(GameObject* target, int side, float size = 1);
   void ShowPointer(bool shown);
   // After one second of game time, and only if the pointer is still there.
-  void PointLater(Ref<GameObject> target, glm::vec2 offset);
+  void PointLater(Ref<GameObject> target, int side);
+  void LobbyChecks();
+  void BattleChecks();
+  void PlacePointer();
+  void KeepPopupClear();
   void HighlightPlay(bool highlighted);
   void SetActionsInteractable(bool interactable);
   void SetWindowOrder(int index);
   static void Popup(const std::string& text);
 
   Ref<GameObject> initialParent_;  // the PLAY button's own parent while it sits in the overlay
+  Ref<GameObject> target_;         // what the current step points at
+  Ref<GameObject> shownTarget_;    // what the pointer shows now (a panel's X when the target is covered)
+  int side_ = 1;
+  float size_ = 1;
+  int waitingFor_ = 0;             // the battle step whose patience runs
+  float waited_ = 0;
 };
 
 }  // namespace gh

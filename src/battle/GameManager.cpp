@@ -371,7 +371,10 @@ bool GameManager::Back() {
     rope->makeRope = false;
     return true;
   }
-  return false;
+  // Nothing open: back pauses, as the menu button would.
+  if (!HudAcceptsInput()) return false;
+  PauseMenuToggle();
+  return true;
 }
 
 void GameManager::PauseGame() {

@@ -116,7 +116,8 @@ class GameManager : public Behaviour {
   // started, the level is not ending and no menu is open. Desktop keys obey it.
   bool HudAcceptsInput() const;
   // The platform's back button: closes the topmost open thing (pause menu,
-  // ring or option panel, placement or rope mode). False when nothing was open.
+  // ring or option panel, placement or rope mode), and with nothing open opens
+  // the pause menu. False when it did neither (the intro, the level's end).
   bool Back();
   void RestartLevel();
   void LoadNextLevel();

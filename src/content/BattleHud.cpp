@@ -23,18 +23,32 @@ ui::Slider* VolumeSlider(const std::string& name, Transform* parent, glm::vec2 p
 
 }  // namespace
 
+// The toggle fills the 125 units the bar shows while it is in; each button
+// below takes a finger's width (>= 122 units: 44 px on a small phone).
+constexpr float kBarWidth = 160, kToggleHeight = 124, kButtonSize = 136, kGap = 14;
+
+float OptionsBarSlot(int slot) {
+  if (slot < 0) return kToggleHeight / 2 + 1;
+  return kToggleHeight + kGap + kButtonSize / 2 + slot * (kButtonSize + kGap);
+}
+
 OptionsBar AddOptionsBar(Transform* root) {
   // The options bar: its tab shows at the bottom-left; pulled out it shows
-  // the pause and speed buttons above the tab.
+  // the pause, speed and rope buttons under the tab.
   OptionsBar b;
-  GameObject* bar = UiRect("OptionsBar", root, {0, 0}, {95, 125}, {150, 700});
+  const float height = OptionsBarSlot(2) + kButtonSize / 2 + kGap;
+  GameObject* bar = UiRect("OptionsBar", root, {0, 0}, {95, 125}, {kBarWidth, height});
+  b.object = bar;
   b.group = UiGroup(bar, 0, false);
   b.rect = bar->GetComponent<ui::RectTransform>();
   b.rect->pivot = {0.5f, 1};
-  UiImage("Back", &bar->transform, {0.5f, 0.5f}, {0, 0}, {150, 700}, Hex(0x16222E, 0.8f), 40);
-  b.toggle = UiButton("OptionsToggle", &bar->transform, {0.5f, 1}, {0, -62}, {120, 110}, "...", kButton, 48);
-  b.pause = UiButton("PauseButton", &bar->transform, {0.5f, 1}, {0, -200}, {120, 110}, "II", kButton, 44);
-  b.speed = UiButton("SpeedButton", &bar->transform, {0.5f, 1}, {0, -330}, {120, 110}, "x1", Hex(0x3A8A4A), 44);
+  UiImage("Back", &bar->transform, {0.5f, 0.5f}, {0, 0}, {kBarWidth, height}, Hex(0x16222E, 0.8f), 40);
+  b.toggle = UiButton("OptionsToggle", &bar->transform, {0.5f, 1}, {0, -OptionsBarSlot(-1)},
+                      {kBarWidth - 12, kToggleHeight}, "...", kButton, 48);
+  b.pause = UiButton("PauseButton", &bar->transform, {0.5f, 1}, {0, -OptionsBarSlot(0)}, {kButtonSize, kButtonSize},
+                     "II", kButton, 48);
+  b.speed = UiButton("SpeedButton", &bar->transform, {0.5f, 1}, {0, -OptionsBarSlot(1)}, {kButtonSize, kButtonSize},
+                     "x1", Hex(0x3A8A4A), 48);
   b.speedLabel = b.speed->gameObject->GetComponentInChildren<ui::Label>();
   return b;
 }

@@ -17,6 +17,10 @@ class UIGroup;
 
 namespace gh::content {
 
+// The bar's slots from its top edge, canvas units: 0 is the toggle, then
+// pause, speed and the rope (slot 2 past the toggle).
+float OptionsBarSlot(int slot);
+
 struct OptionsBar {
   ui::UIGroup* group = nullptr;
   ui::RectTransform* rect = nullptr;
@@ -24,6 +28,7 @@ struct OptionsBar {
   ui::Button* pause = nullptr;
   ui::Button* speed = nullptr;
   ui::Label* speedLabel = nullptr;
+  GameObject* object = nullptr;
 };
 
 // Under the dimmer: build it before the end screen.

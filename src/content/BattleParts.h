@@ -21,6 +21,7 @@ struct BattleRefs {
   GameObject* canvas = nullptr;
   GameManager* gameManager = nullptr;
   ui::UIGroup* optionObj = nullptr;  // HUD block of the action buttons (right edge)
+  GameObject* optionsBar = nullptr;  // the sliding bar: pause, speed, then the rope
   GameObject* player = nullptr;      // set by AddHero: the hero, inactive until the intro ends
 };
 

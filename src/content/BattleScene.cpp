@@ -165,6 +165,8 @@ Prefab PopupPanelTemplate() {
     bg->cornerRadius = 30;
     UiLabel("Text", &panel->transform, {0.5f, 0.5f}, {0, 0}, {1040, 180}, "", 40);
     auto* tap = panel->AddComponent<ui::Button>();
+    // A tap closes it and still reaches a control it lies over.
+    tap->passesTouches = true;
     tap->AddListener([panel] { panel->name = "close"; });
     return panel;
   };
@@ -300,6 +302,7 @@ void BuildBattleScene(Scene& s) {
   parts.canvas = canvas;
   parts.gameManager = gm;
   parts.optionObj = optionObj;
+  parts.optionsBar = optionsBar.object;
   AddDefenders(parts);
   AddHero(parts);
   AddBattleFeedback(parts, coins->GetComponent<ui::RectTransform>());

@@ -6,6 +6,7 @@
 
 #include "battle/GameManager.h"
 #include "content/Affordability.h"
+#include "content/BattleHud.h"
 #include "content/BattleParts.h"
 #include "content/RopeParts.h"
 #include "content/TurretBodies.h"
@@ -183,12 +184,19 @@ void AddDefenders(BattleRefs& refs) {
     ropeMaker->tutorialManager = refs.gameManager->tutorialManager;
   }
 
-  // The two mode buttons, in the right-edge action block the driver fades in.
+  // The turret set-up in the right-edge action block the driver fades in; the
+  // rope third on the options bar, after pause and speed.
   Transform* block = refs.optionObj ? &refs.optionObj->gameObject->transform : canvas;
+  Transform* bar = refs.optionsBar ? &refs.optionsBar->transform : block;
   const glm::vec4 buttonColor = Hex(0x16222E, 0.9f), activeColor = Hex(0x3A8A4A, 0.95f);
-  ui::Button* setup = IconButton("TurretSetupButton", block, {0, 190}, 130, "BuildIcon", "Turret", buttonColor);
-  ui::Button* ropeButton = IconButton("RopeButton", block, {0, 45}, 130, "RopeIcon",
-                                      "Rope " + std::to_string(RopeMaker::kRopeCost), buttonColor);
+  ui::Button* setup = IconButton("TurretSetupButton", block, {0, 120}, 150, "BuildIcon", "Turret", buttonColor);
+  ui::Button* ropeButton = IconButton("RopeButton", bar, {0, 0}, 136, "RopeIcon",
+                                      "Rope " + std::to_string(RopeMaker::kRopeCost), Hex(0x2E4057));
+  if (refs.optionsBar) {
+    auto* rt = ropeButton->gameObject->GetComponent<ui::RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0.5f, 1};
+    rt->anchoredPosition = {0, -OptionsBarSlot(2)};
+  }
   Ref<TurretSpawn> spawnRef(spawn);
   Ref<RopeMaker> ropeRef(ropeMaker);
   setup->AddListener([spawnRef] {

@@ -46,6 +46,8 @@ void AddRewardIndicator(LobbyRefs& refs);
 GameObject* StackWindows(LobbyRefs& refs);
 // The equipment's PURCHASE button, which opens the shop.
 void AddShopShortcut(LobbyRefs& refs, GameObject* equipment, GameObject* shop);
+// The back button's "Quit?" over the whole lobby, hidden until asked.
+void AddQuitQuestion(LobbyRefs& refs);
 
 // Card pictures of the three biomes, registered under the cards' icon names.
 void RegisterCardPictures();

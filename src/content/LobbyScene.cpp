@@ -256,6 +256,7 @@ void BuildLobbyScene(Scene& s) {
   AddLoader(s);
   tutorial->windowManager = windows;
   WireLobbyTutorial(*tutorial, *canvas);
+  AddQuitQuestion(refs);
 }
 
 }  // namespace gh::content

@@ -7,6 +7,7 @@
 #include "content/LobbyParts.h"
 #include "content/UiKit.h"
 #include "lobby/MainMenu.h"
+#include "platform/engine.h"
 #include "platform/object.h"
 
 namespace gh::content {
@@ -46,6 +47,26 @@ void AddShopShortcut(LobbyRefs& refs, GameObject* equipment, GameObject* shop) {
                                   "PURCHASE", Hex(0xC77D1E), 40);
     toShop->AddListener([menu, shop] { menu->OpenPanel(shop); });
   }
+}
+
+void AddQuitQuestion(LobbyRefs& refs) {
+  // Over everything, with its own dimmer: the back button's question.
+  GameObject* q = UiRect("QuitQuestion", refs.canvas, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  q->GetComponent<ui::RectTransform>()->Stretch();
+  q->AddComponent<ui::Image>()->color = Hex(0x000000, 0.6f);
+  UiImage("Back", &q->transform, {0.5f, 0.5f}, {0, 0}, {900, 420}, Hex(0x1E2F40, 0.98f), 36);
+  UiLabel("Question", &q->transform, {0.5f, 0.5f}, {0, 100}, {800, 120}, "Quit?", 72, Hex(0xFFD24A));
+  ui::Button* yes = UiButton("QuitYesButton", &q->transform, {0.5f, 0.5f}, {-200, -80}, {340, 130}, "YES",
+                             Hex(0x8A3A2E), 52);
+  ui::Button* no = UiButton("QuitNoButton", &q->transform, {0.5f, 0.5f}, {200, -80}, {340, 130}, "NO",
+                            Hex(0x2E4057), 52);
+  // Leaving delivers the quit, where the lobby saves.
+  yes->AddListener([] {
+    if (Engine::Exists() && !Engine::Get().quitRequested()) Engine::Get().Quit();
+  });
+  no->AddListener([q] { q->SetActive(false); });
+  q->SetActive(false);
+  refs.menu->quitQuestion = q;
 }
 
 }  // namespace gh::content

@@ -59,6 +59,8 @@ void WireLobbyTutorial(Tutorial& tutorial, GameObject& canvas) {
   tutorial.addButton = Control(canvas, "EquipButton", tutorial, 6, true);
   // Back to the lobby: leaving the equipment.
   tutorial.lobbyButton = Control(canvas, "EquipmentPanelCloseButton", tutorial, 7, true);
+  tutorial.shopPanel = Control(canvas, "ShopPanel", tutorial, 0, true);
+  tutorial.equipmentPanel = Control(canvas, "EquipmentPanel", tutorial, 0, true);
 
   tutorial.tutorialPanel = TutorialOverlay(&canvas.transform);
   tutorial.pointer = TutorialPointer(&canvas.transform);

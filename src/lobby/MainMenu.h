@@ -148,6 +148,8 @@ class MainMenu : public Behaviour {
   bool menuOpen = false;
 
   Tutorial* tutorialManager = nullptr;
+  // "Quit?": what the back button asks with no panel open.
+  Ref<GameObject> quitQuestion;
   DateTime rewardCollectedDateTime;
   GameObject* rewardIndicator = nullptr;
   // Save on disable and on quit; a reset of all progress clears it.
@@ -219,6 +221,9 @@ class MainMenu : public Behaviour {
 
   // Settings and game services (MainMenuSettings.cpp).
   void SettingsMenuToggle();
+  // The back button: closes the open question, list or panel; with none open
+  // asks "Quit?". False only when there was nothing to show it with.
+  bool Back();
   void ActivateGameServices();
   void SignIn();
   void CheckAchievements();

@@ -280,6 +280,9 @@ void MainMenu::ResetEntireProgress() {
   SaveSystem::ResetInfo();
   SAVE_FILE = false;
   Tutorial::dontPlayTutorial = true;
+  // A reset mid-way must not carry the guided steps into the next battle,
+  // which would hold its waves for them.
+  Tutorial::tutorialOn = false;
   if (modeDetails) modeDetails->ResetModeDetails();
   // A fresh start also forgets what lives outside the lobby: the monsters
   // met, the gun parts found and the turrets' upgrades and powers.

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/BackButton.h"
 #include "battle/GameManager.h"
 #include "platform/camera.h"
 #include "platform/input.h"
@@ -56,8 +57,8 @@ bool ParseScript(const std::string& source, std::vector<ScriptAction>* out, std:
       a.kind = ScriptAction::Kind::Wait;
       ok = Numbers(in, 1, v) && v[0] >= 0 && v[0] <= kMaxGameSeconds;
       a.seconds = v[0];
-    } else if (verb == "waithud") {
-      a.kind = ScriptAction::Kind::WaitHud;
+    } else if (verb == "waithud" || verb == "back") {
+      a.kind = verb == "back" ? ScriptAction::Kind::Back : ScriptAction::Kind::WaitHud;
       ok = Numbers(in, 0, v);
     } else if (verb == "tap" || verb == "tapworld") {
       a.kind = verb == "tap" ? ScriptAction::Kind::Tap : ScriptAction::Kind::TapWorld;
@@ -196,9 +197,19 @@ bool ScriptPlayer::Start(const ScriptAction& a) {
       settleFrames_ = 4;
       return true;
     }
-    case ScriptAction::Kind::Press:
-      if (!ui::EventSystem::PressByName(a.text)) return fail("no visible, interactable widget named '" + a.text + "'");
-      settleFrames_ = 1;
+    case ScriptAction::Kind::Press: {
+      // A finger on the widget's centre, through the event system like any tap.
+      glm::vec2 at;
+      std::string why;
+      if (!ui::EventSystem::Reachable(a.text, &at, &why)) return fail("press: " + why);
+      Input::FingerDown(kScriptFinger, at);
+      Input::FingerUp(kScriptFinger, at);
+      settleFrames_ = 2;
+      return true;
+    }
+    case ScriptAction::Kind::Back:
+      PressBackButton();
+      settleFrames_ = 2;
       return true;
     case ScriptAction::Kind::Shot: {
       std::string err;

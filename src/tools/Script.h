@@ -1,10 +1,13 @@
 #pragma once
 // A player's session as text, one action a line:
 //   wait S | waithud | tap X Y | tapworld X Z | drag X1 Y1 X2 Y2 S |
-//   pinch FACTOR | press NAME | shot FILE.png | # comment (also after an action)
+//   pinch FACTOR | press NAME | back | shot FILE.png | # comment (also after an action)
 // Screen points are pixels with the origin top-left; waits are game seconds,
 // real seconds while the game is paused (paused game time would never pass).
 // waithud waits until the battle has started and its buttons can be pressed.
+// press puts a finger on the widget's centre, and fails when anything else (a
+// panel, a popup, an overlay) would take that touch; back is the platform's
+// back button (Esc on the desktop).
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,7 +15,7 @@
 namespace gh {
 
 struct ScriptAction {
-  enum class Kind { Wait, WaitHud, Tap, TapWorld, Drag, Pinch, Press, Shot };
+  enum class Kind { Wait, WaitHud, Tap, TapWorld, Drag, Pinch, Press, Back, Shot };
   Kind kind;
   float a = 0, b = 0, c = 0, d = 0, seconds = 0;
   std::string text;

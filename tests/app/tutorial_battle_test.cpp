@@ -69,14 +69,17 @@ TEST(BattleTutorial, FirstStepPointsAtTheWaveStripAndHoldsTheActionsForSixSecond
   ASSERT_TRUE(b.tutorial->loadButton);
   const auto* at = b.tutorial->pointer->GetComponent<ui::RectTransform>();
   const auto* button = b.tutorial->loadButton->GetComponent<ui::RectTransform>();
-  EXPECT_NEAR(at->WorldRect().center().x, button->WorldRect().center().x + 200, 0.5f);
-  EXPECT_NEAR(at->WorldRect().center().y, button->WorldRect().center().y, 0.5f);
+  b.Frames(1);
+  const ui::Rect hand = at->WorldRect(), to = button->WorldRect();
+  EXPECT_GT(std::min(hand.min.x, hand.max.x), to.max.x) << "right of the button, clear of it";
+  EXPECT_LT(std::min(hand.min.x, hand.max.x), to.max.x + 20);
+  EXPECT_NEAR(at->WorldRect().center().y, button->WorldRect().center().y, 3.0f);  // kept on screen at the bottom edge
 }
 
 TEST(BattleTutorial, ReportsOutOfTurnChangeNothingAndNoWaveComesUntilTheEnd) {
   TutorialBattle b;
   b.Frames(6 * 60 + 1);
-  b.tutorial->PlayGameTutorial(3);  // the actions opened
+  ASSERT_TRUE(ui::EventSystem::PressByName("OptionsToggle"));  // the actions opened
   ASSERT_EQ(b.tutorial->tutorialCount, 4);
   EXPECT_FALSE(b.PointerShown());
   b.Frames(61);

@@ -40,7 +40,15 @@ class Hud : public ::testing::Test {
     session.reset();
     ResetProcessState();
   }
-  void Press(const char* name) { ASSERT_TRUE(ui::EventSystem::PressByName(name)) << name; }
+  void Press(const char* name) {
+    std::string why;
+    ASSERT_TRUE(ui::EventSystem::PressByName(name, &why)) << why;
+  }
+  // Pulls the options bar out and lets it slide (real time: also while paused).
+  void OpenBar() {
+    Press("OptionsToggle");
+    session->host.Frames(40);
+  }
   std::string Label() const { return gm->timeScaleMultiplier ? gm->timeScaleMultiplier->text : "?"; }
   // Frames until the level end has shown its screen.
   void RunLevelEnd() {
@@ -64,6 +72,7 @@ class Hud : public ::testing::Test {
 TEST_F(Hud, SpeedCyclesFromPausedAndFromX3ThroughThePauseMenu) {
   Start(0, 1, 1);
   EXPECT_EQ(Label(), "x1");
+  OpenBar();
   std::vector<std::string> seen;
   for (int i = 0; i < 4; ++i) {
     Press("SpeedButton");
@@ -98,11 +107,17 @@ TEST_F(Hud, SpeedCyclesFromPausedAndFromX3ThroughThePauseMenu) {
 
 TEST_F(Hud, OptionsBarSlidesInRealTimeWhilePaused) {
   Start(0, 1, 1);
-  Press("PauseButton");
   float y0 = gm->optionsBar->anchoredPosition.y;
+  OpenBar();
+  Press("PauseButton");
+  ASSERT_EQ(Time::timeScale, 0);
+  EXPECT_FLOAT_EQ(y0, 125);
+  EXPECT_FLOAT_EQ(gm->optionsBar->anchoredPosition.y, 820);
   Press("OptionsToggle");
   session->host.Frames(40);
-  EXPECT_FLOAT_EQ(y0, 125);
+  EXPECT_FLOAT_EQ(gm->optionsBar->anchoredPosition.y, 125);
+  Press("OptionsToggle");
+  session->host.Frames(40);
   EXPECT_FLOAT_EQ(gm->optionsBar->anchoredPosition.y, 820);
   Press("OptionsToggle");
   session->host.Frames(40);
@@ -210,7 +225,7 @@ TEST_F(Hud, KeysActLikeTheButtonsAndNotBehindTheMenu) {
   EXPECT_TRUE(gm->menuOpen);
 }
 
-TEST_F(Hud, BackClosesWhatIsOpenFirstThenLeaves) {
+TEST_F(Hud, BackClosesWhatIsOpenFirstThenPauses) {
   Start(0, 1, 1);
   Press("PauseMenuButton");
   OnDesktopKey("Escape");
@@ -220,6 +235,7 @@ TEST_F(Hud, BackClosesWhatIsOpenFirstThenLeaves) {
   ASSERT_TRUE(gm->turretSpawn->turretSpawnClicked);
   OnDesktopKey("Escape");
   EXPECT_FALSE(gm->turretSpawn->turretSpawnClicked);
+  OpenBar();
   Press("RopeButton");
   ASSERT_TRUE(gm->turretSpawn->ropeMaker->makeRope);
   OnDesktopKey("Escape");
@@ -231,9 +247,14 @@ TEST_F(Hud, BackClosesWhatIsOpenFirstThenLeaves) {
   ASSERT_TRUE(gm->turretSpawn->menuShown());
   OnDesktopKey("Escape");
   EXPECT_FALSE(gm->turretSpawn->menuShown());
-  EXPECT_FALSE(session->engine.quitRequested());
+  // Nothing open: back pauses into the menu and never leaves a battle.
   OnDesktopKey("Escape");
-  EXPECT_TRUE(session->engine.quitRequested());
+  EXPECT_TRUE(gm->menuOpen);
+  EXPECT_EQ(Time::timeScale, 0);
+  OnDesktopKey("Escape");
+  EXPECT_FALSE(gm->menuOpen);
+  EXPECT_EQ(Time::timeScale, 1);
+  EXPECT_FALSE(session->engine.quitRequested());
 }
 
 TEST_F(Hud, LoaderShowsTheCardsPictureAndABarThatFollowsTheRealLoad) {

@@ -543,7 +543,7 @@ TEST_F(HeroBattle, UnaffordableChoicesAreGreyedOut) {
     greyed += grey->greyed();
   }
   EXPECT_GT(greyed, 0) << "no dearer turret equipped to show it";
-  auto* rope = Engine::Get().FindWithTag("Canvas")->transform.Find("OptionsBlock/RopeButton");
+  auto* rope = Engine::Get().FindWithTag("Canvas")->transform.Find("OptionsBar/RopeButton");
   ASSERT_NE(rope, nullptr);
   gold->UpdateGoldCount(50 - gold->GoldCount);
   Frames(2);

@@ -215,6 +215,8 @@ TEST(RopeTrap, PlayerLaysARopeWithOneDrag) {
   }
   ASSERT_NE(down, glm::vec2(0));
   const int coins = GoldManager::instance->GoldCount;
+  ASSERT_TRUE(ui::EventSystem::PressByName("OptionsToggle"));  // the rope is on the options bar
+  session.host.Frames(40);
   ASSERT_TRUE(ui::EventSystem::PressByName("RopeButton"));
   session.host.Frame();
   ASSERT_TRUE(maker->makeRope);

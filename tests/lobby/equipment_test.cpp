@@ -104,6 +104,7 @@ TEST_F(Equipment, ChoosingAPowerMarksItAndLandsOnTheDefinition) {
   Turret* t = Def(0);
   t->EXP(0.7f);
   menu().UpdateEquipmentDisplay();
+  RunSeconds(1.0);  // the power buttons pop in from nothing
   EXPECT_EQ(t->specialPower, -1);
   ASSERT_TRUE(Press("Power2Button"));
   EXPECT_EQ(t->specialPower, 1);

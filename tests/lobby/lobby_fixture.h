@@ -144,8 +144,12 @@ class LobbyTest : public ::testing::Test {
   }
   void Frames(int n) { session_->host.Frames(n); }
   void RunSeconds(double s) { session_->host.RunUntilGameTime(Time::time + s); }
+  // A finger on the widget's centre: false (and the reason logged) when
+  // something else would take the touch.
   bool Press(const std::string& name) {
-    bool ok = ui::EventSystem::PressByName(name);
+    std::string why;
+    bool ok = ui::EventSystem::PressByName(name, &why);
+    if (!ok) ADD_FAILURE() << "press " << name << ": " << why;
     Frames(1);
     return ok;
   }

@@ -37,7 +37,7 @@ TEST_F(Settings, TogglingTwiceReturnsToClosedWithTheOpenThenTheCloseSound) {
   RunSeconds(0.4);
   EXPECT_EQ(panel->alpha, 0);
   // A closed panel takes no taps.
-  EXPECT_FALSE(Press("ResetProgressButton"));
+  EXPECT_FALSE(ui::EventSystem::PressByName("ResetProgressButton"));
 }
 
 TEST_F(Settings, ThePanelFadesWhileTheGameIsPaused) {

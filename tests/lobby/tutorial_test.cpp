@@ -29,6 +29,24 @@ class LobbyTutorialTest : public LobbyTest {
     return static_cast<int>(std::find(sib.begin(), sib.end(), &obj->transform) - sib.begin());
   }
   bool WindowsAboveOverlay() { return IndexOf(Named("Windows")) > IndexOf(Named("TutorialPanel")); }
+  // The hand shows beside `name`, its rectangle touching the control's.
+  void ExpectPointsAt(const std::string& name) {
+    Frames(1);
+    ASSERT_TRUE(PointerShown()) << name;
+    ASSERT_NE(tutorial().pointerTarget(), nullptr) << name;
+    std::string why;
+    glm::vec2 at;
+    ui::EventSystem::Reachable(name, &at, &why);
+    EXPECT_EQ(why, "") << name;
+    EXPECT_EQ(tutorial().pointerTarget()->name, name);
+    ui::Rect hand = Named("TutorialPointer")->GetComponent<ui::RectTransform>()->WorldRect();
+    hand = {glm::min(hand.min, hand.max), glm::max(hand.min, hand.max)};
+    const ui::Rect to = Named(name)->GetComponent<ui::RectTransform>()->WorldRect();
+    const float gapX = std::max(hand.min.x - to.max.x, to.min.x - hand.max.x);
+    EXPECT_LE(gapX, 20.0f) << name;
+    EXPECT_GE(gapX, 0.0f) << name << ": the hand covers it";
+    EXPECT_NEAR(hand.center().y, to.center().y, 1.0f) << name;
+  }
 };
 
 TEST_F(LobbyTutorialTest, LeadsFromPlayThroughTheShopAndTheEquipmentBackToPlay) {
@@ -41,7 +59,8 @@ TEST_F(LobbyTutorialTest, LeadsFromPlayThroughTheShopAndTheEquipmentBackToPlay) 
   EXPECT_EQ(Named("PlayButton")->transform.parent(), &Named("TutorialPanel")->transform);
   EXPECT_TRUE(Named("TutorialPanel")->activeInHierarchy());
   EXPECT_FALSE(WindowsAboveOverlay());
-  EXPECT_NEAR(PointerFrom("PlayButton").x, -750, 0.5f);
+  ExpectPointsAt("PlayButton");
+  EXPECT_LT(PointerFrom("PlayButton").x, 0) << "left of PLAY, pointing right";
   EXPECT_EQ(tutorial().pointer->transform.localScale, glm::vec3(-1, 1, 1));
 
   // With no turret PLAY is refused, and the tutorial points at the equipment.
@@ -53,7 +72,7 @@ TEST_F(LobbyTutorialTest, LeadsFromPlayThroughTheShopAndTheEquipmentBackToPlay) 
   EXPECT_EQ(Center("PlayButton"), playAt);
   EXPECT_TRUE(WindowsAboveOverlay());
   RunSeconds(0.5);
-  EXPECT_NEAR(PointerFrom("EquipmentButton").x, 400, 0.5f);
+  ExpectPointsAt("EquipmentButton");
 
   // A report out of turn changes nothing.
   ASSERT_TRUE(Press("ShopButton"));
@@ -64,32 +83,36 @@ TEST_F(LobbyTutorialTest, LeadsFromPlayThroughTheShopAndTheEquipmentBackToPlay) 
   EXPECT_EQ(tutorial().tutorialCount, 4);
   EXPECT_EQ(popups.back(),
             "Looks like you will need to purhcase a turret first, lets head to the SHOP, you can click Purchase");
-  EXPECT_NEAR(PointerFrom("EquipmentPurchaseButton").x, -250, 0.5f);
+  ExpectPointsAt("EquipmentPurchaseButton");
   ASSERT_TRUE(Press("EquipmentPurchaseButton"));
   EXPECT_EQ(tutorial().tutorialCount, 5);
-  EXPECT_FALSE(PointerShown());
+  ExpectPointsAt("ShopEntry0");
   EXPECT_EQ(popups.back(), "This is the Shop, now try clicking the first turret banner and proceed to buy it");
   ASSERT_TRUE(Press("ShopEntry0"));
   RunSeconds(0.8);
+  ExpectPointsAt("PurchaseButton");
   ASSERT_TRUE(Press("PurchaseButton"));
   EXPECT_EQ(tutorial().tutorialCount, 6);
   EXPECT_EQ(popups.back(), "Lets head back to the EQUIPMENT tab and equip the newly purchased turret");
+  // The shop lies over the equipment it was opened from: the hand shows its X.
+  ExpectPointsAt("ShopPanelCloseButton");
   ASSERT_TRUE(Press("ShopPanelCloseButton"));
-  // The EQUIPMENT button moves the tutorial on a second time.
-  ASSERT_TRUE(Press("EquipmentButton"));
+  // Back in the equipment: the step that waited for it moves on by itself.
+  Frames(1);
   EXPECT_EQ(tutorial().tutorialCount, 7);
-  EXPECT_TRUE(PointerShown());
-  EXPECT_EQ(PointerFrom("EquipButton"), glm::vec2(-200, -25));
+  ExpectPointsAt("EquipButton");
   ASSERT_TRUE(Press("EquipButton"));
   EXPECT_EQ(MainMenu::equippedTurrets.size(), 1u);  // the button still does its own work
   EXPECT_EQ(tutorial().tutorialCount, 8);
   EXPECT_EQ(popups.back(), "Head to the LOBBY so we can continue further");
+  ExpectPointsAt("EquipmentPanelCloseButton");
   ASSERT_TRUE(Press("EquipmentPanelCloseButton"));
   EXPECT_EQ(tutorial().tutorialCount, 9);
   EXPECT_FALSE(WindowsAboveOverlay());
   EXPECT_EQ(Named("PlayButton")->transform.parent(), &Named("TutorialPanel")->transform);
   EXPECT_EQ(popups.back(),
             "Now hit PLAY Button again, we can finally start\n<size=75%> Tip: Click on this popup to close it");
+  ExpectPointsAt("PlayButton");
 
   ASSERT_TRUE(Press("PlayButton"));
   EXPECT_EQ(tutorial().tutorialCount, 1);

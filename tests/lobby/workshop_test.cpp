@@ -73,7 +73,7 @@ TEST_F(Workshop, EnoughPartsUnlockTheGunOnceAndTheEquipmentOffersIt) {
   EXPECT_TRUE(Shown(1));
   EXPECT_EQ(UnlockLabel(0), "UNLOCKED");
   // The button no longer takes presses; the operation itself refuses a second time.
-  EXPECT_FALSE(Press("UnlockGun0Button"));
+  EXPECT_FALSE(ui::EventSystem::PressByName("UnlockGun0Button"));
   menu().UnlockGun(0);
   EXPECT_EQ(popups.back(), "Gun already unlocked, you can instead equip it from EQUIPMENT");
   EXPECT_EQ((*MainMenu::gunPartsOwned)[1], 1);

@@ -53,6 +53,31 @@ Button* ButtonOf(GameObject* o) {
     if (auto* b = t->gameObject->GetComponent<Button>()) return b;
   return nullptr;
 }
+
+// A finger landing on buttons that pass touches presses them at once: the
+// control beneath takes the rest of the touch.
+void PressPassing(glm::vec2 screen) {
+  glm::vec2 p = EventSystem::ScreenToCanvas(screen);
+  std::vector<Button*> hits;
+  std::vector<GameObject*> order = DrawOrder();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    GameObject* o = *it;
+    if (!TakesTouches(o)) continue;
+    auto* rt = o->GetComponent<RectTransform>();
+    if (!rt || !rt->WorldRect().Contains(p)) continue;
+    Button* b = ButtonOf(o);
+    if (!b || !b->passesTouches) break;
+    if (IsInteractable(*b->gameObject)) hits.push_back(b);
+  }
+  for (Button* b : hits) b->Press();
+}
+
+// The object a player would call the widget by: the nearest named button or
+// the object itself.
+std::string Describe(GameObject* o) {
+  if (Button* b = ButtonOf(o)) return b->gameObject->name;
+  return o->name;
+}
 }  // namespace
 
 glm::vec2 EventSystem::ScreenToCanvas(glm::vec2 screen) {
@@ -71,6 +96,7 @@ GameObject* EventSystem::ControlAt(glm::vec2 screen) {
   if (!Engine::Exists()) return nullptr;
   glm::vec2 p = ScreenToCanvas(screen);
   std::vector<GameObject*> order = DrawOrder();
+  GameObject* passing = nullptr;  // the topmost hit, when it lets touches through
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     GameObject* o = *it;
     if (!TakesTouches(o)) continue;
@@ -78,9 +104,18 @@ GameObject* EventSystem::ControlAt(glm::vec2 screen) {
     if (!rt || !rt->WorldRect().Contains(p)) continue;
     // A picture with a hit threshold lets touches through its clear parts.
     if (auto* img = o->GetComponent<Image>(); img && img->raycastTarget && !img->HitsPicture(p)) continue;
-    return o;
+    Button* b = ButtonOf(o);
+    if (!passing) {
+      if (!b || !b->passesTouches) return o;
+      passing = o;
+      continue;
+    }
+    if (b && b->passesTouches) continue;
+    // Beneath a note only a control takes the touch; anything else is covered by it.
+    if ((b && IsInteractable(*b->gameObject)) || o->GetComponentInParent<Slider>()) return o;
+    return passing;
   }
-  return nullptr;
+  return passing;
 }
 
 bool EventSystem::IsOverControl(glm::vec2 screen) { return ControlAt(screen) != nullptr; }
@@ -90,6 +125,7 @@ void EventSystem::Process(const std::vector<Touch>& touches) {
   auto& pressed = Pressed();
   for (const Touch& t : touches) {
     if (t.phase == TouchPhase::Began) {
+      PressPassing(t.position);
       GameObject* hit = ControlAt(t.position);
       Button* b = hit ? ButtonOf(hit) : nullptr;
       if (b && IsInteractable(*b->gameObject)) pressed[t.fingerId] = b->gameObject;
@@ -117,15 +153,50 @@ void EventSystem::Process(const std::vector<Touch>& touches) {
   }
 }
 
-bool EventSystem::PressByName(std::string_view name) {
-  if (!Engine::Exists()) return false;
-  Button* found = nullptr;
-  Engine::Get().ForEachObject([&](GameObject& o) {
-    if (found || o.name != name || o.destroyed() || !o.activeInHierarchy()) return;
-    if (auto* b = o.GetComponent<Button>(); b && IsInteractable(o)) found = b;
-  });
-  if (!found) return false;
-  found->Press();
+GameObject* EventSystem::Reachable(std::string_view name, glm::vec2* screen, std::string* why) {
+  std::string reason = "no visible, interactable widget named '" + std::string(name) + "'";
+  GameObject* found = nullptr;
+  if (Engine::Exists()) {
+    std::vector<GameObject*> candidates;
+    Engine::Get().ForEachObject([&](GameObject& o) {
+      if (o.name != name || o.destroyed() || !o.activeInHierarchy()) return;
+      auto* b = o.GetComponent<Button>();
+      auto* s = o.GetComponent<Slider>();
+      if ((b && IsInteractable(o)) || (s && s->drawn && IsInteractable(o))) candidates.push_back(&o);
+    });
+    const glm::vec2 size = Camera::screenSize();
+    for (GameObject* o : candidates) {
+      if (found) break;
+      auto* rt = o->GetComponent<RectTransform>();
+      if (!rt) continue;
+      const glm::vec2 at = CanvasToScreen(rt->WorldRect().center());
+      if (at.x < 0 || at.y < 0 || at.x >= size.x || at.y >= size.y) {
+        reason = "'" + std::string(name) + "' is off screen";
+        continue;
+      }
+      GameObject* hit = ControlAt(at);
+      GameObject* owner = hit ? (ButtonOf(hit) ? ButtonOf(hit)->gameObject : nullptr) : nullptr;
+      if (hit && !owner)
+        if (auto* s = hit->GetComponentInParent<Slider>()) owner = s->gameObject;
+      if (owner == o) {
+        found = o;
+        if (screen) *screen = at;
+      } else {
+        reason = "'" + std::string(name) + "' is covered by '" + (hit ? Describe(hit) : std::string("nothing")) + "'";
+        if (!hit) reason = "nothing takes a touch at the centre of '" + std::string(name) + "'";
+      }
+    }
+  }
+  if (!found && why) *why = reason;
+  return found;
+}
+
+bool EventSystem::PressByName(std::string_view name, std::string* why) {
+  glm::vec2 at;
+  GameObject* o = Reachable(name, &at, why);
+  if (!o) return false;
+  PressPassing(at);
+  if (auto* b = o->GetComponent<Button>()) b->Press();
   return true;
 }
 

@@ -20,10 +20,16 @@ class EventSystem {
   static void Process(const std::vector<Touch>& touches);
   // A control that takes touches lies under this screen point.
   static bool IsOverControl(glm::vec2 screen);
-  // The topmost widget object under the point that takes touches, or null.
+  // The topmost widget object under the point that takes touches, or null. A
+  // button that passes touches yields to a control straight beneath it.
   static GameObject* ControlAt(glm::vec2 screen);
-  // Presses the visible, interactable button whose object has this name.
-  static bool PressByName(std::string_view name);
+  // The visible, interactable button (or drawn slider) with this object name
+  // that a finger on its centre would reach, and that screen point. Null with
+  // the reason in `why` when there is none or something else takes the touch.
+  static GameObject* Reachable(std::string_view name, glm::vec2* screen, std::string* why);
+  // Presses that button as a finger on its centre would; false (and `why`)
+  // when a finger could not reach it.
+  static bool PressByName(std::string_view name, std::string* why = nullptr);
   // Screen pixels (origin top-left) to canvas units (origin bottom-left) and back.
   static glm::vec2 ScreenToCanvas(glm::vec2 screen);
   static glm::vec2 CanvasToScreen(glm::vec2 canvas);

@@ -88,6 +88,9 @@ class Label : public Graphic {
 class Button : public Behaviour {
  public:
   bool interactable = true;
+  // A finger on it also reaches the control beneath, so a note lying over a
+  // button never eats the tap meant for that button.
+  bool passesTouches = false;
   std::vector<std::function<void()>> onClick;
   void AddListener(std::function<void()> fn) { onClick.push_back(std::move(fn)); }
   void Press();
