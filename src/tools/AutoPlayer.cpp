@@ -1,5 +1,7 @@
 #include "tools/AutoPlayer.h"
 
+#include "battle/GameManager.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -196,21 +198,31 @@ void AutoPlayer::QueuePlace(const BattleView& v, size_t spot, int ringIndex) {
 // Finger down beside the road (first post), across the road, lifted on the far side.
 void AutoPlayer::QueueRope(glm::vec3 from, glm::vec3 to) {
   QueuePanTo((from + to) * 0.5f);
-  actions_.push_back({[this, from, to] {
-    Camera* cam = Camera::main();
-    if (!cam) return;
-    glm::vec3 a = cam->WorldToScreenPoint(from), b = cam->WorldToScreenPoint(to);
-    glm::vec2 p{a.x, a.y}, q{b.x, b.y};
-    // Not where a post would land on a button.
-    if (ui::EventSystem::IsOverControl(p) || ui::EventSystem::IsOverControl(q)) return;
-    ui::EventSystem::PressByName("RopeButton");
-    std::deque<Action> drag;
-    drag.push_back({[p] { Input::FingerDown(kFinger, p); }, true});
-    for (int k = 1; k <= 5; ++k) drag.push_back({[p, q, k] { Input::FingerMove(kFinger, p + (q - p) * (k / 5.0f)); }});
-    drag.push_back({[q] { Input::FingerMove(kFinger, q); }});
-    drag.push_back({[q] { Input::FingerUp(kFinger, q); }});
-    for (auto it = drag.rbegin(); it != drag.rend(); ++it) actions_.push_front(std::move(*it));
-  }, true});
+  actions_.push_back({[this, from, to] { LayRope(from, to); }, true});
+}
+
+void AutoPlayer::LayRope(glm::vec3 from, glm::vec3 to) {
+  Camera* cam = Camera::main();
+  if (!cam) return;
+  glm::vec3 a = cam->WorldToScreenPoint(from), b = cam->WorldToScreenPoint(to);
+  glm::vec2 p{a.x, a.y}, q{b.x, b.y};
+  if (!ui::EventSystem::Reachable("RopeButton", nullptr, nullptr)) {
+    // The rope is on the options bar: pull it out, and try again as it slides in.
+    GameManager* gm = GameManager::instance.get();
+    if (gm && !gm->barOut) ui::EventSystem::PressByName("OptionsToggle");
+    if (++ropeTries_ < 120) actions_.push_front({[this, from, to] { LayRope(from, to); }, false});
+    return;
+  }
+  ropeTries_ = 0;
+  // Not where a post would land on a button.
+  if (ui::EventSystem::IsOverControl(p) || ui::EventSystem::IsOverControl(q)) return;
+  ui::EventSystem::PressByName("RopeButton");
+  std::deque<Action> drag;
+  drag.push_back({[p] { Input::FingerDown(kFinger, p); }, true});
+  for (int k = 1; k <= 5; ++k) drag.push_back({[p, q, k] { Input::FingerMove(kFinger, p + (q - p) * (k / 5.0f)); }});
+  drag.push_back({[q] { Input::FingerMove(kFinger, q); }});
+  drag.push_back({[q] { Input::FingerUp(kFinger, q); }});
+  for (auto it = drag.rbegin(); it != drag.rend(); ++it) actions_.push_front(std::move(*it));
 }
 
 // The ring entry with the most firepower per coin among those that hit what is

@@ -72,6 +72,8 @@ class AutoPlayer {
   void QueuePress(const char* name);
   void QueuePanTo(glm::vec3 world, int dragsLeft = 4);
   void QueueRope(glm::vec3 from, glm::vec3 to);
+  void LayRope(glm::vec3 from, glm::vec3 to);
+  int ropeTries_ = 0;
   void QueuePlace(const BattleView& v, size_t spot, int ringIndex);
   size_t BestSpot(bool sky) const;
   void TakeSpot(size_t i, bool watchesRoad);
