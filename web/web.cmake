@@ -64,8 +64,12 @@ target_link_options(gridhold PRIVATE
   -lidbfs.js
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
   "SHELL:--preload-file ${GH_FONTS}/DejaVuSans.ttf@${GH_FONTS}/DejaVuSans.ttf"
-  "SHELL:--preload-file ${GH_FONTS}/DejaVuSans-Bold.ttf@${GH_FONTS}/DejaVuSans-Bold.ttf")
+  "SHELL:--preload-file ${GH_FONTS}/DejaVuSans-Bold.ttf@${GH_FONTS}/DejaVuSans-Bold.ttf"
+  # The balance tables, read where the game looks for them in the page.
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content/balance@/content/balance")
 set_property(TARGET gridhold APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js)
+file(GLOB GH_BALANCE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/balance/*.json)
+set_property(TARGET gridhold APPEND PROPERTY LINK_DEPENDS ${GH_BALANCE_FILES})
 
 # The navigation library with its wasm inlined, as one script of the page.
 set(GH_ESBUILD ${CMAKE_SOURCE_DIR}/web/node_modules/.bin/esbuild)

@@ -8,6 +8,7 @@
 #include "battle/GameManager.h"
 #include "battle/GoldManager.h"
 #include "battle/TextPopup.h"
+#include "content/BalanceTables.h"
 #include "content/BattleHud.h"
 #include "content/BattleIcons.h"
 #include "content/BattleParts.h"
@@ -239,16 +240,10 @@ void BuildBattleScene(Scene& s) {
   GameObject* goldObj = s.CreateObject("GoldManager");
   auto* gold = goldObj->AddComponent<GoldManager>();
   gold->goldCountText = goldText;
-  // Starting coins by difficulty (rows) and mode card (columns), tuned with
-  // the career player (`gridhold balance`). Kills pay in step with the
-  // monsters' hit points on every difficulty, so the start is what makes a
-  // harder difficulty's first wave a test: enough on the lowest for two or
-  // three turrets against any first wave, only one good gun on the hardest.
-  // The snowlands and dunes scale every monster up and start richer to match;
-  // the dunes open later, to a player with more upgrades.
-  constexpr int kStartCoins[3][3] = {{900, 1100, 1300}, {600, 750, 700}, {350, 575, 600}};
-  const int difficulty = std::clamp(ModeDetails::difficultySelected, 0, 2);
-  gold->startGoldCount = {kStartCoins[difficulty][0], kStartCoins[difficulty][1], kStartCoins[difficulty][2]};
+  // Starting coins by difficulty and card, from the balance tables: the start
+  // is what makes a harder difficulty's first wave a test.
+  const auto& start = content::Balance().startingCoins[std::clamp(ModeDetails::difficultySelected, 0, 2)];
+  gold->startGoldCount = {start[0], start[1], start[2]};
 
   SFX* sfx = AddSoundPlayer(s, BattleMusic(ModeDetails::currentCardOpen));
   AddPopupService(s);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "battle/Monster.h"
+#include "content/BalanceTables.h"
 #include "content/MonsterBodies.h"
 #include "data/Card.h"
 #include "platform/ui/sprites.h"
@@ -73,47 +74,6 @@ const MonsterSpec kMonsters[24] = {
      "The oldest thing that walks. When it reaches the tower, the tower falls."},
 };
 
-// Base stats by kind (the battle scales them by card and difficulty, hit points
-// by 3.75 and coins by 7.5). Tuned with the career player (`gridhold balance`)
-// for: a new player's one turret holding 1-1; every level of the first card
-// won on the lowest difficulty within two attempts as the lobby's turrets and
-// upgrades come; hit points growing faster than a kill's coins (an eighth
-// more a kind), so later levels need the lobby's upgrades as well as more
-// turrets and the tower's health at the end falls along the career; the
-// first kinds are softer for the hardest difficulty's first levels, played
-// with no upgrades yet, and the last kinds grow a little slower, so that the
-// middle difficulty's last levels are won within four attempts.
-struct MonsterStats {
-  float hitPoints, attackDamage;
-  int goldDrop;
-};
-const MonsterStats kStats[24] = {
-    {64, 10, 4},  // 0
-    {70, 11, 5},  // 1
-    {80, 12, 6},  // 2
-    {91, 13, 7},  // 3
-    {104, 15, 8},  // 4
-    {119, 16, 9},  // 5
-    {136, 18, 10},  // 6
-    {155, 19, 11},  // 7
-    {176, 21, 12},  // 8
-    {201, 24, 13},  // 9
-    {228, 26, 14},  // 10
-    {257, 29, 15},  // 11
-    {289, 31, 16},  // 12
-    {325, 35, 17},  // 13
-    {365, 38, 18},  // 14
-    {409, 42, 19},  // 15
-    {459, 46, 20},  // 16
-    {513, 51, 21},  // 17
-    {575, 56, 22},  // 18
-    {642, 61, 23},  // 19
-    {718, 67, 24},  // 20
-    {802, 74, 25},  // 21
-    {895, 81, 26},  // 22
-    {997, 90, 27},  // 23
-};
-
 std::vector<std::unique_ptr<Monster>> MakeMonsters() {
   std::vector<std::unique_ptr<Monster>> list;
   for (int k = 0; k < 24; ++k) {
@@ -127,16 +87,14 @@ std::vector<std::unique_ptr<Monster>> MakeMonsters() {
     m->description = s.description;
     m->icon = Sprite{s.name};
     m->bodyTemplate = MonsterBody(s.name, s.look, s.air);
-    m->HitPoints(kStats[k].hitPoints);
-    m->AttackDamage(kStats[k].attackDamage);
-    m->AttackSpeed(s.attack == Monster::AttackType::Ranged ? 0.8f : 1.0f);
-    // Reach to the tower's plaza: short, so that monsters strike from the plaza's
-    // edge, where turrets guarding the tower reach them, not from the next cell.
-    m->AttackRange(s.attack == Monster::AttackType::Ranged ? 4.5f : 2.5f);
-    // Walking pace tuned with the career player: slow enough that the hardest
-    // difficulty, which doubles it, still leaves turrets time to shoot.
-    m->Speed((s.air ? 3.6f : 3.0f) + 0.04f * k);
-    m->GoldDrop(kStats[k].goldDrop);
+    // The numbers come from the content folder's balance tables.
+    const MonsterRow& stats = Balance().monsters[k];
+    m->HitPoints(stats.hitPoints);
+    m->AttackDamage(stats.attackDamage);
+    m->AttackSpeed(stats.attackSpeed);
+    m->AttackRange(stats.attackRange);
+    m->Speed(stats.speed);
+    m->GoldDrop(stats.goldDrop);
     list.push_back(std::move(m));
   }
   return list;

@@ -7,6 +7,7 @@
 #include "app/SFX.h"
 #include "app/Tutorial.h"
 #include "content/TutorialWiring.h"
+#include "content/BalanceTables.h"
 #include "content/Catalog.h"
 #include "content/LobbyParts.h"
 #include "content/SceneParts.h"
@@ -245,6 +246,7 @@ void BuildLobbyScene(Scene& s) {
   menu->tutorialManager = tutorial;
   menu->monsters = MonsterAssets();
   menu->purchasableTurrets = TurretAssets();
+  menu->upgradeValue = Balance().upgradeValue;
   cash->mainMenu = menu;
   modes->cashAndExp = cash;
   modes->selectionIcon = Sprite{"LevelIcon"};

@@ -2,89 +2,76 @@
 
 #include <memory>
 
+#include "content/BalanceTables.h"
 #include "content/TurretBodies.h"
 #include "defenders/Turret.h"
 
 namespace gh::content {
 namespace {
 
-struct Stats {
-  const char* name;
+// What is authored here: what each kind hits, how it shoots and what the
+// shop says. Its numbers are the content folder's balance tables.
+struct Kind {
   Turret::TargetType target;
-  float speed, range, damage;           // attacks per second, world units, per hit
-  float speedRate, rangeRate, damageRate;  // what one in-battle level-up adds
   bool arc, siege, tower;
-  int cost;             // coins to place
-  int unlockableLevel;  // player level the shop asks for
-  int purchasePrice;    // lobby cash
   const char* description;
 };
 
-// Cells are 10 units wide: a turret beside the road covers the road of its
-// neighbour cells. Battles start from 350-1300 coins (fewer on the harder
-// difficulties) and a kill of the first monster kind pays 30, while a few
-// monsters at the tower bring it down in seconds, so turrets must kill on the
-// way in: one turret holds the first levels (300 hit points a monster), two
-// the next ones, and later levels need more turrets and level-ups. Each damage level-up adds a fifth of the base.
 // A kind's damage per second is speed x damage x muzzles (the repeater has two).
-constexpr Stats kTurrets[] = {
-    {"Mortar", Turret::TargetType::Ground, 0.8f, 18.0f, 210.0f, 0.1f, 1.5f, 42.0f,
-     true, false, false, 150, 1, 300,
+constexpr Kind kTurrets[] = {
+    {Turret::TargetType::Ground, true, false, false,
      "A squat cannon that lobs heavy shells in a high arc over walls and crowds. Slow, but every "
      "shell hits hard. Cannot hit flying monsters."},
-    {"Repeater", Turret::TargetType::Ground, 1.6f, 14.0f, 60.0f, 0.2f, 1.0f, 12.0f,
-     false, false, false, 175, 3, 700,
+    {Turret::TargetType::Ground, false, false, false,
      "Two barrels fire a fast stream of bolts in a straight line. Short reach, little damage per "
      "bolt, a lot per second. Cannot hit flying monsters."},
-    {"Skypiercer", Turret::TargetType::Air, 1.2f, 24.0f, 180.0f, 0.15f, 1.5f, 36.0f,
-     false, false, false, 200, 5, 900,
+    {Turret::TargetType::Air, false, false, false,
      "A tall launcher that tracks flying monsters from far away. Ignores everything on the ground."},
-    {"Warden", Turret::TargetType::Both, 1.0f, 16.0f, 195.0f, 0.12f, 1.0f, 39.0f,
-     false, false, false, 250, 10, 2500,
+    {Turret::TargetType::Both, false, false, false,
      "A sturdy all-rounder that shoots at monsters on the ground and in the air alike."},
-    {"Obelisk", Turret::TargetType::Ground, 1.0f, 13.0f, 240.0f, 0.1f, 0.75f, 48.0f,
-     false, false, true, 225, 15, 5000,
+    {Turret::TargetType::Ground, false, false, true,
      "A humming stone spire that strikes from where it stands without ever turning. Its hits land "
      "at once. Short reach, strong hits. Cannot hit flying monsters."},
-    {"Catapult", Turret::TargetType::Ground, 0.4f, 30.0f, 780.0f, 0.04f, 2.0f, 156.0f,
-     true, true, false, 300, 20, 8000,
+    {Turret::TargetType::Ground, true, true, false,
      "A siege engine that throws boulders across half the field. It swings its arm sideways to "
      "aim. Very slow, very far, very heavy. Cannot hit flying monsters."},
 };
+static_assert(sizeof(kTurrets) / sizeof(kTurrets[0]) == sizeof(kTurretNames) / sizeof(kTurretNames[0]));
 
 std::vector<std::unique_ptr<Turret>> Build() {
   std::vector<std::unique_ptr<Turret>> out;
-  int kind = 0;
-  for (const Stats& s : kTurrets) {
+  const auto& rows = Balance().turrets;
+  for (int kind = 0; kind < static_cast<int>(rows.size()); ++kind) {
+    const Kind& k = kTurrets[kind];
+    const TurretRow& s = rows[kind];
     auto t = std::make_unique<Turret>();
     t->bodyTemplate = TurretBody(kind);
     t->bulletFire = TurretShot(kind);
     t->impactParticle = TurretImpact(kind);
-    RegisterTurretIcon(kind, s.name);
-    ++kind;
+    RegisterTurretIcon(kind, kTurretNames[kind]);
     t->name = s.name;
-    t->targetType = s.target;
-    t->AttackSpeed(s.speed);
-    t->AttackRange(s.range);
-    t->AttackDamage(s.damage);
-    t->AtkSpeedRate(s.speedRate);
-    t->AtkRangeRate(s.rangeRate);
-    t->AtkDamageRate(s.damageRate);
+    t->targetType = k.target;
+    t->AttackSpeed(s.attackSpeed);
+    t->AttackRange(s.attackRange);
+    t->AttackDamage(s.attackDamage);
+    t->AtkSpeedRate(s.atkSpeedRate);
+    t->AtkRangeRate(s.atkRangeRate);
+    t->AtkDamageRate(s.atkDamageRate);
     t->baseAttackSpeed = t->attackSpeed;
     t->baseAttackRange = t->attackRange;
     t->baseAttackDamage = t->attackDamage;
     t->baseAtkSpeedRate = t->atkSpeedRate;
     t->baseAtkRangeRate = t->atkRangeRate;
     t->baseAtkDamageRate = t->atkDamageRate;
-    t->ARC(s.arc);
-    t->SIEGE(s.siege);
-    t->TOWER(s.tower);
+    t->ARC(k.arc);
+    t->SIEGE(k.siege);
+    t->TOWER(k.tower);
     t->COST(s.cost);
     t->UnlockableLevel(s.unlockableLevel);
     t->PurchasePrice(s.purchasePrice);
     t->EXP(0);
-    t->description = s.description;
-    t->icon = Sprite{s.name};
+    t->description = k.description;
+    t->icon = Sprite{kTurretNames[kind]};
     out.push_back(std::move(t));
   }
   return out;

@@ -1,5 +1,7 @@
 #include "tools/BalanceCommand.h"
 
+#include "content/BalanceTables.h"
+
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -44,7 +46,8 @@ void RunJobs(std::vector<Job>& jobs, int parallel) {
   auto worker = [&] {
     for (size_t i = next++; i < jobs.size(); i = next++) {
       Job& job = jobs[i];
-      std::string cmd = self + " " + job.args + " 2>/dev/null";
+      // The careers play on the same tables as this run.
+      std::string cmd = self + " --content " + Quote(content::ContentDir()) + " " + job.args + " 2>/dev/null";
       FILE* pipe = ::popen(cmd.c_str(), "r");
       if (!pipe) continue;
       char buf[1 << 16];

@@ -2,10 +2,12 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "content/BalanceTables.h"
 #include "tools/BalanceCommand.h"
 #include "tools/CareerCommand.h"
 #include "tools/GenCommand.h"
@@ -33,6 +35,34 @@ int RunCli(int argc, char** argv) {
   // Plain `gridhold`, or options without a command, means play.
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || (args[0].rfind("--", 0) == 0 && args[0] != "--help")) args.insert(args.begin(), "play");
+  // Every command plays on the balance tables of one content folder, read and
+  // checked before anything runs: `--content DIR` anywhere on the line.
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string dir;
+    if (args[i] == "--content" && i + 1 < args.size()) {
+      dir = args[i + 1];
+      args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+    } else if (args[i].rfind("--content=", 0) == 0) {
+      dir = args[i].substr(10);
+      args.erase(args.begin() + static_cast<long>(i));
+    } else if (args[i] == "--content") {
+      std::cerr << "gridhold: --content needs a folder\n";
+      return 2;
+    } else {
+      continue;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+      std::cerr << "gridhold: --content: '" << dir << "' is not a folder\n";
+      return 2;
+    }
+    content::SetContentDir(std::filesystem::absolute(dir, ec).string());
+    break;
+  }
+  if (std::string error; !content::LoadBalance(&error)) {
+    std::cerr << "gridhold: " << error << "\n";
+    return 1;
+  }
   std::reverse(args.begin(), args.end());
   try {
     app.parse(args);

@@ -1,0 +1,127 @@
+// The balance tables of the content folder: read and checked at start, a bad
+// value named by file and field, another folder played without a rebuild.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include "../data/Processes.h"
+#include "content/BalanceTables.h"
+
+namespace gh {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class BalanceTablesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("gridhold-tables-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::copy(fs::path(GRIDHOLD_SOURCE_DIR) / "content", dir_ / "content", fs::copy_options::recursive);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path File(const std::string& name) const { return dir_ / "content" / "balance" / name; }
+  json Read(const std::string& name) const {
+    std::ifstream in(File(name));
+    return json::parse(in);
+  }
+  void Write(const std::string& name, const std::string& text) const { std::ofstream(File(name)) << text; }
+  void Write(const std::string& name, const json& doc) const { Write(name, doc.dump(1)); }
+  fs::path dir_;
+};
+
+TEST_F(BalanceTablesTest, TheRepositoryTablesLoad) {
+  content::BalanceTables t;
+  std::string error;
+  ASSERT_TRUE(content::LoadBalanceTables((fs::path(GRIDHOLD_SOURCE_DIR) / "content").string(), &t, &error)) << error;
+  EXPECT_EQ(t.monsters.size(), 24u);
+  EXPECT_EQ(t.turrets.size(), 6u);
+  EXPECT_GT(t.startingCoins[0][0], 0);
+}
+
+TEST_F(BalanceTablesTest, ABadValueIsNamedByFileAndField) {
+  struct Case {
+    const char* what;
+    const char* file;
+    std::function<void(json&)> spoil;
+    const char* field;  // must show in the message, after the file
+  } cases[] = {
+      {"negative hit points", "monsters.json", [](json& d) { d["monsters"][3]["hitPoints"] = -5; },
+       "monsters[3].hitPoints"},
+      {"a string for a number", "monsters.json", [](json& d) { d["monsters"][0]["speed"] = "fast"; },
+       "monsters[0].speed"},
+      {"coins in fractions", "monsters.json", [](json& d) { d["monsters"][1]["goldDrop"] = 2.5; },
+       "monsters[1].goldDrop"},
+      {"a missing field", "turrets.json", [](json& d) { d["turrets"][2].erase("cost"); }, "turrets[2].cost"},
+      {"a misspelt field", "turrets.json", [](json& d) { d["turrets"][1]["atackSpeed"] = 1; },
+       "turrets[1].atackSpeed"},
+      {"kinds out of order", "turrets.json", [](json& d) { std::swap(d["turrets"][0], d["turrets"][1]); },
+       "turrets[0].name"},
+      {"a kind left out", "monsters.json", [](json& d) { d["monsters"].erase(23); }, "monsters"},
+      {"a zero attack speed", "turrets.json", [](json& d) { d["turrets"][5]["attackSpeed"] = 0; },
+       "turrets[5].attackSpeed"},
+      {"a short coin row", "battle.json", [](json& d) { d["startingCoins"][2] = {100, 200}; },
+       "startingCoins[2]"},
+      {"negative starting coins", "battle.json", [](json& d) { d["startingCoins"][1][2] = -1; },
+       "startingCoins[1][2]"},
+      {"an upgrade step that rounds away", "lobby.json", [](json& d) { d["upgradeValue"][4] = 0.001; },
+       "upgradeValue[4]"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    json doc = Read(c.file);
+    c.spoil(doc);
+    Write(c.file, doc);
+    content::BalanceTables t;
+    std::string error;
+    EXPECT_FALSE(content::LoadBalanceTables((dir_ / "content").string(), &t, &error)) << c.what;
+    EXPECT_NE(error.find(std::string(c.file) + ": " + c.field), std::string::npos) << c.what << ": " << error;
+  }
+}
+
+TEST_F(BalanceTablesTest, AFileThatIsNotJsonOrMissingIsNamed) {
+  Write("lobby.json", std::string("{ \"upgradeValue\": [0.25, "));
+  content::BalanceTables t;
+  std::string error;
+  EXPECT_FALSE(content::LoadBalanceTables((dir_ / "content").string(), &t, &error));
+  EXPECT_NE(error.find("lobby.json: is not valid JSON"), std::string::npos) << error;
+  fs::remove(File("battle.json"));
+  EXPECT_FALSE(content::LoadBalanceTables((dir_ / "content").string(), &t, &error));
+  EXPECT_NE(error.find("battle.json: cannot be read"), std::string::npos) << error;
+}
+
+// The program plays another copy of the tables without a rebuild, and stops
+// with the file and field named, exit 1, when a value is bad.
+TEST_F(BalanceTablesTest, TheProgramPlaysTheFolderItIsGiven) {
+  json battle = Read("battle.json");
+  battle["startingCoins"][0][0] = 4321;
+  Write("battle.json", battle);
+  test::Ran r = test::RunProgram({test::Gridhold(), "sim", "--level", "1-1", "--seed", "1", "--until", "1", "--json",
+                                  "--content", (dir_ / "content").string()},
+                                 dir_);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(json::parse(r.out)["coins"], 4321);
+
+  json monsters = Read("monsters.json");
+  monsters["monsters"][7]["attackRange"] = 0;
+  Write("monsters.json", monsters);
+  r = test::RunProgram({test::Gridhold(), "career", "--content", (dir_ / "content").string(), "--card", "0"}, dir_);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("monsters.json: monsters[7].attackRange: must be from"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.out.empty()) << "nothing played on a bad table";
+
+  r = test::RunProgram({test::Gridhold(), "levels", "--content", (dir_ / "nowhere").string()}, dir_);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("--content"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace gh
