@@ -1,5 +1,7 @@
 #include "battle/BattleLedger.h"
 
+#include <cmath>
+
 namespace gh {
 
 void BattleLedger::Reset() {
@@ -33,6 +35,45 @@ int BattleLedger::TotalKills() {
   int sum = 0;
   for (const Row& r : rows) sum += r.kills;
   return sum;
+}
+
+BattleLedger::Table BattleLedger::MakeTable(size_t maxRows) {
+  if (rows.size() < kFirstTurret) Reset();
+  struct Line {
+    std::string name;
+    double damage;
+    int kills;
+  };
+  std::vector<Line> lines;
+  for (size_t i = kFirstTurret; i < rows.size(); ++i)
+    lines.push_back({std::to_string(i - kFirstTurret + 1) + ". " + rows[i].name, rows[i].damage, rows[i].kills});
+  // Too many turrets for the screen: the last lines fold into one, so the columns still add up.
+  if (lines.size() + 3 > maxRows && maxRows > 4) {
+    Line rest{"", 0, 0};
+    const size_t keep = maxRows - 4;
+    for (size_t i = keep; i < lines.size(); ++i) {
+      rest.damage += lines[i].damage;
+      rest.kills += lines[i].kills;
+    }
+    rest.name = "+" + std::to_string(lines.size() - keep) + " more turrets";
+    lines.resize(keep);
+    lines.push_back(rest);
+  }
+  lines.push_back({"Hero", rows[kHero].damage, rows[kHero].kills});
+  lines.push_back({"Ropes", rows[kRopes].damage, rows[kRopes].kills});
+  if (rows[kOther].damage > 0 || rows[kOther].kills > 0) lines.push_back({"Other", rows[kOther].damage, rows[kOther].kills});
+  Table t;
+  t.names = "<b>Damage dealt by</b>";
+  t.damage = "<b>Damage</b>";
+  t.kills = "<b>Kills</b>";
+  for (const Line& l : lines) {
+    t.names += "\n" + l.name;
+    t.damage += "\n" + std::to_string(static_cast<long long>(std::llround(l.damage)));
+    t.kills += "\n" + std::to_string(l.kills);
+  }
+  t.spent = "Coins spent: turrets " + std::to_string(spentTurrets) + ", level-ups " + std::to_string(spentLevelUps) +
+            ", ropes " + std::to_string(spentRopes);
+  return t;
 }
 
 }  // namespace gh

@@ -29,6 +29,13 @@ class BattleLedger {
   static double TotalDamage();
   static int TotalKills();
 
+  // The end screen's table, column by column, one line a row under a header:
+  // every placed turret, the hero, the ropes, then anything else that hurt.
+  struct Table {
+    std::string names, damage, kills, spent;
+  };
+  static Table MakeTable(size_t maxRows = 8);
+
   // Marks the hits dealt while it lives as coming from `source`.
   class Scope {
    public:

@@ -581,6 +581,11 @@ Routine GameManager::LevelCompleted() {
     blur->blocksRaycasts = true;
   }
   if (AudioSource* a = endScreenAudio()) a->volume = SFX::EffectsVolume();
+  const BattleLedger::Table table = BattleLedger::MakeTable();
+  if (tableNames) tableNames->text = table.names;
+  if (tableDamage) tableDamage->text = table.damage;
+  if (tableKills) tableKills->text = table.kills;
+  if (tableSpent) tableSpent->text = table.spent;
   if (!endScreen) co_return;
   endScreen->interactable = true;
   endScreen->blocksRaycasts = true;

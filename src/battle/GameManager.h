@@ -75,6 +75,11 @@ class GameManager : public Behaviour {
   ui::Label* cashText = nullptr;
   ui::Label* expText = nullptr;
   ui::Label* gunPartsText = nullptr;
+  // The end screen's table of who dealt the damage and what the coins bought.
+  ui::Label* tableNames = nullptr;
+  ui::Label* tableDamage = nullptr;
+  ui::Label* tableKills = nullptr;
+  ui::Label* tableSpent = nullptr;
   Ref<Tower> tower;
   ui::UIGroup* coinObj = nullptr;
   ui::UIGroup* optionObj = nullptr;

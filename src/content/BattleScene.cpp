@@ -72,6 +72,10 @@ struct EndScreen {
   ui::Label* cash;
   ui::Label* exp;
   ui::Label* gunParts;
+  ui::Label* tableNames;
+  ui::Label* tableDamage;
+  ui::Label* tableKills;
+  ui::Label* tableSpent;
   GameObject* gunPartIcon;
   GameObject* continueButton;
   ui::Button* lobby;
@@ -87,38 +91,50 @@ EndScreen AddEndScreen(Transform* root) {
   blurObj->AddComponent<ui::Image>()->color = Hex(0x000000, 0.55f);
   e.blur = UiGroup(blurObj, 0, false);
 
-  GameObject* panel = UiRect("EndScreen", root, {0.5f, 0.5f}, {0, 0}, {1000, 760});
+  // Centred on the canvas, which is centred on every screen; 1000 tall fits the
+  // 1080 reference with room for the table.
+  GameObject* panel = UiRect("EndScreen", root, {0.5f, 0.5f}, {0, 0}, {1000, 1000});
   e.group = UiGroup(panel, 0, false);
   panel->AddComponent<AudioSource>()->clip = CueClips()[MOVE_AROUND];
   // Opaque: nothing of the battle's menus may show through the result.
-  UiImage("Back", &panel->transform, {0.5f, 0.5f}, {0, 0}, {1000, 760}, Hex(0x16222E), 40);
-  e.title = UiLabel("Title", &panel->transform, {0.5f, 1}, {0, -80}, {900, 120}, "", 96, Hex(0xFFD24A));
+  UiImage("Back", &panel->transform, {0.5f, 0.5f}, {0, 0}, {1000, 1000}, Hex(0x16222E), 40);
+  e.title = UiLabel("Title", &panel->transform, {0.5f, 1}, {0, -75}, {900, 110}, "", 90, Hex(0xFFD24A));
   for (int i = 0; i < 3; ++i) {
     ui::Image* skull = UiImage("Skull" + std::to_string(i + 1), &panel->transform, {0.5f, 1},
-                               {(i - 1) * 160.0f, -230 + (i == 1 ? -20.0f : 0.0f)}, {120, 120}, Hex(0xFFFFFF));
+                               {(i - 1) * 150.0f, -200 + (i == 1 ? -15.0f : 0.0f)}, {110, 110}, Hex(0xFFFFFF));
     skull->sprite = SkullSprite();
     skull->transform().localScale = glm::vec3(0);
     skull->gameObject->SetActive(false);
     e.skulls[i] = skull->gameObject;
   }
-  UiImage("HealthBack", &panel->transform, {0.5f, 0.5f}, {0, -10}, {760, 50}, Hex(0x2E4057), 25);
-  e.health = UiImage("HealthFill", &panel->transform, {0.5f, 0.5f}, {0, -10}, {760 / 0.42f * 0.42f, 50}, Hex(0x5AD15A), 25);
+  UiImage("HealthBack", &panel->transform, {0.5f, 0.5f}, {0, 200}, {760, 50}, Hex(0x2E4057), 25);
+  e.health = UiImage("HealthFill", &panel->transform, {0.5f, 0.5f}, {0, 200}, {760 / 0.42f * 0.42f, 50}, Hex(0x5AD15A), 25);
   e.health->fillMethod = ui::Image::Fill::Horizontal;
   e.health->fillAmount = 0;
   // The fill shows 0..0.42 for 0..100 %: stretch it so 0.42 spans the bar.
   e.health->gameObject->GetComponent<ui::RectTransform>()->sizeDelta = {760 / 0.42f, 50};
   e.health->gameObject->GetComponent<ui::RectTransform>()->pivot = {0, 0.5f};
-  e.health->gameObject->GetComponent<ui::RectTransform>()->anchoredPosition = {-380, -10};
-  e.healthText = UiLabel("HealthText", &panel->transform, {0.5f, 0.5f}, {0, -10}, {300, 50}, "100%", 40);
-  UiLabel("CashLabel", &panel->transform, {0.5f, 0.5f}, {-250, -110}, {300, 50}, "Cash", 36, Hex(0xB8C4D0));
-  e.cash = UiLabel("CashText", &panel->transform, {0.5f, 0.5f}, {-250, -160}, {300, 60}, "0", 52, Hex(0xFFD24A));
-  UiLabel("ExpLabel", &panel->transform, {0.5f, 0.5f}, {0, -110}, {300, 50}, "Experience", 36, Hex(0xB8C4D0));
-  e.exp = UiLabel("ExpText", &panel->transform, {0.5f, 0.5f}, {0, -160}, {300, 60}, "0", 52, Hex(0x7FD4FF));
-  GameObject* parts = UiRect("GunPartIcon", &panel->transform, {0.5f, 0.5f}, {250, -135}, {300, 110});
-  UiLabel("Label", &parts->transform, {0.5f, 0.5f}, {0, 25}, {300, 50}, "Gun parts", 36, Hex(0xB8C4D0));
-  e.gunParts = UiLabel("GunPartsText", &parts->transform, {0.5f, 0.5f}, {0, -25}, {300, 60}, "0", 52, Hex(0xE0A0FF));
+  e.health->gameObject->GetComponent<ui::RectTransform>()->anchoredPosition = {-380, 200};
+  e.healthText = UiLabel("HealthText", &panel->transform, {0.5f, 0.5f}, {0, 200}, {300, 50}, "100%", 40);
+  // Cash and experience either side of the middle; gun parts, from level 50, at the right.
+  UiLabel("CashLabel", &panel->transform, {0.5f, 0.5f}, {-180, 130}, {300, 44}, "Cash", 34, Hex(0xB8C4D0));
+  e.cash = UiLabel("CashText", &panel->transform, {0.5f, 0.5f}, {-180, 85}, {300, 56}, "0", 50, Hex(0xFFD24A));
+  UiLabel("ExpLabel", &panel->transform, {0.5f, 0.5f}, {180, 130}, {300, 44}, "Experience", 34, Hex(0xB8C4D0));
+  e.exp = UiLabel("ExpText", &panel->transform, {0.5f, 0.5f}, {180, 85}, {300, 56}, "0", 50, Hex(0x7FD4FF));
+  GameObject* parts = UiRect("GunPartIcon", &panel->transform, {0.5f, 0.5f}, {400, 108}, {190, 100});
+  UiLabel("Label", &parts->transform, {0.5f, 0.5f}, {0, 22}, {190, 44}, "Gun parts", 30, Hex(0xB8C4D0));
+  e.gunParts = UiLabel("GunPartsText", &parts->transform, {0.5f, 0.5f}, {0, -23}, {190, 56}, "0", 50, Hex(0xE0A0FF));
   parts->SetActive(false);
   e.gunPartIcon = parts;
+  // Who dealt the damage: names on the left, damage and kills in columns.
+  UiImage("TableBack", &panel->transform, {0.5f, 0.5f}, {0, -120}, {860, 330}, Hex(0x22303F), 20);
+  e.tableNames = UiLabel("TableNames", &panel->transform, {0.5f, 0.5f}, {-120, -120}, {520, 310}, "", 28);
+  e.tableNames->align = ui::Label::Align::Left;
+  e.tableDamage = UiLabel("TableDamage", &panel->transform, {0.5f, 0.5f}, {200, -120}, {160, 310}, "", 28, Hex(0xFFE9A8));
+  e.tableDamage->align = ui::Label::Align::Right;
+  e.tableKills = UiLabel("TableKills", &panel->transform, {0.5f, 0.5f}, {350, -120}, {120, 310}, "", 28, Hex(0xFFE9A8));
+  e.tableKills->align = ui::Label::Align::Right;
+  e.tableSpent = UiLabel("TableSpent", &panel->transform, {0.5f, 0.5f}, {0, -320}, {900, 44}, "", 28, Hex(0xB8C4D0));
   e.lobby = UiButton("LobbyButton", &panel->transform, {0.5f, 0}, {-300, 90}, {260, 100}, "Lobby", Hex(0x2E4057));
   e.restart = UiButton("RestartButton", &panel->transform, {0.5f, 0}, {0, 90}, {260, 100}, "Restart", Hex(0x2E4057));
   e.next = UiButton("ContinueButton", &panel->transform, {0.5f, 0}, {300, 90}, {260, 100}, "Next", Hex(0x3A8A4A));
@@ -284,6 +300,10 @@ void BuildBattleScene(Scene& s) {
   gm->cashText = end.cash;
   gm->expText = end.exp;
   gm->gunPartsText = end.gunParts;
+  gm->tableNames = end.tableNames;
+  gm->tableDamage = end.tableDamage;
+  gm->tableKills = end.tableKills;
+  gm->tableSpent = end.tableSpent;
   gm->gunPartIcon = end.gunPartIcon;
   gm->continueButton = end.continueButton;
   end.lobby->AddListener([gm] { gm->LoadMenu(); });

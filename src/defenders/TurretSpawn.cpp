@@ -188,7 +188,6 @@ void TurretSpawn::SpawnTurret(int i) {
   turretControllers.push_back(controller);
   controller->turret = def;
   controller->ledgerRow = BattleLedger::AddTurret(def->name);
-  fprintf(stderr, "PLACED %s at %g %g t=%g\n", def->name.c_str(), point.x, point.z, Time::time);
   BattleLedger::spentTurrets += def->cost;
   Show(turretSelectUI, false);
   Show(turretIndicator, false);

@@ -199,6 +199,27 @@ TEST_F(Feedback, TheLedgerAddsUpToTheBattlesDamageAndKills) {
   EXPECT_GT(BattleLedger::rows[BattleLedger::kFirstTurret].damage + BattleLedger::rows[BattleLedger::kFirstTurret + 1].damage, 0);
   EXPECT_EQ(BattleLedger::rows[BattleLedger::kOther].damage, 0);
   EXPECT_GT(BattleLedger::spentTurrets, 0);
+
+  // The end screen's table shows the same sums, column by column.
+  session->host.RunFor(8, [this] { return gm->endScreen->alpha >= 1; });
+  auto column = [](const std::string& text) {
+    std::vector<double> v;
+    size_t at = text.find('\n');
+    while (at != std::string::npos) {
+      const size_t next = text.find('\n', at + 1);
+      v.push_back(std::stod(text.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1)));
+      at = next;
+    }
+    return v;
+  };
+  ASSERT_NE(gm->tableKills, nullptr);
+  double kills = 0, damage = 0;
+  for (double k : column(gm->tableKills->text)) kills += k;
+  const std::vector<double> dmg = column(gm->tableDamage->text);
+  for (double d : dmg) damage += d;
+  EXPECT_EQ(kills, hp.size());
+  EXPECT_NEAR(damage, total, 0.5 * dmg.size() + 0.01 * total);
+  EXPECT_NE(gm->tableSpent->text.find("turrets " + std::to_string(BattleLedger::spentTurrets)), std::string::npos);
 }
 
 }  // namespace
