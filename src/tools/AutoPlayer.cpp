@@ -1,7 +1,5 @@
 #include "tools/AutoPlayer.h"
 
-#include "battle/GameManager.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -208,8 +206,7 @@ void AutoPlayer::LayRope(glm::vec3 from, glm::vec3 to) {
   glm::vec2 p{a.x, a.y}, q{b.x, b.y};
   if (!ui::EventSystem::Reachable("RopeButton", nullptr, nullptr)) {
     // The rope is on the options bar: pull it out, and try again as it slides in.
-    GameManager* gm = GameManager::instance.get();
-    if (gm && !gm->barOut) ui::EventSystem::PressByName("OptionsToggle");
+    if (!ReadBattleView().optionsBarOut) ui::EventSystem::PressByName("OptionsToggle");
     if (++ropeTries_ < 120) actions_.push_front({[this, from, to] { LayRope(from, to); }, false});
     return;
   }

@@ -105,6 +105,7 @@ BattleView ReadBattleView() {
     v.turrets.push_back(p);
   }
   v.turretPanelOpen = menu->menuShown();
+  v.optionsBarOut = gm->barOut;
   v.heroArmed = MainMenu::SELECTED_GUN_INDEX != MainMenu::kNoGun;
   return v;
 }

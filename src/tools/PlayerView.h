@@ -63,6 +63,7 @@ struct BattleView {
   };
   std::vector<PlacedTurret> turrets;
   bool turretPanelOpen = false;  // a turret's panel or the ring is on screen
+  bool optionsBarOut = false;    // the options bar (pause, speed, rope) is pulled out
 
   bool heroArmed = false;  // the hero carries a gun
 

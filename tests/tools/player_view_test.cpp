@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "battle/GameManager.h"
@@ -37,6 +40,26 @@ BattleView StraightRoad() {
   v.ring.push_back({Hits::Ground, 150, 0.8f, 210, 18, true});
   v.ring.push_back({Hits::Air, 200, 1.2f, 180, 24, false});
   return v;
+}
+
+// The player's code sees the game only through the view: it includes nothing
+// of the game but the view, and reaches no scene-wide manager.
+TEST(ReferencePlayerView, ThePlayersCodeReachesNothingPastTheView) {
+  for (const char* file : {"src/tools/AutoPlayer.h", "src/tools/AutoPlayer.cpp"}) {
+    std::ifstream in(std::string(GRIDHOLD_SOURCE_DIR) + "/" + file);
+    ASSERT_TRUE(in) << file;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
+    std::regex include("#include \"([^\"]+)\"");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), include); it != std::sregex_iterator(); ++it) {
+      std::string header = (*it)[1];
+      bool allowed = header.rfind("platform/", 0) == 0 || header == "tools/AutoPlayer.h" || header == "tools/PlayerView.h";
+      EXPECT_TRUE(allowed) << file << " includes " << header << ": what the player knows must come through the view";
+    }
+    EXPECT_EQ(text.find("::instance"), std::string::npos) << file << " reaches a scene-wide manager";
+    EXPECT_EQ(text.find("FindObject"), std::string::npos) << file << " searches the scene";
+  }
 }
 
 // No battle is loaded here: the player has nothing but the view to go on.
