@@ -1,5 +1,6 @@
 // The lobby's tutorial on the real lobby scene: a brand-new player is led from
 // PLAY through the shop and the equipment back to PLAY.
+#include "app/BackButton.h"
 #include "app/Tutorial.h"
 #include "lobby_fixture.h"
 
@@ -122,6 +123,49 @@ TEST_F(LobbyTutorialTest, LeadsFromPlayThroughTheShopAndTheEquipmentBackToPlay) 
   EXPECT_FALSE(Named("TutorialPanel")->activeInHierarchy());
   EXPECT_NE(Named("PlayButton")->transform.parent(), &Named("TutorialPanel")->transform);
   EXPECT_EQ(Center("PlayButton"), playAt);
+}
+
+TEST_F(LobbyTutorialTest, AResetAfterTheStepsLeavesNoneForTheBattle) {
+  StartLobby();
+  for (const char* name : {"PlayButton", "EquipmentButton", "EquipmentPurchaseButton", "ShopEntry0"}) {
+    ASSERT_TRUE(Press(name));
+    RunSeconds(0.8);
+  }
+  for (const char* name : {"PurchaseButton", "ShopPanelCloseButton", "EquipButton", "EquipmentPanelCloseButton"}) {
+    ASSERT_TRUE(Press(name));
+    RunSeconds(0.5);
+  }
+  ASSERT_EQ(tutorial().tutorialCount, 9);
+  // The popup over PLAY passes the tap on.
+  ASSERT_TRUE(Press("PlayButton"));
+  ASSERT_TRUE(Tutorial::tutorialOn);
+  ASSERT_TRUE(Press("SelectionBackButton"));
+  ASSERT_TRUE(Press("SettingsButton"));
+  RunSeconds(1);
+  ASSERT_TRUE(Press("ResetProgressButton"));
+  ASSERT_TRUE(Press("ResetConfirmButton"));
+  EXPECT_FALSE(Tutorial::tutorialOn) << "the next battle would hold its waves for the guided steps";
+  EXPECT_TRUE(Tutorial::dontPlayTutorial);
+}
+
+TEST_F(LobbyTutorialTest, BackClosesThePanelThenAsksBeforeLeaving) {
+  Tutorial::dontPlayTutorial = true;
+  StartLobby();
+  ASSERT_TRUE(Press("ShopButton"));
+  ASSERT_TRUE(Named("ShopPanel")->activeInHierarchy());
+  ASSERT_TRUE(PressBackButton());
+  Frames(1);
+  EXPECT_FALSE(Named("ShopPanel")->activeInHierarchy());
+  EXPECT_FALSE(Named("QuitQuestion")->activeInHierarchy());
+  ASSERT_TRUE(PressBackButton());
+  EXPECT_TRUE(Named("QuitQuestion")->activeInHierarchy());
+  EXPECT_FALSE(ui::EventSystem::PressByName("ShopButton")) << "the question covers the lobby";
+  ASSERT_TRUE(PressBackButton());  // back again: no
+  EXPECT_FALSE(Named("QuitQuestion")->activeInHierarchy());
+  EXPECT_FALSE(session().engine.quitRequested());
+  ASSERT_TRUE(PressBackButton());
+  ASSERT_TRUE(Press("QuitYesButton"));
+  EXPECT_TRUE(session().engine.quitRequested());
 }
 
 TEST_F(LobbyTutorialTest, AReturningPlayerHasNone) {

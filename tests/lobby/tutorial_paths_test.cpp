@@ -1,0 +1,191 @@
+// A new player's guided first steps, taken in the orders players take them,
+// through the real program: every action is a finger on a widget's centre
+// (`press` refuses a covered widget) or a touch on the field. Each order must
+// end the lobby's steps, then the battle's, let the waves come and win 1-1
+// (or lose it, where no turret could be paid for).
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "../data/Processes.h"
+#include "lobby_fixture.h"
+
+namespace gh::test {
+namespace {
+
+// The lobby from a new profile to the battle's start.
+const char* kLobbyExpected = R"(
+press PlayButton
+wait 0.5
+press EquipmentButton
+wait 0.5
+press EquipmentPurchaseButton
+wait 0.5
+press ShopEntry0
+wait 0.8
+press PurchaseButton
+wait 0.5
+press ShopPanelCloseButton
+wait 0.5
+press EquipButton
+wait 0.5
+press EquipmentPanelCloseButton
+wait 0.5
+)";
+// The shop first, from its own button beside EQUIPMENT.
+const char* kLobbyShopFirst = R"(
+press PlayButton
+wait 0.5
+press ShopButton
+wait 0.5
+press ShopEntry0
+wait 0.8
+press PurchaseButton
+wait 0.5
+press ShopPanelCloseButton
+wait 0.5
+press EquipmentButton
+wait 0.5
+press EquipButton
+wait 0.5
+press EquipmentPanelCloseButton
+wait 0.5
+)";
+// The back button instead of each X, and a look at the shop out of turn.
+const char* kLobbyBack = R"(
+press PlayButton
+wait 0.5
+press ShopButton
+wait 0.5
+back
+wait 0.5
+press EquipmentButton
+wait 0.5
+press EquipmentPurchaseButton
+wait 0.5
+press ShopEntry0
+wait 0.8
+press PurchaseButton
+wait 0.5
+back
+wait 0.5
+press EquipButton
+wait 0.5
+back
+wait 0.5
+)";
+const char* kStartEasy = R"(
+press PlayButton
+wait 0.5
+press Card0Button
+press StartButton
+waithud
+wait 6.5
+)";
+const char* kStartHard = R"(
+press PlayButton
+wait 0.5
+press Card0Button
+wait 0.5
+press Card0Difficulty
+wait 0.3
+press Card0DifficultyItem2
+wait 0.3
+press StartButton
+waithud
+wait 6.5
+)";
+const char* kBattleExpected = R"(
+press OptionsToggle
+wait 1.2
+press RopeButton
+drag 780 305 780 425 0.5
+wait 1.2
+press TurretSetupButton
+tapworld 10 -10
+press RingButton0
+tapworld 10 -10
+press OptionSpeed
+press ConfirmSpeed
+)";
+// A turret set up and upgraded before the rope the steps ask for first.
+const char* kBattleTurretFirst = R"(
+press TurretSetupButton
+tapworld 10 -10
+press RingButton0
+tapworld 10 -10
+press OptionSpeed
+press ConfirmSpeed
+wait 0.5
+press OptionsToggle
+wait 1.2
+press RopeButton
+drag 780 305 780 425 0.5
+wait 1.2
+)";
+// Three ropes on the hardest difficulty's few coins: no turret can be paid.
+const char* kBattleThreeRopes = R"(
+press OptionsToggle
+wait 1.2
+press RopeButton
+drag 780 305 780 425 0.5
+wait 1.2
+press RopeButton
+drag 700 305 700 425 0.5
+wait 1.2
+press RopeButton
+drag 860 305 860 425 0.5
+wait 1.2
+)";
+const char* kWin = R"(
+tapworld 12 -6
+wait 200
+)";
+
+struct Path {
+  const char* name;
+  std::vector<const char*> parts;
+  // Three ropes and no turret on the hardest difficulty lose 1-1: what
+  // matters there is that the waves come at all.
+  bool wins = true;
+};
+
+class TutorialPaths : public LobbyTest, public ::testing::WithParamInterface<Path> {};
+
+TEST_P(TutorialPaths, EndsBothSequencesAndTheWavesCome) {
+  const Path& path = GetParam();
+  std::string text = "wait 1\n";
+  for (const char* part : path.parts) text += part;
+  const std::string script = (dir_ / "path.script").string();
+  std::ofstream(script) << text;
+  const std::string data = (dir_ / "data").string();
+  Ran sim = RunProgram({Gridhold(), "sim", "--scene", "lobby", "--seed", "3", "--data-dir", data, "--script", script,
+                        "--json"},
+                       dir_);
+  ASSERT_EQ(sim.exitCode, 0) << sim.err;
+  const auto run = nlohmann::json::parse(sim.out);
+  double lobbyEnd = -1, battleEnd = -1, firstSpawn = -1;
+  for (const auto& e : run["events"]) {
+    if (e["type"] == "spawn" && firstSpawn < 0) firstSpawn = e["t"];
+    if (e["type"] == "tutorial" && e["step"] == "lobby End") lobbyEnd = 1;
+    if (e["type"] == "tutorial" && e["step"] == "battle End") battleEnd = e["t"];
+  }
+  EXPECT_GT(lobbyEnd, 0) << "the lobby's steps never ended";
+  EXPECT_GE(battleEnd, 0) << "the battle's steps never ended";
+  EXPECT_GT(firstSpawn, battleEnd) << "no wave came after them";
+  EXPECT_EQ(run["result"], path.wins ? "VICTORY" : "DEFEAT");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, TutorialPaths,
+    ::testing::Values(Path{"Expected", {kLobbyExpected, kStartEasy, kBattleExpected, kWin}},
+                      Path{"ShopFirst", {kLobbyShopFirst, kStartEasy, kBattleExpected, kWin}},
+                      Path{"BackInsteadOfX", {kLobbyBack, kStartEasy, kBattleExpected, kWin}},
+                      Path{"TurretBeforeRope", {kLobbyExpected, kStartEasy, kBattleTurretFirst, kWin}},
+                      Path{"ThreeRopesOnHard", {kLobbyExpected, kStartHard, kBattleThreeRopes, kWin}, false}),
+    [](const ::testing::TestParamInfo<Path>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace gh::test
