@@ -18,6 +18,7 @@
 #include "defenders/TurretController.h"
 #include "defenders/TurretSpawn.h"
 #include "data/ModeDetails.h"
+#include "data/ProfileLimits.h"
 #include "data/PlayerSettings.h"
 #include "lobby/CashAndExp.h"
 #include "lobby/MainMenu.h"
@@ -538,7 +539,7 @@ Routine GameManager::LevelCompleted() {
   if (ModeDetails::THEPLAYERLEVEL >= 50) {
     if (!MainMenu::gunPartsOwned) MainMenu::gunPartsOwned.emplace();
     for (int i = 0; i < 14; ++i) {
-      (*MainMenu::gunPartsOwned)[i] += gunPartsDiscovered[i];
+      (*MainMenu::gunPartsOwned)[i] = AddClamped((*MainMenu::gunPartsOwned)[i], gunPartsDiscovered[i], 0, kMaxGunParts);
       total += gunPartsDiscovered[i];
     }
     if (gunPartIcon) gunPartIcon->SetActive(true);

@@ -195,6 +195,8 @@ bool NrbfReader::ReadLibrary() {
 
 bool NrbfReader::AddObject(int32_t id, ObjectKind kind, PrimitiveType type, int32_t length,
                            uint32_t offset) {
+  if (objects_.size() >= kMaxObjects)
+    return Fail("more than " + std::to_string(kMaxObjects) + " objects: not a profile");
   objects_.push_back({id, kind, type, length, offset});
   return true;
 }
@@ -234,6 +236,8 @@ bool NrbfReader::ReadClass(RecordType type, int depth, int32_t* id) {
     meta.objectId = objectId;
     int32_t count;
     if (!ReadString(&meta.name) || !ReadCount(&count, 1, "member count")) return false;
+    if (static_cast<uint32_t>(count) > kMaxMembers)
+      return Fail("a class of " + std::to_string(count) + " members: more than a profile holds");
     meta.memberCount = static_cast<uint32_t>(count);
     meta.namesOffset = static_cast<uint32_t>(Offset());
     for (int32_t i = 0; i < count; ++i) {
@@ -255,7 +259,7 @@ bool NrbfReader::ReadClass(RecordType type, int depth, int32_t* id) {
       for (uint32_t i = 0; i < metas_.size(); ++i) metaIndex_.emplace(metas_[i].objectId, i);
     }
   }
-  AddObject(objectId, ObjectKind::Class);
+  if (!AddObject(objectId, ObjectKind::Class)) return false;
   *id = objectId;
 
   const bool isRoot = !rootFound_ && objectId == rootId_;
@@ -319,7 +323,7 @@ bool NrbfReader::ReadArray(RecordType type, int depth, int32_t* id) {
     int32_t length;
     if (!ReadInt32(&length)) return false;
     if (length < 0) return Fail("array " + std::to_string(objectId) + " has a negative length");
-    AddObject(objectId, ObjectKind::OtherArray);
+    if (!AddObject(objectId, ObjectKind::OtherArray)) return false;
     return ReadElements(length, depth);
   }
   // BinaryArray: any rank, bounds and element type.
@@ -355,7 +359,7 @@ bool NrbfReader::ReadArray(RecordType type, int depth, int32_t* id) {
   PrimitiveType t = PrimitiveType::Null;
   if (!ReadAdditionalInfo(element, &t)) return false;
   if (element != BinaryType::Primitive) {
-    AddObject(objectId, ObjectKind::OtherArray);
+    if (!AddObject(objectId, ObjectKind::OtherArray)) return false;
     return ReadElements(static_cast<int64_t>(total), depth);
   }
   const auto offset = static_cast<uint32_t>(Offset());
@@ -478,7 +482,7 @@ bool NrbfReader::Parse(const uint8_t* data, size_t size, std::string* error) {
       case RecordType::BinaryObjectString: {
         std::string_view s;
         if (!ReadInt32(&id) || !ReadString(&s)) return false;
-        AddObject(id, ObjectKind::String);
+        if (!AddObject(id, ObjectKind::String)) return false;
         break;
       }
       case RecordType::MessageEnd: end = true; break;

@@ -47,6 +47,12 @@ class NrbfReader {
   // whose root object is a class.
   bool Parse(const uint8_t* data, size_t size, std::string* error);
 
+  // What a profile can hold, far beyond what it does (one class of 27 members,
+  // a score of arrays): past these a stream is refused before memory is sized
+  // by what it declares.
+  static constexpr uint32_t kMaxMembers = 1024;
+  static constexpr size_t kMaxObjects = 65536;
+
   std::string_view RootClassName() const { return rootClassName_; }
   const std::vector<Member>& RootMembers() const { return rootMembers_; }
   // What object `id` is; fills `array` when it is a primitive array.

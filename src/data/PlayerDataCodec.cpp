@@ -7,6 +7,7 @@
 
 #include "data/NrbfReader.h"
 #include "data/NrbfWriter.h"
+#include "platform/log.h"
 
 namespace gh {
 namespace {
@@ -285,14 +286,37 @@ std::vector<uint8_t> EncodePlayerData(const PlayerData& data) {
   return out;
 }
 
-bool DecodePlayerData(const uint8_t* bytes, size_t size, PlayerData& out, std::string* error) {
-  if (DecodeCanonical(bytes, size, out)) return true;
-  return DecodePlayerDataAnyLayout(bytes, size, out, error);
+namespace {
+// Every list of a profile holds a few dozen entries at most.
+bool ArraysFit(PlayerData& out, std::string* error) {
+  bool ok = true;
+  PlayerData::ForEachField(out, [&](const char* name, auto& field) {
+    if constexpr (!std::is_same_v<std::decay_t<decltype(field)>, int>) {
+      if (ok && field && field->size() > kMaxProfileArray) {
+        ok = false;
+        if (error)
+          *error = std::string("member ") + name + " holds " + std::to_string(field->size()) +
+                   " entries, more than a profile holds";
+      }
+    }
+  });
+  if (!ok) out = PlayerData();
+  return ok;
+}
+}  // namespace
+
+bool DecodePlayerData(const uint8_t* bytes, size_t size, PlayerData& out, std::string* error,
+                      uint32_t* missing) {
+  if (missing) *missing = 0;
+  if (DecodeCanonical(bytes, size, out)) return ArraysFit(out, error);
+  return DecodePlayerDataAnyLayout(bytes, size, out, error, missing);
 }
 
-bool DecodePlayerDataAnyLayout(const uint8_t* bytes, size_t size, PlayerData& out,
-                               std::string* error) {
+namespace {
+bool DecodeAnyLayout(const uint8_t* bytes, size_t size, PlayerData& out, std::string* error,
+                     uint32_t* missing) {
   out = PlayerData();
+  if (missing) *missing = 0;
   // Kept between calls so that reading a profile allocates little.
   thread_local NrbfReader reader;
   struct Trim {
@@ -314,6 +338,10 @@ bool DecodePlayerDataAnyLayout(const uint8_t* bytes, size_t size, PlayerData& ou
   std::array<int, PlayerData::kFieldCount> memberOf;
   memberOf.fill(-1);
   const auto& members = reader.RootMembers();
+  if (members.empty()) {
+    if (error) *error = "the record has no members";
+    return false;
+  }
   for (size_t i = 0; i < members.size(); ++i) {
     const int f = FieldIndex(members[i].name, i);
     if (f >= 0 && memberOf[f] < 0) memberOf[f] = static_cast<int>(i);
@@ -321,10 +349,22 @@ bool DecodePlayerDataAnyLayout(const uint8_t* bytes, size_t size, PlayerData& ou
   bool ok = true;
   int f = 0;
   PlayerData::ForEachField(out, [&](const char* name, auto& field) {
-    const int m = memberOf[f++];
+    const int m = memberOf[f];
+    if (m < 0 && missing) *missing |= 1u << f;
+    ++f;
     if (ok && m >= 0) ok = Bind(reader, members[m].value, name, field, error);
   });
   if (!ok) out = PlayerData();
+  return ok && ArraysFit(out, error);
+}
+
+}  // namespace
+
+bool DecodePlayerDataAnyLayout(const uint8_t* bytes, size_t size, PlayerData& out,
+                               std::string* error, uint32_t* missing) {
+  const bool ok = DecodeAnyLayout(bytes, size, out, error, missing);
+  // Reasons quote names from the file: never raw bytes on a terminal.
+  if (!ok && error) *error = Printable(*error);
   return ok;
 }
 

@@ -26,9 +26,14 @@ std::vector<uint8_t> EncodePlayerData(const PlayerData& data);
 // a stream; `out` is then left at defaults.
 // Streams laid out as EncodePlayerData lays them out are read straight off the
 // bytes, reusing the arrays `out` already holds; others go to the general reader.
-bool DecodePlayerData(const uint8_t* bytes, size_t size, PlayerData& out, std::string* error);
+// `missing`, when given, gets bit f set for each field f (file order) that the
+// stream does not hold. A record with no members at all, or a list longer than
+// kMaxProfileArray, is refused.
+bool DecodePlayerData(const uint8_t* bytes, size_t size, PlayerData& out, std::string* error,
+                      uint32_t* missing = nullptr);
 // The general reader alone. DecodePlayerData must always agree with it.
 bool DecodePlayerDataAnyLayout(const uint8_t* bytes, size_t size, PlayerData& out,
-                               std::string* error);
+                               std::string* error, uint32_t* missing = nullptr);
+inline constexpr size_t kMaxProfileArray = 4096;
 
 }  // namespace gh

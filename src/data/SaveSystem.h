@@ -27,7 +27,8 @@ class SaveSystem {
 
   // Builds the record from the lobby and replaces the file with it. A record
   // that could not be built in full is not written (the old file stays).
-  static void SaveInfo(const MainMenu& lobby);
+  // False when nothing was written; the player and the log are told why.
+  static bool SaveInfo(const MainMenu& lobby);
   // The saved record; none when there is no file, the file is empty, or it is
   // not a readable profile (kept aside and logged) or cannot be read at all
   // (left in place, logged, and saves refused for the rest of the run).
@@ -45,8 +46,18 @@ class SaveSystem {
   // Reads and decodes a profile file; `reason` says why it is not Ok. `bytes`,
   // when given, receives what was read.
   enum class ReadResult { Ok, Missing, Empty, Unreadable, NotAProfile };
+  // `missing` as for DecodePlayerData.
   static ReadResult ReadRecord(const std::filesystem::path& file, PlayerData& data,
-                               std::string* reason, std::vector<uint8_t>* bytes = nullptr);
+                               std::string* reason, std::vector<uint8_t>* bytes = nullptr,
+                               uint32_t* missing = nullptr);
+
+  // Whether the record LoadInfo last returned lacked field `field` (file order).
+  static bool LoadedWithout(int field);
+  // Part of the record LoadInfo last returned could not be applied (`what`
+  // says which): keeps the file as it was read under the next kept name and
+  // tells the player, once per load. If no copy can be kept, saves are
+  // refused as for an unreadable file.
+  static void KeepLoadedCopy(const std::string& what);
 
   static const std::filesystem::path& Path();
   // The names broken files are kept under: "<path>.bad", "<path>.bad.1", ...
@@ -66,11 +77,15 @@ class SaveSystem {
   static constexpr int kKeptCopies = files::kKeptCopies;
 
   // Profiles are small; anything larger is not one.
-  static constexpr uintmax_t kMaxFileSize = 16u << 20;
+  static constexpr uintmax_t kMaxFileSize = 1u << 20;
 
  private:
   // The file LoadInfo could not read, or empty.
   static inline std::filesystem::path blocked_;
+  // What LoadInfo last read, for KeepLoadedCopy.
+  static inline std::vector<uint8_t> loaded_;
+  static inline uint32_t loadedMissing_ = 0;
+  static inline bool keptLoaded_ = false;
 };
 
 }  // namespace gh

@@ -1,5 +1,7 @@
 #include "lobby/CashAndExp.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "lobby/MainMenu.h"
@@ -17,7 +19,7 @@ void CashAndExp::Start() {
 
 void CashAndExp::ChangeInCashAmount(int amount) {
   const int old = playerCash;
-  playerCash = old + amount;
+  playerCash = AddClamped(old, amount, 0, kMaxCash);
   ui::Label* label = cashAmount;
   if (!label) return;
   Engine::Get()
@@ -73,15 +75,21 @@ void CashAndExp::CountLevels(int runsLeft) {
 
 void CashAndExp::SetupExpAndLvl() {
   ShowLevel(playerLVL);
-  playerEXP += EXPGained;
-  int need = playerLVL * EXPMultiplier;
+  playerEXP = AddClamped(playerEXP, EXPGained, 0, kMaxCash);
+  // The requirement is worked out wide; past the last level the experience
+  // stays just short of it.
+  auto needFor = [this](int level) {
+    return static_cast<int>(std::min<int64_t>(int64_t{level} * EXPMultiplier, kMaxCash));
+  };
+  int need = needFor(playerLVL);
   int ups = 0;
-  while (need > 0 && playerEXP >= need) {
+  while (need > 0 && playerEXP >= need && playerLVL < kMaxPlayerLevel) {
     playerEXP -= need;
     playerLVL += 1;
     ups += 1;
-    need = playerLVL * EXPMultiplier;
+    need = needFor(playerLVL);
   }
+  if (need > 0 && playerEXP >= need) playerEXP = need - 1;
   percent_ = need > 0 ? static_cast<float>(playerEXP) / static_cast<float>(need) : 0.0f;
   ChangeInCashAmount(CashGained);
   EXPGained = 0;

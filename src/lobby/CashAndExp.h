@@ -1,4 +1,5 @@
 #pragma once
+#include "data/ProfileLimits.h"
 #include "platform/behaviour.h"
 
 namespace gh::ui {
@@ -24,8 +25,8 @@ class CashAndExp : public Behaviour {
       CashGained = EXPGained = 0;
       return;
     }
-    CashGained += cash;
-    EXPGained += exp;
+    CashGained = AddClamped(CashGained, cash, 0, kMaxCash);
+    EXPGained = AddClamped(EXPGained, exp, 0, kMaxCash);
   }
 
   int playerCash = 500;  // a new player's starting cash
@@ -47,7 +48,8 @@ class CashAndExp : public Behaviour {
   void Start() override;
   // Applies the pending rewards, levels up, animates the bar, clears them.
   void SetupExpAndLvl();
-  // The new cash is in force at once; the display counts to it over 1 s.
+  // The new cash is in force at once (held to 0..kMaxCash); the display
+  // counts to it over 1 s.
   void ChangeInCashAmount(int amount);
 
  private:

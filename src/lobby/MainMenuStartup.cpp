@@ -1,17 +1,21 @@
 // The lobby's start-up, the profile load item by item, saving, the volume
 // sliders and the reset of all progress.
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <limits>
 #include <functional>
 #include <string>
 
+#include "app/SFX.h"
 #include "app/SceneChange.h"
+#include "app/SoundIndexes.h"
 #include "app/Tutorial.h"
 #include "data/Card.h"
 #include "data/ModeDetails.h"
 #include "data/PlayerData.h"
 #include "data/PlayerSettings.h"
+#include "data/ProfileLimits.h"
 #include "data/SaveSystem.h"
 #include "defenders/Turret.h"
 #include "lobby/CashAndExp.h"
@@ -19,6 +23,7 @@
 #include "lobby/TurretUpgrade.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/problems.h"
 #include "platform/tween.h"
 #include "platform/ui/state_animation.h"
 #include "platform/ui/widgets.h"
@@ -28,7 +33,7 @@ namespace {
 
 // One profile item: runs `apply` under its own guard. A false return or an
 // exception is a failure: the message is logged and what was applied stays.
-void Guarded(const char* message, const std::function<bool()>& apply) {
+bool Guarded(const char* message, const std::function<bool()>& apply) {
   bool ok = false;
   try {
     ok = apply();
@@ -36,14 +41,19 @@ void Guarded(const char* message, const std::function<bool()>& apply) {
     ok = false;
   }
   if (!ok) Log(message);
+  return ok;
 }
 
-// Appends list[i] for each saved index in order; the first bad index ends it.
+// Appends list[i] for each saved index in order; the first bad index (outside
+// the list, a second time, or refused by `allowed`) ends it.
 template <class T>
-bool AppendByIndex(const PlayerData::Array<int>& saved, const std::vector<T*>& list, std::vector<T*>& into) {
+bool AppendByIndex(const PlayerData::Array<int>& saved, const std::vector<T*>& list, std::vector<T*>& into,
+                   const std::function<bool(T*)>& allowed = nullptr) {
   if (!saved) return false;
   for (int i : *saved) {
     if (i < 0 || i >= static_cast<int>(list.size())) return false;
+    if (std::find(into.begin(), into.end(), list[i]) != into.end()) return false;
+    if (allowed && !allowed(list[i])) return false;
     into.push_back(list[i]);
   }
   return true;
@@ -134,63 +144,76 @@ void MainMenu::LoadInfo() {
   std::optional<PlayerData> record = SaveSystem::LoadInfo();
   if (!record) {
     if (!gunPartsOwned) gunPartsOwned.emplace().fill(0);
-    if (Tutorial::dontPlayTutorial) return;
+    // A profile that is there but cannot be read is no new player's.
+    if (Tutorial::dontPlayTutorial || SaveSystem::SavingBlocked()) return;
     Tutorial::tutorialOn = true;
     Tutorial::dontPlayTutorial = false;
     if (tutorialManager) tutorialManager->PlayTutorial(1);
     return;
   }
   const PlayerData& d = *record;
+  // Items that could not be applied, in the player's words.
+  std::vector<std::string> failed;
+  auto item = [&failed](const char* message, const char* words, const std::function<bool()>& apply) {
+    if (!Guarded(message, apply) && std::find(failed.begin(), failed.end(), words) == failed.end())
+      failed.push_back(words);
+  };
+  auto has = [](int field) { return !SaveSystem::LoadedWithout(field); };
+  enum Field { kCash = 0, kEXP = 1, kLVL = 2, kGun = 8, kYear = 21 };
 
-  Guarded("Error occured while loading RewardCollectedDateTime", [&] {
+  item("Error occured while loading RewardCollectedDateTime", "daily reward date", [&] {
+    for (int f = kYear; f < kYear + 6; ++f)
+      if (!has(f)) return false;
     auto at = DateTime::FromParts(d.year, d.month, d.day, d.hour, d.minute, d.second);
     if (!at) return false;
     rewardCollectedDateTime = *at;
     return true;
   });
-  Guarded("Error occured while loading PlayerCash", [&] {
-    if (!cashAndExp || d.playerCash < 0) return false;
+  item("Error occured while loading PlayerCash", "cash", [&] {
+    if (!cashAndExp || !has(kCash) || !InRange(d.playerCash, 0, kMaxCash)) return false;
     cashAndExp->PlayerCash(d.playerCash);
     return true;
   });
-  Guarded("Error occured while loading PlayerEXP & PlayerLVL", [&] {
+  item("Error occured while loading PlayerEXP & PlayerLVL", "experience and level", [&] {
     // Experience counts within the level: below that level's requirement.
-    if (!cashAndExp || d.playerLVL < 1 || d.playerEXP < 0 ||
-        d.playerEXP >= int64_t{d.playerLVL} * cashAndExp->EXPMultiplier)
+    if (!cashAndExp || !has(kEXP) || !has(kLVL) || !InRange(d.playerLVL, 1, kMaxPlayerLevel) ||
+        d.playerEXP < 0 || d.playerEXP >= int64_t{d.playerLVL} * cashAndExp->EXPMultiplier)
       return false;
     cashAndExp->PlayerEXP(d.playerEXP);
     cashAndExp->PlayerLVL(d.playerLVL);
     return true;
   });
-  Guarded("Error occured while loading SelectedGunIndex", [&] {
-    if (!InRange(d.selectedGunIndex, 0, kNoGun)) return false;
+  item("Error occured while loading SelectedGunIndex", "selected gun", [&] {
+    if (!has(kGun) || !InRange(d.selectedGunIndex, 0, kNoGun)) return false;
     SELECTED_GUN_INDEX = d.selectedGunIndex;
     return true;
   });
-  Guarded("Error occured while loading SeenMonsters", [&] {
+  item("Error occured while loading SeenMonsters", "monsters met", [&] {
     if (!seenMonsters.empty()) return true;  // met in battle since the file was written
     return AppendByIndex(d.seenMonsters, monsters, seenMonsters);
   });
-  Guarded("Error occured while loading OwnedTurrets",
-          [&] { return AppendByIndex(d.ownedTurrets, purchasableTurrets, ownedTurrets); });
-  Guarded("Error occured while loading EquippedTurrets", [&] {
+  item("Error occured while loading OwnedTurrets", "turrets bought",
+       [&] { return AppendByIndex(d.ownedTurrets, purchasableTurrets, ownedTurrets); });
+  item("Error occured while loading EquippedTurrets", "turrets equipped", [&] {
     if (d.equippedTurrets && d.equippedTurrets->size() > kEquipSlots) return false;
-    return AppendByIndex(d.equippedTurrets, purchasableTurrets, equippedTurrets);
+    return AppendByIndex<Turret>(d.equippedTurrets, purchasableTurrets, equippedTurrets, [this](Turret* t) {
+      return std::find(ownedTurrets.begin(), ownedTurrets.end(), t) != ownedTurrets.end();
+    });
   });
-  Guarded("Error occured while loading GunPartsOwned", [&] {
+  item("Error occured while loading GunPartsOwned", "gun parts", [&] {
     if (gunPartsOwned) return true;  // found in battle since the file was written
     auto& parts = gunPartsOwned.emplace();
     parts.fill(0);
     if (!d.gunPartsOwned) return false;
     for (int v : *d.gunPartsOwned)
-      if (v < 0) return false;
+      if (!InRange(v, 0, kMaxGunParts)) return false;
     for (size_t i = 0; i < d.gunPartsOwned->size(); ++i) {
       if (i >= parts.size()) return false;
       parts[i] = (*d.gunPartsOwned)[i];
     }
     return true;
   });
-  Guarded("Error occured while loading GunsUnlocked", [&] {
+  item("Error occured while loading GunsUnlocked", "guns", [&] {
     if (!d.gunsUnlocked) return false;
     for (size_t i = 0; i < d.gunsUnlocked->size(); ++i) {
       if (i >= gunsUnlocked.size()) return false;
@@ -201,22 +224,39 @@ void MainMenu::LoadInfo() {
   for (size_t k = 0; k < purchasableTurrets.size(); ++k) {
     Turret* t = purchasableTurrets[k];
     if (!t) continue;
-    auto stat = [&](const PlayerData::Array<float>& saved, void (Turret::*write)(float)) {
-      Guarded("Error occured while loading TurretInfo", [&] {
+    // A stat stays finite and within reach of its base: a flipped exponent
+    // bit is damage, not an upgrade.
+    // A file from before this kind was added holds no entry for it: the kind
+    // keeps its values, as the log says, and nothing is damaged.
+    auto turretItem = [&](const auto& saved, const std::function<bool()>& apply) {
+      if (saved && k >= saved->size())
+        Guarded("Error occured while loading TurretInfo", [] { return false; });
+      else
+        item("Error occured while loading TurretInfo", "turret upgrades", apply);
+    };
+    auto stat = [&](const PlayerData::Array<float>& saved, int which) {
+      turretItem(saved, [&] {
         float v = 0;
-        if (!Entry(saved, k, v) || !InRange(v, 0.0f, std::numeric_limits<float>::max())) return false;
-        (t->*write)(v);
+        const float base = std::max(TurretUpgrade::BaseValue(*t, which), 0.0f);
+        const float step = std::max(upgradeValue[which], 0.01f);
+        if (!Entry(saved, k, v) || !InRange(v, 0.0f, base + kMaxStatUpgrades * step)) return false;
+        TurretUpgrade::Write(*t, which, v);
         return true;
       });
     };
-    stat(d.attackSpeeds, &Turret::AttackSpeed);
-    stat(d.attackRanges, &Turret::AttackRange);
-    stat(d.attackDamages, &Turret::AttackDamage);
-    stat(d.attackSpeedRates, &Turret::AtkSpeedRate);
-    stat(d.attackRangeRates, &Turret::AtkRangeRate);
-    stat(d.attackDamageRates, &Turret::AtkDamageRate);
-    stat(d.exps, &Turret::EXP);
-    Guarded("Error occured while loading TurretInfo", [&] {
+    stat(d.attackSpeeds, 0);
+    stat(d.attackRanges, 1);
+    stat(d.attackDamages, 2);
+    stat(d.attackSpeedRates, 3);
+    stat(d.attackRangeRates, 4);
+    stat(d.attackDamageRates, 5);
+    turretItem(d.exps, [&] {
+      float v = 0;
+      if (!Entry(d.exps, k, v) || !InRange(v, 0.0f, 1.0f)) return false;
+      t->EXP(v);
+      return true;
+    });
+    turretItem(d.specialPower, [&] {
       int v = 0;
       if (!Entry(d.specialPower, k, v) || !InRange(v, -1, 2)) return false;
       t->specialPower = v;
@@ -226,23 +266,29 @@ void MainMenu::LoadInfo() {
   for (size_t k = 0; k < cards.size(); ++k) {
     Card* c = cards[k];
     if (!c) continue;
-    auto item = [&](const PlayerData::Array<int>& saved, void (Card::*write)(int), int lo, int hi) {
-      Guarded("Error occured while loading ModeDetails", [&] {
+    auto cardItem = [&](const PlayerData::Array<int>& saved, void (Card::*write)(int), int lo, int hi) {
+      item("Error occured while loading ModeDetails", "mode cards", [&] {
         int v = 0;
         if (!Entry(saved, k, v) || !InRange(v, lo, hi)) return false;
         (c->*write)(v);
         return true;
       });
     };
-    item(d.difficultySelected, &Card::DifficultySelected, 0, 2);
-    item(d.mainLevel, &Card::MainLevel, 1, 5);
-    item(d.subLevel, &Card::SubLevel, 1, 10);
-    Guarded("Error occured while loading ModeDetails", [&] {
+    cardItem(d.difficultySelected, &Card::DifficultySelected, 0, 2);
+    cardItem(d.mainLevel, &Card::MainLevel, 1, 5);
+    cardItem(d.subLevel, &Card::SubLevel, 1, 10);
+    item("Error occured while loading ModeDetails", "mode cards", [&] {
       float v = 0;
       if (!Entry(d.progress, k, v) || !InRange(v, 0.0f, 100.0f)) return false;
       c->Progress(v);
       return true;
     });
+  }
+  if (!failed.empty()) {
+    std::string what;
+    for (const std::string& f : failed) what += (what.empty() ? "" : ", ") + f;
+    // Before anything saves over it: the file as it was on disk.
+    SaveSystem::KeepLoadedCopy(what);
   }
 }
 
@@ -277,6 +323,15 @@ void MainMenu::OnApplicationPause(bool paused) {
 }
 
 void MainMenu::ResetEntireProgress() {
+  // The file on disk is the only copy of a profile this run could not read.
+  if (SaveSystem::SavingBlocked()) {
+    problems::Report(problems::Kind::Refused, "Reset refused",
+                     "Your saved progress could not be read, so it is not deleted. Close the game and "
+                     "check the file, then try again.",
+                     "Reset refused: " + SaveSystem::Path().string() + " could not be read at start");
+    SFX::Cue(ERROR_BTN);
+    return;
+  }
   SaveSystem::ResetInfo();
   SAVE_FILE = false;
   Tutorial::dontPlayTutorial = true;

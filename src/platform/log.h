@@ -25,6 +25,27 @@ class LogCapture {
   LogCapture* previous_;
 };
 
+// Text taken from a file, made safe to print on a terminal: control bytes and
+// every byte past ASCII are written as \xNN, a backslash as \\.
+inline std::string Printable(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c < 0x20 || c >= 0x7f) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
 // Where uncaptured lines go; stderr by default. Tools set a quiet sink.
 void SetLogSink(std::function<void(std::string_view)> sink);
 

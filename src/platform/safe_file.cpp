@@ -249,8 +249,10 @@ std::filesystem::path KeptCopyPath(const std::filesystem::path& file, long i) {
   return name;
 }
 
-bool KeepAside(const std::filesystem::path& file, const std::vector<uint8_t>& bytes, std::filesystem::path* where,
-               std::string* why) {
+namespace {
+// Moves `file` (or, with `copyOnly`, writes `bytes`) to the next free kept name.
+bool Keep(const std::filesystem::path& file, const std::vector<uint8_t>& bytes, bool copyOnly,
+          std::filesystem::path* where, std::string* why) {
   std::filesystem::path local;
   std::string localWhy;
   if (!where) where = &local;
@@ -259,12 +261,16 @@ bool KeepAside(const std::filesystem::path& file, const std::vector<uint8_t>& by
   for (int attempt = 0; attempt < 3 && number < 0; ++attempt) {
     const long next = NextKeptNumber(KeptEntries(file));
     *where = KeptCopyPath(file, next);
-    if (RenameNoReplace(file, *where)) {
+    if (!copyOnly && RenameNoReplace(file, *where)) {
       number = next;
-    } else if (errno != EEXIST) {  // EEXIST: another copy took the name meanwhile
-      *why = Reason("cannot move it");
-      if (bytes.empty() || !WriteFile(*where, bytes, why, true)) return false;
-      number = next;
+    } else if (copyOnly || errno != EEXIST) {  // EEXIST: another copy took the name meanwhile
+      if (!copyOnly) *why = Reason("cannot move it");
+      if (bytes.empty() && !copyOnly) return false;
+      if (WriteFile(*where, bytes, why, true)) {
+        number = next;
+      } else if (errno != EEXIST) {
+        return false;
+      }
     }
   }
   if (number < 0) {
@@ -274,6 +280,17 @@ bool KeepAside(const std::filesystem::path& file, const std::vector<uint8_t>& by
   PruneKept(file, number);
   SyncFolder(file);
   return true;
+}
+}  // namespace
+
+bool KeepAside(const std::filesystem::path& file, const std::vector<uint8_t>& bytes, std::filesystem::path* where,
+               std::string* why) {
+  return Keep(file, bytes, false, where, why);
+}
+
+bool KeepCopy(const std::filesystem::path& file, const std::vector<uint8_t>& bytes, std::filesystem::path* where,
+              std::string* why) {
+  return Keep(file, bytes, true, where, why);
 }
 
 void RemoveLeftovers(const std::filesystem::path& file) {

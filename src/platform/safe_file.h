@@ -41,6 +41,10 @@ std::filesystem::path KeptCopyPath(const std::filesystem::path& file, long i);
 // could be kept: the caller must then not write over `file`.
 bool KeepAside(const std::filesystem::path& file, const std::vector<uint8_t>& bytes, std::filesystem::path* where,
                std::string* why);
+// The same, but `file` stays where it is: `bytes` (what it held when read)
+// are written under the kept name. For a file that was only partly usable.
+bool KeepCopy(const std::filesystem::path& file, const std::vector<uint8_t>& bytes, std::filesystem::path* where,
+              std::string* why);
 constexpr int kKeptCopies = 10;
 
 // Removes the temporary files a killed write of `file` left behind (and the

@@ -7,6 +7,7 @@
 
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/problems.h"
 #include "platform/safe_file.h"
 #include "platform/ui/notice.h"
 
@@ -94,8 +95,11 @@ void LocalGameServices::Load() {
         "), so it is not saved over this run");
     return;
   }
-  Log("Achievements file " + path_.string() + " is damaged (" + why + "); kept as " + aside.filename().string() +
-      ", starting a new one");
+  problems::Report(problems::Kind::KeptAside, "Achievements file damaged",
+                   "The record of your achievements was damaged; it is kept as " + aside.filename().string() +
+                       " and a new one is started.",
+                   "Achievements file " + path_.string() + " is damaged (" + why + "); kept as " +
+                       aside.filename().string() + ", starting a new one");
   Save();
 }
 

@@ -1,6 +1,7 @@
 #include "tools/BalanceCommand.h"
 
 #include "content/BalanceTables.h"
+#include "tools/CliOptions.h"
 
 #include <atomic>
 #include <cstdio>
@@ -83,13 +84,14 @@ void AddBalanceCommand(CLI::App& app, int& exitCode) {
     int seeds = 3;
     int jobs = 6;
     std::string out = "balance";
-    int firstSeed = 1;
+    uint64_t firstSeed = 1;
   };
   auto a = std::make_shared<Args>();
   cmd->add_option("--seeds", a->seeds, "Careers per card and difficulty (seeds 1..N)");
   cmd->add_option("--jobs", a->jobs, "Careers played at the same time, each in its own process");
   cmd->add_option("--out", a->out, "Folder for balance.json, report.md and the plots");
-  cmd->add_option("--seed", a->firstSeed, "First seed; careers take this seed and the ones after it");
+  cmd->add_option("--seed", a->firstSeed, "First seed; careers take this seed and the ones after it")
+      ->check(SeedNumber());
   cmd->callback([a, &exitCode] {
     if (a->seeds < 1 || a->seeds > 100) {
       std::cerr << "gridhold: --seeds must be from 1 to 100 (got " << a->seeds << ")\n";
@@ -98,11 +100,6 @@ void AddBalanceCommand(CLI::App& app, int& exitCode) {
     }
     if (a->jobs < 1 || a->jobs > 64) {
       std::cerr << "gridhold: --jobs must be from 1 to 64 (got " << a->jobs << ")\n";
-      exitCode = 2;
-      return;
-    }
-    if (a->firstSeed < 0) {
-      std::cerr << "gridhold: --seed must not be negative (got " << a->firstSeed << ")\n";
       exitCode = 2;
       return;
     }
@@ -118,7 +115,7 @@ void AddBalanceCommand(CLI::App& app, int& exitCode) {
       for (int d = 0; d < 3; ++d)
         for (int s = 0; s < a->seeds; ++s)
           jobs.push_back({"career --card " + std::to_string(card) + " --difficulty " + std::to_string(d) +
-                          " --seed " + std::to_string(a->firstSeed + s) + " --json"});
+                          " --seed " + std::to_string(a->firstSeed + static_cast<uint64_t>(s)) + " --json"});
     const size_t careers = jobs.size();
     // The floor of the balance: no defence, and one turret with nothing more.
     for (int n = 1; n <= 50; ++n)

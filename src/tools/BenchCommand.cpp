@@ -14,6 +14,7 @@
 
 #include "app/Tutorial.h"
 #include "platform/files.h"
+#include "platform/safe_file.h"
 #include "tools/BattleRun.h"
 #include "tools/CareerRun.h"
 #include "tools/GenCommand.h"
@@ -244,11 +245,10 @@ void AddBenchCommand(CLI::App& app, int& exitCode) {
     out["save_ms"] = save.save_ms;
     out["load_ms"] = save.load_ms;
     if (!record->empty()) {
-      std::ofstream file(*record, std::ios::binary);
-      file.write(reinterpret_cast<const char*>(save.record.data()), static_cast<std::streamsize>(save.record.size()));
-      if (!file) {
-        std::cerr << "--record: cannot write " << *record << "\n";
-        exitCode = 2;
+      std::string why;
+      if (!files::WriteFile(*record, save.record, &why)) {
+        std::cerr << "gridhold: --record: cannot write '" << *record << "': " << why << "\n";
+        exitCode = 1;
         return;
       }
     }

@@ -13,10 +13,10 @@ void AddCareerCommand(CLI::App& app, int& exitCode) {
   auto* cmd = app.add_subcommand("career", "Play a whole career from a new profile, lobby and battles, headless");
   auto o = std::make_shared<CareerOptions>();
   auto json = std::make_shared<bool>(false);
-  cmd->add_option("--card", o->card, "Mode card: 0 grasslands, 1 snowlands, 2 dunes");
-  cmd->add_option("--difficulty", o->difficulty, "Difficulty 0-2 (2 is the hardest)");
+  cmd->add_option("--card", o->card, "Mode card: 0 grasslands, 1 snowlands, 2 dunes")->check(ZeroToTwo());
+  cmd->add_option("--difficulty", o->difficulty, "Difficulty 0-2 (2 is the hardest)")->check(ZeroToTwo());
   AddSeedOption(cmd, o->seed);
-  cmd->add_option("--data-dir", o->dataDir, "Folder for the career's save file (default: a fresh temporary one)");
+  cmd->add_option("--data-dir", o->dataDir, "Folder for the career's save file (default: a fresh temporary one)")->check(DataFolder());
   cmd->add_option("--attempts", o->maxAttempts, "Attempts at one level before the career gives up (1-20)");
   cmd->add_option("--last-level", o->lastLevel, "Level number (1-50) whose victory ends the career");
   cmd->add_flag("--json", *json, "Print one JSON document");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/BalanceTables.h"
+#include "platform/problems.h"
 #include "tools/BalanceCommand.h"
 #include "tools/CareerCommand.h"
 #include "tools/GenCommand.h"
@@ -71,6 +72,9 @@ int RunCli(int argc, char** argv) {
     std::cerr << "gridhold: " << e.what() << "\n";
     return 2;
   }
+  // What the player would have been shown on screen, whatever the log sink.
+  for (const std::string& line : problems::Lines()) std::cerr << "gridhold: " << line << "\n";
+  if (problems::SaveFailed() && exitCode == 0) exitCode = 1;
   return exitCode;
 }
 

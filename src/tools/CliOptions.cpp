@@ -11,8 +11,8 @@
 namespace gh {
 
 void AddBattleOptions(CLI::App* cmd, BattleOptions& opts) {
-  cmd->add_option("--card", opts.card, "Mode card: 0 grasslands, 1 snowlands, 2 dunes");
-  cmd->add_option("--difficulty", opts.difficulty, "Difficulty 0-2 (2 is the hardest)");
+  cmd->add_option("--card", opts.card, "Mode card: 0 grasslands, 1 snowlands, 2 dunes")->check(ZeroToTwo());
+  cmd->add_option("--difficulty", opts.difficulty, "Difficulty 0-2 (2 is the hardest)")->check(ZeroToTwo());
   cmd->add_option("--level", opts.level, "Level as MAIN-SUB, 1-1 to 5-10");
   AddSeedOption(cmd, opts.seed);
 }
@@ -75,6 +75,24 @@ CLI::Validator SeedNumber() {
         return errno == ERANGE ? why : std::string();
       },
       "N");
+}
+
+CLI::Validator ZeroToTwo() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (text == "0" || text == "1" || text == "2") return {};
+        return "must be 0, 1 or 2 (got '" + text + "')";
+      },
+      "0|1|2");
+}
+
+CLI::Validator DataFolder() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (text.empty()) return "must name a folder (got '')";
+        return {};
+      },
+      "DIR");
 }
 
 CLI::Validator CommaListOf(std::vector<std::string> names) {

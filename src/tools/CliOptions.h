@@ -29,6 +29,11 @@ void AddSeedOption(CLI::App* cmd, std::optional<uint64_t>& seed);
 CLI::Validator GameSeconds();
 // A plain decimal integer from 0 to 2^64-1 (no sign, no wrap-around).
 CLI::Validator SeedNumber();
+// Exactly 0, 1 or 2: a card or a difficulty.
+CLI::Validator ZeroToTwo();
+// A folder for the data: anything but an empty name, which would mean the
+// player's real folder.
+CLI::Validator DataFolder();
 // A comma list of names, each one of `names`.
 CLI::Validator CommaListOf(std::vector<std::string> names);
 // An existing regular file (not a folder).

@@ -67,7 +67,7 @@ void AddPlayCommand(CLI::App& app, int& exitCode) {
   cmd->add_flag("--battle", a->battleFlag, "Go straight into one battle");
   cmd->add_option("--size", a->size, "Window size, WIDTHxHEIGHT");
   cmd->add_option("--script", a->script, "Drive the game with a script of touches")->check(RegularFile());
-  cmd->add_option("--data-dir", a->dataDir, "Folder of the save file");
+  cmd->add_option("--data-dir", a->dataDir, "Folder of the save file")->check(DataFolder());
   cmd->callback([a, &exitCode] {
     if (!CheckView(*a)) {
       exitCode = 2;
@@ -126,7 +126,7 @@ void AddShotCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--size", a->size, "Image size, WIDTHxHEIGHT");
   cmd->add_option("--script", a->script, "Drive the game with a script of touches first")->check(RegularFile());
   cmd->add_option("--player", *player, "Who plays: none or auto");
-  cmd->add_option("--data-dir", a->dataDir, "Folder of the save file");
+  cmd->add_option("--data-dir", a->dataDir, "Folder of the save file")->check(DataFolder());
   cmd->add_option("--out", *out, "PNG file to write")->required();
   cmd->callback([a, scene, at, out, player, &exitCode] {
     if (!CheckView(*a)) {

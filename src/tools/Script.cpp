@@ -213,7 +213,9 @@ bool ScriptPlayer::Start(const ScriptAction& a) {
       return true;
     case ScriptAction::Kind::Shot: {
       std::string err;
-      if (!shot_ || !shot_(a.text, &err)) return fail("screenshot failed: " + err);
+      // A run with nothing to draw with (sim) cannot take the picture.
+      if (!shot_) return fail("'shot' needs a picture, and sim draws nothing: run the script with shot or play");
+      if (!shot_(a.text, &err)) return fail("screenshot failed: " + err);
       return true;
     }
   }

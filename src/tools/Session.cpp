@@ -9,6 +9,7 @@
 #include "lobby/CashAndExp.h"
 #include "lobby/MainMenu.h"
 #include "platform/audio.h"
+#include "platform/problems.h"
 #include "platform/random.h"
 
 namespace gh {
@@ -31,6 +32,7 @@ void ResetProcessState() {
   GoldManager::upgradeReadyEvent = {};
   Time::timeScale = 1;
   ClearRecordedPlays();
+  problems::Clear();
 }
 
 void EquipDefaultTurrets() {

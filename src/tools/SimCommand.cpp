@@ -29,7 +29,7 @@ void AddSimCommand(CLI::App& app, int& exitCode) {
   cmd->add_flag("--json", args->json, "Print one JSON document");
   cmd->add_option("--script", args->script, "Drive the game with a script of touches")->check(RegularFile());
   cmd->add_option("--scene", args->scene, "Where the run opens: battle (default) or lobby");
-  cmd->add_option("--data-dir", args->dataDir, "Folder of the save file");
+  cmd->add_option("--data-dir", args->dataDir, "Folder of the save file")->check(DataFolder());
   cmd->callback([args, &exitCode] {
     if (!ValidateBattleOptions(args->battle)) {
       exitCode = 2;

@@ -648,31 +648,42 @@ TEST(NrbfReader, EveryCutShortSaveIsRefused) {
   }
 }
 
-// Null runs skip many members at once; a stream of many objects with wide
-// classes is read in one pass.
+// Null runs skip many members at once; a stream of many objects with classes
+// as wide as a profile may have is read in one pass. One member or one object
+// past what a profile can hold is refused before anything is sized by it.
 TEST(NrbfReader, WideClassesAndLongNullRunsStayCheap) {
-  std::vector<Member> wide;
-  std::vector<std::string> names;
-  for (int i = 0; i < 20000; ++i) names.push_back("m" + std::to_string(i));
-  for (const auto& n : names) wide.push_back({n, BinaryType::Object});
-  const auto bytes = Build([&](NrbfWriter& w) {
-    w.Header(1);
-    w.Library(2, "L");
-    w.ClassWithMembersAndTypes(100, "Wide", wide, 2);
-    w.Record(RecordType::ObjectNullMultiple);
-    w.Int32(20000);
-    for (int i = 0; i < 20000; ++i) {
-      w.ClassWithId(101 + i, 100);
+  const int members = static_cast<int>(nrbf::NrbfReader::kMaxMembers);
+  const int objects = 20000;
+  auto stream = [&](int memberCount, int objectCount) {
+    std::vector<Member> wide;
+    std::vector<std::string> names;
+    for (int i = 0; i < memberCount; ++i) names.push_back("m" + std::to_string(i));
+    for (const auto& n : names) wide.push_back({n, BinaryType::Object});
+    return Build([&](NrbfWriter& w) {
+      w.Header(1);
+      w.Library(2, "L");
+      w.ClassWithMembersAndTypes(100, "Wide", wide, 2);
       w.Record(RecordType::ObjectNullMultiple);
-      w.Int32(20000);
-    }
-    w.ClassWithMembersAndTypes(1, "PlayerData", std::vector<Member>{IntMember("playerLVL")}, 2);
-    w.Int32(12);
-    w.MessageEnd();
-  });
-  const auto back = Decode(bytes);
+      w.Int32(memberCount);
+      for (int i = 0; i < objectCount; ++i) {
+        w.ClassWithId(101 + i, 100);
+        w.Record(RecordType::ObjectNullMultiple);
+        w.Int32(memberCount);
+      }
+      w.ClassWithMembersAndTypes(1, "PlayerData", std::vector<Member>{IntMember("playerLVL")}, 2);
+      w.Int32(12);
+      w.MessageEnd();
+    });
+  };
+  const auto back = Decode(stream(members, objects));
   ASSERT_TRUE(back.ok) << back.error;
   EXPECT_EQ(back.data.playerLVL, 12);
+  const auto tooWide = Decode(stream(members + 1, 1));
+  EXPECT_FALSE(tooWide.ok);
+  EXPECT_NE(tooWide.error.find("more than a profile holds"), std::string::npos) << tooWide.error;
+  const auto tooMany = Decode(stream(1, static_cast<int>(nrbf::NrbfReader::kMaxObjects)));
+  EXPECT_FALSE(tooMany.ok);
+  EXPECT_NE(tooMany.error.find("not a profile"), std::string::npos) << tooMany.error;
 }
 
 }  // namespace

@@ -65,4 +65,46 @@ void ShowNotice(const std::string& title, const std::string& text, float seconds
   });
 }
 
+void ShowAlert(const std::string& title, const std::string& text) {
+  if (!Engine::Exists()) return;
+  // A second problem while one shows joins it: none is hidden by another.
+  if (GameObject* open = Engine::Get().FindByName("AlertText")) {
+    auto* label = open->GetComponent<Label>();
+    const std::string more = title + ": " + text;
+    if (label && label->text.find(more) == std::string::npos && label->text != text) label->text += "\n" + more;
+    return;
+  }
+  GameObject* canvas = NewObject("AlertCanvas");
+  canvas->layer = 5;
+  canvas->AddComponent<Canvas>()->sortOrder = 1001;
+  canvas->AddComponent<RectTransform>()->Stretch();
+  Engine::Get().DontDestroyOnLoad(canvas);
+  // The dimmed screen takes every touch until the player closes the notice.
+  auto* dim = canvas->AddComponent<Image>();
+  dim->color = glm::vec4(0, 0, 0, 0.55f);
+
+  GameObject* panel = MakeRect("Alert", &canvas->transform, {0.5f, 0.5f}, {0, 40}, {1200, 560});
+  auto* back = panel->AddComponent<Image>();
+  back->color = glm::vec4(0.06f, 0.1f, 0.14f, 0.97f);
+  back->cornerRadius = 30;
+  auto* stripe = MakeRect("Stripe", &panel->transform, {0.5f, 1}, {0, -14}, {1120, 12})->AddComponent<Image>();
+  stripe->color = glm::vec4(0.93f, 0.36f, 0.3f, 1);
+  stripe->cornerRadius = 6;
+  stripe->raycastTarget = false;
+  Text("AlertTitle", &panel->transform, {0, 200}, {1120, 70}, title, 52, glm::vec4(0.98f, 0.55f, 0.45f, 1));
+  Text("AlertText", &panel->transform, {0, 20}, {1100, 260}, text, 36, glm::vec4(0.9f, 0.91f, 0.92f, 1));
+
+  GameObject* ok = MakeRect("AlertOk", &panel->transform, {0.5f, 0}, {0, 90}, {320, 120});
+  auto* okBack = ok->AddComponent<Image>();
+  okBack->color = glm::vec4(0.25f, 0.62f, 0.36f, 1);
+  okBack->cornerRadius = 24;
+  Text("Text", &ok->transform, {0, 0}, {320, 120}, "OK", 48, glm::vec4(1, 1, 1, 1));
+  Ref<GameObject> ref(canvas);
+  ok->AddComponent<Button>()->AddListener([ref] {
+    if (GameObject* c = ref.get()) Destroy(c);
+  });
+}
+
+bool AlertShowing() { return Engine::Exists() && Engine::Get().FindByName("Alert") != nullptr; }
+
 }  // namespace gh::ui
