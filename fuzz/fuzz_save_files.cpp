@@ -26,6 +26,7 @@
 #include "data/PlayerDataCodec.h"
 #include "data/SaveSystem.h"
 #include "platform/log.h"
+#include "platform/problems.h"
 
 namespace fs = std::filesystem;
 using gh::SaveSystem;
@@ -134,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SaveSystem::path = f.dir / "player.save";
   SaveSystem::failAt = nullptr;
   SaveSystem::readFault = nullptr;
+  gh::problems::Clear();
   const fs::path& file = SaveSystem::path;
 
   // Copies this input kept, with what they held when kept.
