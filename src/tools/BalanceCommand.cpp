@@ -1,6 +1,9 @@
 #include "tools/BalanceCommand.h"
 
+#include "battle/LevelData.h"
+#include "battle/Monster.h"
 #include "content/BalanceTables.h"
+#include "content/Catalog.h"
 #include "tools/CliOptions.h"
 
 #include <atomic>
@@ -141,6 +144,18 @@ void AddBalanceCommand(CLI::App& app, int& exitCode) {
         (j["player"] == "none" ? undefended : one).push_back(std::move(row));
       }
     }
+    // Which kinds fly and the levels that open with flyers, for the report's marks.
+    nlohmann::json flyers = nlohmann::json::array(), opening = nlohmann::json::array();
+    const auto& kinds = content::MonsterAssets();
+    for (size_t k = 0; k < kinds.size(); ++k)
+      if (kinds[k]->unitType == Monster::UnitType::Air) flyers.push_back(k);
+    for (size_t n = 1; n <= LevelData::level.size(); ++n) {
+      int first = LevelData::level[n - 1].empty() ? -1 : LevelData::level[n - 1][0];
+      if (first >= 0 && first < static_cast<int>(kinds.size()) && kinds[first]->unitType == Monster::UnitType::Air)
+        opening.push_back(n);
+    }
+    doc["flyingKinds"] = std::move(flyers);
+    doc["flyerOpeningLevels"] = std::move(opening);
     doc["careers"] = std::move(list);
     doc["checks"] = {{"undefended", std::move(undefended)}, {"oneTurret", std::move(one)}};
     doc["failures"] = failures;
