@@ -20,6 +20,7 @@
 #include "data/ModeDetails.h"
 #include "data/ProfileLimits.h"
 #include "data/PlayerSettings.h"
+#include "data/SkullRecord.h"
 #include "lobby/CashAndExp.h"
 #include "lobby/MainMenu.h"
 #include "monsters/MonsterController.h"
@@ -30,6 +31,7 @@
 #include "platform/mathf.h"
 #include "platform/random.h"
 #include "platform/tween.h"
+#include "platform/ui/notice.h"
 #include "platform/ui/ui_tweens.h"
 
 namespace gh {
@@ -548,6 +550,14 @@ Routine GameManager::LevelCompleted() {
   }
   ReadTower();
   float totalHP = towerMaxHP_, currentHP = towerHP_;
+  {
+    // The level played, before a victory moves the selection on.
+    const float perc = totalHP > 0 ? currentHP / totalHP : 0.0f;
+    const int skulls = perc >= 0.66f ? 3 : perc >= 0.33f ? 2 : 1;
+    if (!SkullRecord::Record(ModeDetails::currentCardOpen, LevelNumber(ModeDetails::mainLevel, ModeDetails::subLevel),
+                             skulls))
+      ui::ShowNotice("Skulls not saved", "The skulls of this level could not be written.");
+  }
   if (currentHP <= 0) {
     if (titleText) titleText->text = "DEFEAT";
     VICTORY = false;

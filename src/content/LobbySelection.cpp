@@ -102,7 +102,8 @@ void AddCard(LobbyRefs& refs, Transform* screen, int i) {
           36, kText);
   modes->locks[i] = lock;
 
-  modes->progress[i] = UiLabel("Progress", &card->transform, {0.5f, 1}, {0, -448}, {500, 50}, "Locked", 34, kText);
+  modes->progress[i] = UiLabel("Progress", &card->transform, {0.5f, 1}, {0, -430}, {500, 44}, "Locked", 32, kText);
+  modes->skullTexts[i] = UiLabel("Skulls", &card->transform, {0.5f, 1}, {0, -472}, {500, 40}, "", 28, kGold);
 
   // Difficulty and level, usable while the card is open.
   GameObject* details = UiRect("Details", &card->transform, {0.5f, 0.5f}, {0, -200}, {540, 260});

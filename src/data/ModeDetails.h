@@ -45,6 +45,8 @@ class ModeDetails : public Behaviour {
   // Each type picture's first child named "Outline" is its outline effect.
   std::array<ui::Image*, 3> types{};
   std::array<ui::Label*, 3> progress{};
+  // Each card's skulls over all its levels ("87 of 150 skulls").
+  std::array<ui::Label*, 3> skullTexts{};
   std::array<ui::Dropdown*, 3> levelSelector{};
   CashAndExp* cashAndExp = nullptr;
   Sprite selectionIcon;

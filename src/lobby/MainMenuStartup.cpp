@@ -11,6 +11,7 @@
 #include "app/SceneChange.h"
 #include "app/SoundIndexes.h"
 #include "app/Tutorial.h"
+#include "data/SkullRecord.h"
 #include "data/Card.h"
 #include "data/ModeDetails.h"
 #include "data/PlayerData.h"
@@ -346,6 +347,7 @@ void MainMenu::ResetEntireProgress() {
   equippedTurrets.clear();
   SELECTED_GUN_INDEX = kNoGun;
   CashAndExp::AddCashAndEXP(true, 0, 0);
+  if (!SkullRecord::Clear()) Log("The skulls of each level could not be cleared");
   for (Turret* t : purchasableTurrets)
     if (t) TurretUpgrade::ResetToBase(*t);
   SceneChange::LoadMenu();

@@ -8,6 +8,7 @@
 #include "app/SoundIndexes.h"
 #include "battle/TextPopup.h"
 #include "data/Card.h"
+#include "data/SkullRecord.h"
 #include "defenders/Turret.h"
 #include "lobby/CashAndExp.h"
 #include "lobby/MainMenu.h"
@@ -62,12 +63,18 @@ void ModeDetails::SetupModeDetails() {
       if (auto* rect = type->gameObject->GetComponent<ui::RectTransform>()) rect->sizeDelta = {400, 350};
     }
     if (progress[i]) progress[i]->text = "Progress: " + General(card->Progress()) + "%";
+    if (skullTexts[i])
+      skullTexts[i]->text = std::to_string(SkullRecord::CardTotal(static_cast<int>(i))) + " of " +
+                            std::to_string(SkullRecord::kLevels * SkullRecord::kMostSkulls) + " skulls";
     if (ui::Dropdown* list = levelSelector[i]) {
       list->ClearItems();
       for (int m = card->MainLevel(); m >= 1; --m) {
-        for (int s = (m == card->MainLevel() ? card->SubLevel() : 10); s >= 1; --s)
-          list->AddItem(std::to_string(m) + "-" + std::to_string(s), selectionIcon)
-              .onSelect.push_back([this] { PlayLevelSelectorSound(); });
+        for (int s = (m == card->MainLevel() ? card->SubLevel() : 10); s >= 1; --s) {
+          ui::Dropdown::Item& item = list->AddItem(std::to_string(m) + "-" + std::to_string(s), selectionIcon);
+          item.onSelect.push_back([this] { PlayLevelSelectorSound(); });
+          const int best = SkullRecord::Best(static_cast<int>(i), LevelNumber(m, s));
+          item.detail = best > 0 ? std::to_string(best) + " of 3 skulls" : "not won yet";
+        }
       }
       list->Setup();
     }

@@ -5,6 +5,7 @@
 #include "content/Turrets.h"
 #include "data/ModeDetails.h"
 #include "data/PlayerSettings.h"
+#include "data/SkullRecord.h"
 #include "battle/GoldManager.h"
 #include "lobby/CashAndExp.h"
 #include "lobby/MainMenu.h"
@@ -28,6 +29,7 @@ void ResetProcessState() {
   Tutorial::tutorialOn = false;
   Tutorial::dontPlayTutorial = false;
   PlayerSettings::Forget();
+  SkullRecord::Forget();
   CashAndExp::EXPGained = CashAndExp::CashGained = 0;
   GoldManager::upgradeReadyEvent = {};
   Time::timeScale = 1;

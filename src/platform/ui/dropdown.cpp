@@ -22,7 +22,8 @@ GameObject* MakeRect(const std::string& name, Transform* parent, glm::vec2 ancho
 }
 
 Button* Row(const std::string& name, Transform* parent, glm::vec2 pos, glm::vec2 size, glm::vec4 color,
-            const std::string& text, float fontSize, glm::vec4 textColor, Sprite icon) {
+            const std::string& text, float fontSize, glm::vec4 textColor, Sprite icon,
+            const std::string& detail = "") {
   GameObject* o = MakeRect(name, parent, {0, 1}, pos, size);
   auto* img = o->AddComponent<Image>();
   img->color = color;
@@ -41,7 +42,16 @@ Button* Row(const std::string& name, Transform* parent, glm::vec2 pos, glm::vec2
   label->text = text;
   label->fontSize = fontSize;
   label->color = textColor;
-  label->align = icon ? Label::Align::Left : Label::Align::Center;
+  label->align = icon || !detail.empty() ? Label::Align::Left : Label::Align::Center;
+  if (!detail.empty()) {
+    const float w = size.x * 0.45f;
+    GameObject* d = MakeRect("Detail", &o->transform, {0, 1}, {size.x - w - size.y * 0.25f, 0}, {w, size.y});
+    auto* dl = d->AddComponent<Label>();
+    dl->text = detail;
+    dl->fontSize = fontSize * 0.85f;
+    dl->color = textColor;
+    dl->align = Label::Align::Right;
+  }
   return o->AddComponent<Button>();
 }
 
@@ -56,7 +66,7 @@ Transform* RootCanvas(GameObject* obj) {
 }  // namespace
 
 Dropdown::Item& Dropdown::AddItem(std::string text, Sprite icon) {
-  items_.push_back(Item{std::move(text), icon, {}});
+  items_.push_back(Item{std::move(text), icon, {}, {}});
   return items_.back();
 }
 
@@ -191,7 +201,7 @@ void Dropdown::FillPage() {
     const int i = first_ + r;
     Button* b = Row(gameObject->name + "Item" + std::to_string(i), &page->transform,
                     {gap, -gap - r * (rowH + gap)}, rowSize, i == value_ ? chosenColor : itemColor, items_[i].text, size,
-                    textColor, items_[i].icon);
+                    textColor, items_[i].icon, items_[i].detail);
     b->AddListener([self, i] {
       if (auto me = self.lock()) me->Select(i);
     });

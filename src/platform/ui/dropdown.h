@@ -21,6 +21,8 @@ class Dropdown : public Behaviour {
   struct Item {
     std::string text;
     Sprite icon;
+    // Shown at the row's right end in the open list, never on the face.
+    std::string detail;
     // Runs when this entry is chosen from the list.
     std::vector<std::function<void()>> onSelect;
   };
