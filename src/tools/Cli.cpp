@@ -33,9 +33,7 @@ int RunCli(int argc, char** argv) {
   AddGenCommand(app, exitCode);
   AddCareerCommand(app, exitCode);
   AddBalanceCommand(app, exitCode);
-  // Plain `gridhold`, or options without a command, means play.
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty() || (args[0].rfind("--", 0) == 0 && args[0] != "--help")) args.insert(args.begin(), "play");
   // Every command plays on the balance tables of one content folder, read and
   // checked before anything runs: `--content DIR` anywhere on the line.
   for (size_t i = 0; i < args.size(); ++i) {
@@ -64,6 +62,8 @@ int RunCli(int argc, char** argv) {
     std::cerr << "gridhold: " << error << "\n";
     return 1;
   }
+  // Plain `gridhold`, or options without a command, means play.
+  if (args.empty() || (args[0].rfind("--", 0) == 0 && args[0] != "--help")) args.insert(args.begin(), "play");
   std::reverse(args.begin(), args.end());
   try {
     app.parse(args);

@@ -104,11 +104,15 @@ TEST_F(BalanceTablesTest, TheProgramPlaysTheFolderItIsGiven) {
   json battle = Read("battle.json");
   battle["startingCoins"][0][0] = 4321;
   Write("battle.json", battle);
-  test::Ran r = test::RunProgram({test::Gridhold(), "sim", "--level", "1-1", "--seed", "1", "--until", "1", "--json",
-                                  "--content", (dir_ / "content").string()},
-                                 dir_);
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(json::parse(r.out)["coins"], 4321);
+  // Before the command, as `balance` hands it to its careers, or after it.
+  for (bool before : {true, false}) {
+    std::vector<std::string> argv = {test::Gridhold(), "sim", "--level", "1-1", "--seed", "1", "--until", "1", "--json"};
+    argv.insert(before ? argv.begin() + 1 : argv.end(), {"--content", (dir_ / "content").string()});
+    test::Ran r = test::RunProgram(argv, dir_);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(json::parse(r.out)["coins"], 4321);
+  }
+  test::Ran r;
 
   json monsters = Read("monsters.json");
   monsters["monsters"][7]["attackRange"] = 0;
