@@ -79,11 +79,12 @@ void AddPauseMenu(GameObject* canvas, GameManager* gm, SFX* sfx) {
     b->AddListener([gm, i] { gm->PauseMenuOptions(i + 1); });
   }
   // Folds out to the right of the menu, from its left edge.
-  GameObject* panel = UiRect("OptionsPanel", &menu->transform, {0.5f, 0.5f}, {30, 0}, {600, 420});
+  GameObject* panel = UiRect("OptionsPanel", &menu->transform, {0.5f, 0.5f}, {30, 0}, {600, 560});
   panel->GetComponent<ui::RectTransform>()->pivot = {0, 0.5f};
-  UiImage("Back", &panel->transform, {0.5f, 0.5f}, {0, 0}, {600, 420}, kPanel, 40);
-  ui::Slider* music = VolumeSlider("MusicSlider", &panel->transform, {0, 70}, "Music", PlayerSettings::music);
-  ui::Slider* effects = VolumeSlider("EffectsSlider", &panel->transform, {0, -110}, "Effects", PlayerSettings::sfx);
+  UiImage("Back", &panel->transform, {0.5f, 0.5f}, {0, 0}, {600, 560}, kPanel, 40);
+  ui::Slider* music = VolumeSlider("MusicSlider", &panel->transform, {0, 140}, "Music", PlayerSettings::music);
+  ui::Slider* effects = VolumeSlider("EffectsSlider", &panel->transform, {0, -40}, "Effects", PlayerSettings::sfx);
+  DamageNumbersToggle(&panel->transform, {0, -190}, {440, 90}, 36);
   FoldOut(panel, animator);
 
   gm->pauseMenu = menuGroup;

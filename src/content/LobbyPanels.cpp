@@ -56,9 +56,11 @@ void BuildSettingsPanel(LobbyRefs& refs, GameObject* panel) {
     if (SFX* s = SFX::instance.get()) s->ChangeSFXVolume();
   });
 
+  DamageNumbersToggle(root, {0, -75}, {560, 90}, 40);
+
   // Erasing the profile asks once more: one stray tap must not wipe it.
   ui::Button* reset =
-      UiButton("ResetProgressButton", root, {0.5f, 0.5f}, {0, -200}, {520, 110}, "RESET PROGRESS", Hex(0x8A3A2E), 42);
+      UiButton("ResetProgressButton", root, {0.5f, 0.5f}, {0, -215}, {520, 110}, "RESET PROGRESS", Hex(0x8A3A2E), 42);
   GameObject* confirm = UiRect("ResetConfirm", root, {0.5f, 0.5f}, {0, -200}, {1100, 260});
   UiImage("Back", &confirm->transform, {0.5f, 0.5f}, {0, 0}, {1100, 260}, Hex(0x0A121A, 0.98f), 26);
   UiLabel("Question", &confirm->transform, {0.5f, 1}, {0, -55}, {1000, 80}, "Erase all progress for good?", 44,

@@ -1,5 +1,7 @@
 #include "content/UiKit.h"
 
+#include "data/PlayerSettings.h"
+
 namespace gh::content {
 
 glm::vec4 Hex(unsigned rgb, float alpha) {
@@ -39,6 +41,33 @@ ui::Button* UiButton(const std::string& name, Transform* parent, glm::vec2 ancho
   auto* label = UiLabel("Text", &img->transform(), {0.5f, 0.5f}, {0, 0}, size, text, fontSize);
   label->gameObject->GetComponent<ui::RectTransform>()->Stretch();
   return img->gameObject->AddComponent<ui::Button>();
+}
+
+namespace {
+// Keeps the toggle's caption and colour on the setting, wherever it was changed.
+class SettingCaption : public Behaviour {
+ public:
+  ui::Label* label = nullptr;
+  ui::Image* back = nullptr;
+  void Update() override {
+    const bool on = PlayerSettings::damageNumbers;
+    if (label) label->text = on ? "Damage numbers: On" : "Damage numbers: Off";
+    if (back) back->color = on ? Hex(0x3A8A4A) : Hex(0x4A5566);
+  }
+};
+}  // namespace
+
+ui::Button* DamageNumbersToggle(Transform* parent, glm::vec2 pos, glm::vec2 size, float fontSize) {
+  ui::Button* b = UiButton("DamageNumbersToggle", parent, {0.5f, 0.5f}, pos, size, "", Hex(0x3A8A4A), fontSize);
+  auto* caption = b->gameObject->AddComponent<SettingCaption>();
+  caption->label = b->gameObject->Find("Text")->GetComponent<ui::Label>();
+  caption->back = b->gameObject->GetComponent<ui::Image>();
+  caption->Update();
+  b->AddListener([caption] {
+    PlayerSettings::damageNumbers = !PlayerSettings::damageNumbers;
+    caption->Update();
+  });
+  return b;
 }
 
 ui::UIGroup* UiGroup(GameObject* obj, float alpha, bool interactable) {

@@ -20,6 +20,9 @@ ui::Label* UiLabel(const std::string& name, Transform* parent, glm::vec2 anchor,
 // An image with a centred label and a Button; the label is its child "Text".
 ui::Button* UiButton(const std::string& name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
                      const std::string& text, glm::vec4 color, float fontSize = 40);
+// The "damage numbers" setting as a button that reads "Damage numbers: On" or
+// "Off" and flips it; the label follows changes made elsewhere.
+ui::Button* DamageNumbersToggle(Transform* parent, glm::vec2 pos, glm::vec2 size, float fontSize);
 ui::UIGroup* UiGroup(GameObject* obj, float alpha = 1, bool interactable = true);
 // The scene's canvas: tagged "Canvas", stretched over the screen.
 GameObject* UiCanvas(Scene& scene);

@@ -15,6 +15,7 @@
 #include "platform/camera.h"
 #include "platform/mesh.h"
 #include "platform/ui/canvas_scaler.h"
+#include "platform/ui/event_system.h"
 #include "tools/Session.h"
 
 namespace gh {
@@ -89,6 +90,30 @@ TEST_F(Feedback, DamageNumbersSettingOffShowsNoneButStillFlashes) {
   m->DamageCheck(5);
   EXPECT_EQ(fb->numbersShown(), 0);
   EXPECT_TRUE(fb->flashing(*m));
+}
+
+TEST_F(Feedback, ThePauseMenusToggleTurnsTheNumbersOffAndTheSettingsFileKeepsIt) {
+  Start();
+  ASSERT_TRUE(ui::EventSystem::PressByName("PauseMenuButton"));
+  ASSERT_TRUE(ui::EventSystem::PressByName("OptionsButton"));
+  session->host.RunFor(1, [] { return false; });  // the panel folds out in real time
+  std::string why;
+  ASSERT_TRUE(ui::EventSystem::PressByName("DamageNumbersToggle", &why)) << why;
+  EXPECT_FALSE(PlayerSettings::damageNumbers);
+  session->host.Frame();
+  const GameObject* toggle = Engine::Get().FindByName("DamageNumbersToggle");
+  ASSERT_NE(toggle, nullptr);
+  EXPECT_EQ(toggle->Find("Text")->GetComponent<ui::Label>()->text, "Damage numbers: Off");
+  ASSERT_TRUE(ui::EventSystem::PressByName("ResumeButton"));
+  MonsterController* m = Spawn();
+  ASSERT_NE(m, nullptr);
+  m->DamageCheck(5);
+  EXPECT_EQ(fb->numbersShown(), 0);
+  ASSERT_TRUE(PlayerSettings::Save());
+  PlayerSettings::Forget();
+  PlayerSettings::Load();
+  EXPECT_FALSE(PlayerSettings::damageNumbers) << "kept with the volumes";
+  std::filesystem::remove(PlayerSettings::Path());  // the next test starts as a new player
 }
 
 TEST_F(Feedback, AKillSendsItsCoinsToTheCounterWhichPulses) {
