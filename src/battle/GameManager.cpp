@@ -21,6 +21,7 @@
 #include "data/ProfileLimits.h"
 #include "data/PlayerSettings.h"
 #include "data/SkullRecord.h"
+#include "data/RunProfile.h"
 #include "lobby/CashAndExp.h"
 #include "lobby/MainMenu.h"
 #include "monsters/MonsterController.h"
@@ -246,10 +247,17 @@ void GameManager::OnDisable() {
   Tutorial::tutorialOn = false;
 }
 
-void GameManager::OnApplicationQuit() { SaveSettings(); }
+// The lobby is away: the profile it left, with what battles have added since
+// (this one's earnings only once its end has granted them).
+void GameManager::OnApplicationQuit() {
+  SaveSettings();
+  RunProfile::SaveBattleResults();
+}
 
 void GameManager::OnApplicationPause(bool paused) {
-  if (paused) SaveSettings();
+  if (!paused) return;
+  SaveSettings();
+  RunProfile::SaveBattleResults();
 }
 
 void GameManager::LoadSettings() {
@@ -587,6 +595,8 @@ Routine GameManager::LevelCompleted() {
     }
   }
   Timeline::Report(TimelineEvent::WithText("levelEnd", VICTORY ? "VICTORY" : "DEFEAT"));
+  // What the end screen is about to show is on disk before it shows.
+  RunProfile::SaveBattleResults();
   if (blur) {
     blur->alpha = 1;
     blur->blocksRaycasts = true;

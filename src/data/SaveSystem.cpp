@@ -1,6 +1,7 @@
 #include "data/SaveSystem.h"
 
 #include "data/PlayerData.h"
+#include "data/RunProfile.h"
 #include "platform/log.h"
 #include "platform/problems.h"
 
@@ -8,18 +9,24 @@ namespace gh {
 
 // The lobby's side of saving; the file side is in SaveFile.cpp.
 bool SaveSystem::SaveInfo(const MainMenu& lobby) {
-  if (SavingBlocked()) {
-    problems::Report(problems::Kind::NotSaved, "Progress not saved",
-                     "Your saved progress could not be read at start, so it is not saved over.",
-                     "Save skipped: " + Path().string() + " could not be read at start; not saving over it");
-    return false;
-  }
   PlayerData record;
   if (!PlayerData::Build(lobby, record)) {
     // Half a record would wipe what the old file knows.
     problems::Report(problems::Kind::NotSaved, "Progress not saved",
                      "Your progress could not be gathered in full; the previous save is kept.",
                      "Save skipped: the record is incomplete, " + Path().string() + " is kept");
+    return false;
+  }
+  // Whether or not the file takes it, this is the player's profile now.
+  RunProfile::Keep(record, lobby);
+  return SaveRecord(record);
+}
+
+bool SaveSystem::SaveRecord(const PlayerData& record) {
+  if (SavingBlocked()) {
+    problems::Report(problems::Kind::NotSaved, "Progress not saved",
+                     "Your saved progress could not be read at start, so it is not saved over.",
+                     "Save skipped: " + Path().string() + " could not be read at start; not saving over it");
     return false;
   }
   std::string error;

@@ -27,8 +27,11 @@ class SaveSystem {
 
   // Builds the record from the lobby and replaces the file with it. A record
   // that could not be built in full is not written (the old file stays).
-  // False when nothing was written; the player and the log are told why.
+  // False when nothing was written; the player and the log are told why. The
+  // record built is kept for the run (RunProfile) even when the write fails.
   static bool SaveInfo(const MainMenu& lobby);
+  // Replaces the file with a record already built. False when it could not.
+  static bool SaveRecord(const PlayerData& record);
   // The saved record; none when there is no file, the file is empty, or it is
   // not a readable profile (kept aside and logged) or cannot be read at all
   // (left in place, logged, and saves refused for the rest of the run).

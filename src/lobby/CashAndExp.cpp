@@ -19,7 +19,7 @@ void CashAndExp::Start() {
 
 void CashAndExp::ChangeInCashAmount(int amount) {
   const int old = playerCash;
-  playerCash = AddClamped(old, amount, 0, kMaxCash);
+  playerCash = CashAfter(old, amount);
   ui::Label* label = cashAmount;
   if (!label) return;
   Engine::Get()
@@ -73,23 +73,29 @@ void CashAndExp::CountLevels(int runsLeft) {
       .setOnComplete([this, runsLeft] { CountLevels(runsLeft - 1); });
 }
 
-void CashAndExp::SetupExpAndLvl() {
-  ShowLevel(playerLVL);
-  playerEXP = AddClamped(playerEXP, EXPGained, 0, kMaxCash);
+int CashAndExp::GainExperience(int& exp, int& level, int gained, int multiplier) {
+  exp = AddClamped(exp, gained, 0, kMaxCash);
   // The requirement is worked out wide; past the last level the experience
   // stays just short of it.
-  auto needFor = [this](int level) {
-    return static_cast<int>(std::min<int64_t>(int64_t{level} * EXPMultiplier, kMaxCash));
+  auto needFor = [multiplier](int l) {
+    return static_cast<int>(std::min<int64_t>(int64_t{l} * multiplier, kMaxCash));
   };
-  int need = needFor(playerLVL);
+  int need = needFor(level);
   int ups = 0;
-  while (need > 0 && playerEXP >= need && playerLVL < kMaxPlayerLevel) {
-    playerEXP -= need;
-    playerLVL += 1;
+  while (need > 0 && exp >= need && level < kMaxPlayerLevel) {
+    exp -= need;
+    level += 1;
     ups += 1;
-    need = needFor(playerLVL);
+    need = needFor(level);
   }
-  if (need > 0 && playerEXP >= need) playerEXP = need - 1;
+  if (need > 0 && exp >= need) exp = need - 1;
+  return ups;
+}
+
+void CashAndExp::SetupExpAndLvl() {
+  ShowLevel(playerLVL);
+  const int ups = GainExperience(playerEXP, playerLVL, EXPGained, EXPMultiplier);
+  const int need = static_cast<int>(std::min<int64_t>(int64_t{playerLVL} * EXPMultiplier, kMaxCash));
   percent_ = need > 0 ? static_cast<float>(playerEXP) / static_cast<float>(need) : 0.0f;
   ChangeInCashAmount(CashGained);
   EXPGained = 0;

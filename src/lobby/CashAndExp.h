@@ -45,6 +45,12 @@ class CashAndExp : public Behaviour {
   int PlayerLVL() const { return playerLVL; }
   void PlayerLVL(int v) { playerLVL = v; }
 
+  // The arithmetic of applying rewards, shared with the profile a battle
+  // writes while the lobby is away: the cash after adding `amount`, and the
+  // experience and level after gaining `gained` (returns the levels gained).
+  static int CashAfter(int cash, int amount) { return AddClamped(cash, amount, 0, kMaxCash); }
+  static int GainExperience(int& exp, int& level, int gained, int multiplier);
+
   void Start() override;
   // Applies the pending rewards, levels up, animates the bar, clears them.
   void SetupExpAndLvl();

@@ -17,6 +17,7 @@
 #include "data/PlayerData.h"
 #include "data/PlayerSettings.h"
 #include "data/ProfileLimits.h"
+#include "data/RunProfile.h"
 #include "data/SaveSystem.h"
 #include "defenders/Turret.h"
 #include "lobby/CashAndExp.h"
@@ -142,7 +143,14 @@ void MainMenu::Start() {
 }
 
 void MainMenu::LoadInfo() {
-  std::optional<PlayerData> record = SaveSystem::LoadInfo();
+  // What this run's lobby last built, if it did: the file may not hold it (a
+  // failed save) or may hold more (a battle's results, which the lobby applies
+  // below as pending rewards).
+  std::optional<PlayerData> record;
+  if (const PlayerData* kept = RunProfile::Get())
+    record = *kept;
+  else
+    record = SaveSystem::LoadInfo();
   if (!record) {
     if (!gunPartsOwned) gunPartsOwned.emplace().fill(0);
     // A profile that is there but cannot be read is no new player's.
@@ -334,6 +342,7 @@ void MainMenu::ResetEntireProgress() {
     return;
   }
   SaveSystem::ResetInfo();
+  RunProfile::Forget();
   SAVE_FILE = false;
   Tutorial::dontPlayTutorial = true;
   // A reset mid-way must not carry the guided steps into the next battle,

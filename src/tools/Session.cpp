@@ -6,6 +6,7 @@
 #include "data/ModeDetails.h"
 #include "data/PlayerSettings.h"
 #include "data/SkullRecord.h"
+#include "data/RunProfile.h"
 #include "battle/GoldManager.h"
 #include "lobby/CashAndExp.h"
 #include "lobby/MainMenu.h"
@@ -30,6 +31,7 @@ void ResetProcessState() {
   Tutorial::dontPlayTutorial = false;
   PlayerSettings::Forget();
   SkullRecord::Forget();
+  RunProfile::Forget();
   CashAndExp::EXPGained = CashAndExp::CashGained = 0;
   GoldManager::upgradeReadyEvent = {};
   Time::timeScale = 1;
