@@ -7,9 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "data/SaveSystem.h"
-#include "platform/log.h"
+#include "platform/problems.h"
 #include "platform/safe_file.h"
-#include "platform/ui/notice.h"
 
 namespace gh {
 namespace {
@@ -64,6 +63,11 @@ void PlayerSettings::Load() {
   music = sfx = kDefault;
   damageNumbers = true;
   files::RemoveLeftovers(file);
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+    s.known = true;  // nothing saved yet
+    return;
+  }
   std::vector<uint8_t> bytes;
   std::string why;
   switch (files::ReadFile(file, kMaxFileSize, &bytes, &why)) {
@@ -73,8 +77,9 @@ void PlayerSettings::Load() {
     case files::ReadResult::Unreadable:
       // Perhaps only for now (permissions): leave it and do not write over it.
       s.keepOff = true;
-      Log("Settings file " + file.string() + " cannot be read (" + why + "); defaults used, not saved this run");
-      ui::ShowNotice("Settings not read", "The volumes are at 50 for now; they will not be saved this time.");
+      problems::Report(problems::Kind::NotRead, "Settings not read",
+                       "The volumes are at 50 for now; they will not be saved this time.",
+                       "Settings file " + file.string() + " cannot be read (" + why + "); defaults used, not saved this run");
       return;
     case files::ReadResult::Ok: {
       float m = kDefault, e = kDefault;
@@ -99,15 +104,16 @@ void PlayerSettings::Load() {
   std::string keepWhy;
   if (!files::KeepAside(file, bytes, &aside, &keepWhy)) {
     s.keepOff = true;
-    Log("Settings file " + file.string() + " is damaged (" + why + "); could not keep a copy (" + keepWhy +
-        "), so it is not saved over this run");
-    ui::ShowNotice("Settings damaged", "The volumes are back at 50; the damaged file is left as it was.");
+    problems::Report(problems::Kind::NotRead, "Settings damaged",
+                     "The volumes are back at 50; the damaged file is left as it was.",
+                     "Settings file " + file.string() + " is damaged (" + why + "); could not keep a copy (" + keepWhy +
+                         "), so it is not saved over this run");
     return;
   }
-  Log("Settings file " + file.string() + " is damaged (" + why + "); kept as " + aside.filename().string() +
-      ", volumes back at 50");
-  ui::ShowNotice("Settings damaged", "The volumes are back at 50; the old file is kept as " +
-                                         aside.filename().string() + ".");
+  problems::Report(problems::Kind::KeptAside, "Settings damaged",
+                   "The volumes are back at 50; the old file is kept as " + aside.filename().string() + ".",
+                   "Settings file " + file.string() + " is damaged (" + why + "); kept as " +
+                       aside.filename().string() + ", volumes back at 50");
   s.known = false;  // nothing there now: the next save writes
 }
 
@@ -128,7 +134,9 @@ bool PlayerSettings::Save() {
   const nlohmann::json doc = {{"music", music}, {"sfx", sfx}, {"damageNumbers", damageNumbers}};
   std::string error;
   if (!files::WriteFile(Path(), doc.dump(2) + "\n", &error)) {
-    Log("Error occured while writing " + Path().string() + ": " + error + "; the volumes stay in memory");
+    problems::Report(problems::Kind::NotSaved, "Settings not saved",
+                     "The volumes could not be saved (" + error + "); they stay as set while the game runs.",
+                     "Error occured while writing " + Path().string() + ": " + error + "; the volumes stay in memory");
     return false;
   }
   s.known = true;

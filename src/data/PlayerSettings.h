@@ -21,7 +21,7 @@ struct PlayerSettings {
   static std::filesystem::path Path();
   // Reads the file, once per profile folder: the first scene load of a run
   // calls it, and again only when the folder has changed. A missing file
-  // leaves 50 and 50; a damaged one is kept aside (told on screen) and 50
+  // leaves 50 and 50; a damaged one is kept aside (the player is told) and 50
   // and 50 are used.
   static void Load();
   // Writes the values if they differ from what the file holds. Crash-safe:

@@ -286,6 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
                      t.FailWrites(true);  // the disk is full when the lobby is left
                      t.StartFirstLevel();
                      t.FailWrites(false);
+                     t.Tap("AlertOk");  // told that it was not saved
                      t.LeaveByThePauseMenu();
                    },
                    End::Quit,

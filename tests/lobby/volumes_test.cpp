@@ -140,11 +140,10 @@ TEST_F(VolumeFile, ADamagedFileIsKeptAsideAndFiftyUsed) {
   std::stringstream ss;
   ss << kept.rdbuf();
   EXPECT_EQ(ss.str(), damaged);
-  GameObject* notice = session().engine.FindByName("NoticeCanvas");
-  ASSERT_NE(notice, nullptr) << "the player is told";
-  bool told = false;
-  for (auto* label : notice->GetComponentsInChildren<ui::Label>(true)) told |= label->text == "Settings damaged";
-  EXPECT_TRUE(told);
+  GameObject* title = session().engine.FindByName("AlertTitle");
+  ASSERT_NE(title, nullptr) << "the player is told";
+  EXPECT_EQ(title->GetComponent<ui::Label>()->text, "Settings damaged");
+  ASSERT_TRUE(Press("AlertOk"));
   ASSERT_TRUE(Press("SettingsButton"));
   menu().musicManager->SetValue(35);
   ASSERT_TRUE(Press("SettingsPanelCloseButton"));
@@ -164,6 +163,7 @@ TEST_F(VolumeFile, AFailedWriteKeepsTheVolumesAndTheNextSaveRetries) {
   menu().musicManager->SetValue(10);
   ASSERT_TRUE(Press("SettingsPanelCloseButton"));
   EXPECT_EQ(nlohmann::json::parse(SettingsFile())["music"], 35) << "the old file stays whole";
+  ASSERT_TRUE(Press("AlertOk")) << "the player is told";
   LeaveLobby();
   StartLobby();
   EXPECT_EQ(Shown().first, 10.0f);
