@@ -48,10 +48,12 @@ sanitize: sanitize-build
 soak: sanitize-build
 	scripts/soak $(SANITIZE_DIR)/gridhold $(SOAK_BATTLES) $(SOAK_SCRIPTS)
 
-# Kills a saving child at random moments: make crashtest CRASHES=1000
+# Kills a saving child, then the real game in a lobby session that buys and
+# saves, at random moments: make crashtest CRASHES=1000
 CRASHES ?= 1000
 crashtest: build
 	GRIDHOLD_CRASHES=$(CRASHES) $(BUILD_DIR)/test_data --gtest_filter='SaveCrash.*'
+	GRIDHOLD_CRASHES=$(CRASHES) $(BUILD_DIR)/test_tools --gtest_filter='GameCrash.*'
 
 
 # The browser build: build-web/ is the page (index.html, the wasm, the scripts).

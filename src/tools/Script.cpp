@@ -1,5 +1,7 @@
 #include "tools/Script.h"
 
+#include "platform/engine.h"
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -7,6 +9,7 @@
 #include "app/BackButton.h"
 #include "battle/GameManager.h"
 #include "platform/camera.h"
+#include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/time.h"
 #include "platform/ui/event_system.h"
@@ -57,8 +60,10 @@ bool ParseScript(const std::string& source, std::vector<ScriptAction>* out, std:
       a.kind = ScriptAction::Kind::Wait;
       ok = Numbers(in, 1, v) && v[0] >= 0 && v[0] <= kMaxGameSeconds;
       a.seconds = v[0];
-    } else if (verb == "waithud" || verb == "back") {
-      a.kind = verb == "back" ? ScriptAction::Kind::Back : ScriptAction::Kind::WaitHud;
+    } else if (verb == "waithud" || verb == "back" || verb == "background") {
+      a.kind = verb == "back"         ? ScriptAction::Kind::Back
+               : verb == "background" ? ScriptAction::Kind::Background
+                                      : ScriptAction::Kind::WaitHud;
       ok = Numbers(in, 0, v);
     } else if (verb == "tap" || verb == "tapworld") {
       a.kind = verb == "tap" ? ScriptAction::Kind::Tap : ScriptAction::Kind::TapWorld;
@@ -207,6 +212,12 @@ bool ScriptPlayer::Start(const ScriptAction& a) {
       settleFrames_ = 2;
       return true;
     }
+    case ScriptAction::Kind::Background:
+      // The phone's home button and back: the game is sent away and returns.
+      Engine::Get().ApplicationPause(true);
+      Engine::Get().ApplicationPause(false);
+      settleFrames_ = 2;
+      return true;
     case ScriptAction::Kind::Back:
       PressBackButton();
       settleFrames_ = 2;

@@ -15,7 +15,7 @@
 namespace gh {
 
 struct ScriptAction {
-  enum class Kind { Wait, WaitHud, Tap, TapWorld, Drag, Pinch, Press, Back, Shot };
+  enum class Kind { Wait, WaitHud, Tap, TapWorld, Drag, Pinch, Press, Back, Background, Shot };
   Kind kind;
   float a = 0, b = 0, c = 0, d = 0, seconds = 0;
   std::string text;
