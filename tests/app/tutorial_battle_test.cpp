@@ -9,6 +9,8 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/widgets.h"
 #include "tools/BattleRun.h"
+#include "tutorial_hand.h"
+#include "platform/camera.h"
 
 namespace gh {
 namespace {
@@ -151,6 +153,40 @@ TEST(BattleTutorial, LeavingTheBattleEndsItAndTheNextBattlePlaysNormally) {
   }
   EXPECT_EQ(spawns, 1);
 }
+
+class BattleTutorialHand : public ::testing::TestWithParam<glm::ivec2> {
+ protected:
+  void TearDown() override { Camera::SetScreenSize({1280, 720}); }
+};
+
+TEST_P(BattleTutorialHand, EveryStepWithAControlPointsAtItWithNoPopupOverIt) {
+  Camera::SetScreenSize(GetParam());
+  TutorialBattle b;
+  Camera::SetScreenSize(GetParam());
+  const std::string size = std::to_string(GetParam().x) + "x" + std::to_string(GetParam().y);
+  b.Frames(60);  // the wave strip slides down into view
+  test::ExpectHandOnTarget(*b.tutorial, size + " V1");
+  b.Frames(5 * 60 + 2);
+  ASSERT_EQ(b.tutorial->tutorialCount, 3);
+  test::ExpectHandOnTarget(*b.tutorial, size + " V2");
+  ASSERT_TRUE(ui::EventSystem::PressByName("OptionsToggle"));
+  b.Frames(70);
+  ASSERT_EQ(b.tutorial->tutorialCount, 4);
+  test::ExpectHandOnTarget(*b.tutorial, size + " V3");
+  ASSERT_TRUE(ui::EventSystem::PressByName("RopeButton"));
+  b.Frames(2);
+  EXPECT_FALSE(b.PointerShown()) << "the rope is laid on the field";
+  b.tutorial->PlayGameTutorial(5);  // the rope finished
+  b.Frames(70);
+  ASSERT_EQ(b.tutorial->tutorialCount, 6);
+  test::ExpectHandOnTarget(*b.tutorial, size + " V5");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BattleTutorialHand,
+                         ::testing::Values(glm::ivec2(1280, 720), glm::ivec2(2400, 1080), glm::ivec2(1024, 768)),
+                         [](const ::testing::TestParamInfo<glm::ivec2>& info) {
+                           return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+                         });
 
 }  // namespace
 }  // namespace gh

@@ -1,8 +1,10 @@
 // The lobby's tutorial on the real lobby scene: a brand-new player is led from
 // PLAY through the shop and the equipment back to PLAY.
 #include "app/BackButton.h"
+#include "platform/camera.h"
 #include "app/Tutorial.h"
 #include "lobby_fixture.h"
+#include "../app/tutorial_hand.h"
 
 namespace gh::test {
 namespace {
@@ -167,6 +169,35 @@ TEST_F(LobbyTutorialTest, BackClosesThePanelThenAsksBeforeLeaving) {
   ASSERT_TRUE(Press("QuitYesButton"));
   EXPECT_TRUE(session().engine.quitRequested());
 }
+
+class LobbyTutorialHand : public LobbyTutorialTest, public ::testing::WithParamInterface<glm::ivec2> {
+ protected:
+  void TearDown() override {
+    Camera::SetScreenSize({1280, 720});
+    LobbyTutorialTest::TearDown();
+  }
+};
+
+TEST_P(LobbyTutorialHand, EveryStepPointsAtAControlAFingerReachesWithNoPopupOverIt) {
+  Camera::SetScreenSize(GetParam());
+  StartLobby();
+  const std::string size = std::to_string(GetParam().x) + "x" + std::to_string(GetParam().y);
+  ExpectHandOnTarget(tutorial(), size + " step 1");
+  const char* taps[] = {"PlayButton",   "EquipmentButton",      "EquipmentPurchaseButton", "ShopEntry0",
+                        "PurchaseButton", "ShopPanelCloseButton", "EquipButton",             "EquipmentPanelCloseButton"};
+  for (const char* name : taps) {
+    ASSERT_TRUE(Press(name)) << size;
+    RunSeconds(0.9);  // panels and popups settle
+    ExpectHandOnTarget(tutorial(), size + " after " + name);
+  }
+  EXPECT_EQ(tutorial().tutorialCount, 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LobbyTutorialHand,
+                         ::testing::Values(glm::ivec2(1280, 720), glm::ivec2(2400, 1080), glm::ivec2(1024, 768)),
+                         [](const ::testing::TestParamInfo<glm::ivec2>& info) {
+                           return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+                         });
 
 TEST_F(LobbyTutorialTest, AReturningPlayerHasNone) {
   WriteFile(NewPlayerRecord());
