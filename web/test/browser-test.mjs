@@ -197,9 +197,8 @@ try {
   await tapWidget("PurchaseButton");
   check(await page.evaluate(() => gridhold.audioRunning()), "sound runs after the first touch");
   await sleep(600);
+  // The shop closes onto the equipment it was opened from.
   await tapWidget("ShopPanelCloseButton");
-  await sleep(600);
-  await tapWidget("EquipmentButton");
   await sleep(800);
   await tapWidget("EquipButton");
   await sleep(600);
