@@ -17,6 +17,10 @@ struct ScratchDataHome {
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch data folder");
     dir = pattern;
     setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    // Test files under fixed names in the system's temp folder would collide
+    // with a second test run on the same machine: each run gets its own.
+    std::filesystem::create_directory(dir / "tmp");
+    setenv("TEST_TMPDIR", (dir / "tmp").c_str(), 1);
   }
   ~ScratchDataHome() {
     std::error_code ec;
