@@ -36,6 +36,7 @@ void LoadingScript::LoadGame() {
   // A field left from a battle started without the loader goes with its scene.
   ProceduralGeneration::instance = nullptr;
   operation = Engine::Get().LoadSceneAsync(GEN_TEST);
+  operation->activateAfter = Time::unscaledTime + kFadeSeconds;
   for (ui::UIGroup* s : screens)
     if (s) s->alpha = 0;
   int card = ModeDetails::currentCardOpen;
@@ -48,6 +49,7 @@ void LoadingScript::LoadMenu() {
   Time::timeScale = 1;
   if (loadingScreen) loadingScreen->SetActive(true);
   operation = Engine::Get().LoadSceneAsync(MAIN_MENU);
+  operation->activateAfter = Time::unscaledTime + kFadeSeconds;
   GetMenuLoadProgress();
 }
 

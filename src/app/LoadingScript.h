@@ -14,6 +14,8 @@ namespace gh {
 class LoadingScript : public Behaviour {
  public:
   static inline Ref<LoadingScript> instance;
+  // The music of the scene being left fades out over this before it goes.
+  static constexpr float kFadeSeconds = 1.0f;
 
   GameObject* loadingScreen = nullptr;
   std::vector<ui::UIGroup*> screens;  // one picture per biome card

@@ -45,6 +45,27 @@ std::string TurretSpawn::FormatNumber(float v) {
   return buf;
 }
 
+int TurretSpawn::LevelUps(const TurretController& t) {
+  const int step = TurretController::kLevelUpPriceStep;
+  return std::max(0, (t.SCost + t.RCost + t.DCost) / step - 3);
+}
+
+std::string TurretSpawn::Summary(const TurretController& t) {
+  // Each muzzle sends a shot per attack.
+  const float shots = static_cast<float>(std::max<size_t>(1, t.muzzleFlashes().size()));
+  const float dps = t.damagePerAttack * t.attackSpeed * shots;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(dps));
+  std::string d = buf;
+  if (d.size() > 2 && d.compare(d.size() - 2, 2, ".0") == 0) d.resize(d.size() - 2);
+  return "Level " + std::to_string(1 + LevelUps(t)) + " \u00B7 " + d + " DPS \u00B7 Range " +
+         FormatNumber(t.attackRange) + " \u00B7 Sells for " + std::to_string(t.cost / 2);
+}
+
+void TurretSpawn::RefreshSummary() {
+  if (statsSummary && Selected()) statsSummary->text = Summary(*turret);
+}
+
 void TurretSpawn::Start() {
   turretControllers.clear();
   turrets = MainMenu::equippedTurrets;
@@ -218,6 +239,7 @@ void TurretSpawn::TurretStats(TurretController* controller) {
   const glm::vec3 at = controller->transform().position();
   if (Camera* cam = Camera::main()) PlaceOnScreen(turretStatsUI, glm::vec2(cam->WorldToScreenPoint(at)));
   Show(turretStatsUI, true);
+  RefreshSummary();
   if (turretRange) {
     const float y = turretRange->transform.position().y;
     turretRange->transform.SetPosition({at.x, y, at.z});
@@ -307,6 +329,7 @@ void TurretSpawn::TurretChanges(int type) {
   SFX::Cue(PURCHASE_BTN);
   if (levelUpParticle) levelUpParticle->Play();
   t->LevelUp(type);
+  RefreshSummary();
   ResetTurretOptions();
   if (type == 1) ScaleRangeCircle();
   Report(10);

@@ -37,6 +37,9 @@ class TurretSpawn : public Behaviour {
   GameObject* statsDisplayWindow = nullptr;
   ui::Label* statsTitle = nullptr;
   ui::Label* statsDetail = nullptr;
+  // Under the option panel: the selected turret's level, damage per second,
+  // range and what selling it pays.
+  ui::Label* statsSummary = nullptr;
   std::vector<GameObject*> options;
   std::vector<GameObject*> optionConfirmations;
   TurretController* turret = nullptr;
@@ -64,6 +67,10 @@ class TurretSpawn : public Behaviour {
 
   // "General" number text of the option descriptions: 1.5, 19, 0.85.
   static std::string FormatNumber(float v);
+  // "Level 2 · 24 DPS · Range 18 · Sells for 100" of a placed turret.
+  static std::string Summary(const TurretController& t);
+  // Level-ups bought for a turret, from its prices (each starts at one step and grows by one).
+  static int LevelUps(const TurretController& t);
   // A turret this menu placed is going away for good.
   void Forget(TurretController* controller);
 
@@ -73,6 +80,7 @@ class TurretSpawn : public Behaviour {
   void Report(int step);
   void PlaceOnScreen(GameObject* ui, glm::vec2 screen) const;
   void ScaleRangeCircle();
+  void RefreshSummary();
 };
 
 }  // namespace gh

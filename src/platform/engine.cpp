@@ -173,13 +173,16 @@ void Engine::StepLoads() {
       loading_.erase(loading_.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
     }
-    // Steps: unload, each preparation, build.
+    // Steps: a first frame, each preparation, build. The running scene goes on
+    // until the build replaces it.
     const size_t total = entry->prepare.size() + 2;
     // What runs here may start other loads: index the list again afterwards.
     if (done == 0) {
-      UnloadActiveScene();
     } else if (done < total - 1) {
       entry->prepare[done - 1]();
+    } else if (Time::unscaledTime < loading_[i].op->activateAfter) {
+      ++i;  // ready, held until the running scene may go
+      continue;
     } else {
       auto op = loading_[i].op;
       loading_.erase(loading_.begin() + static_cast<std::ptrdiff_t>(i));

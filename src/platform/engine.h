@@ -16,6 +16,9 @@ class TweenService;
 struct AsyncOperation {
   bool isDone = false;
   float progress = 0;  // 0..1
+  // The new scene replaces the running one no sooner than this (real seconds
+  // since the engine started): what leaves can finish its fade first.
+  double activateAfter = 0;
 };
 
 using SceneBuilder = std::function<void(Scene&)>;

@@ -165,7 +165,7 @@ TEST_F(Hud, QuittingFromThePauseMenuKeepsEarlierBattlesRewards) {
   EXPECT_EQ(CashAndExp::CashGained, 400);
   EXPECT_EQ(CashAndExp::EXPGained, 900);
   EXPECT_EQ(Time::timeScale, 1);
-  session->host.Frames(10);
+  session->host.RunFor(LoadingScript::kFadeSeconds + 0.2);  // the music fades, then the lobby replaces the battle
   EXPECT_EQ(session->engine.activeScene().buildIndex, 0);
   EXPECT_FALSE(LoadingScript::instance->loadingScreen->activeSelf());
 }

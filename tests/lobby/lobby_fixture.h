@@ -3,6 +3,8 @@
 // the profile in a fresh folder and the shared assets restored afterwards.
 #include <gtest/gtest.h>
 
+#include "app/LoadingScript.h"
+
 #include <filesystem>
 #include <stdlib.h>
 #include <string>

@@ -1,6 +1,9 @@
 // The whole loop on the real scenes: lobby, selection, battle, end screen and
 // back to the lobby, with the profile on disk at every lobby exit.
+#include "app/SFX.h"
 #include "battle/GameManager.h"
+#include "platform/audio.h"
+#include "platform/ui/event_system.h"
 #include "lobby_fixture.h"
 #include "tools/AutoPlayer.h"
 
@@ -8,6 +11,33 @@ namespace gh::test {
 namespace {
 
 using LoopTest = LobbyTest;
+
+// Starting a level: the lobby stays, its music fading out, until the battle
+// replaces it.
+TEST_F(LoopTest, TheLobbysMusicFadesOutBeforeTheBattleReplacesIt) {
+  PlayerData d = NewPlayerRecord();
+  d.ownedTurrets = std::vector<int>{0};
+  d.equippedTurrets = std::vector<int>{0};
+  WriteFile(d);
+  StartLobby();
+  RunSeconds(1.5);  // the lobby's own fade-in
+  SFX* sfx = SFX::instance.get();
+  ASSERT_NE(sfx, nullptr);
+  const float full = sfx->musicSource->volume;
+  ASSERT_GT(full, 0.1f);
+  ASSERT_TRUE(Press("PlayButton"));
+  ASSERT_TRUE(Press("Card0Button"));
+  ASSERT_TRUE(Press("StartButton"));
+  RunSeconds(0.5);
+  EXPECT_EQ(session().engine.activeScene().buildIndex, 0) << "the lobby went before its music faded";
+  ASSERT_EQ(SFX::instance.get(), sfx);
+  EXPECT_LT(sfx->musicSource->volume, full * 0.7f);
+  EXPECT_GT(sfx->musicSource->volume, full * 0.3f);
+  EXPECT_FALSE(ui::EventSystem::PressByName("StartButton")) << "the loading screen takes the touches meanwhile";
+  RunSeconds(LoadingScript::kFadeSeconds - 0.5 + 0.1);
+  EXPECT_EQ(session().engine.activeScene().buildIndex, 1);
+  EXPECT_TRUE(FileExists()) << "the lobby saved as it went";
+}
 
 TEST_F(LoopTest, AWonFirstLevelReachesTheLobbyAndTheFile) {
   PlayerData d = NewPlayerRecord();
@@ -21,7 +51,7 @@ TEST_F(LoopTest, AWonFirstLevelReachesTheLobbyAndTheFile) {
   ASSERT_TRUE(Press("PlayButton"));
   ASSERT_TRUE(Press("Card0Button"));
   ASSERT_TRUE(Press("StartButton"));
-  Frames(2);
+  RunSeconds(LoadingScript::kFadeSeconds + 0.1);
   ASSERT_EQ(session().engine.activeScene().buildIndex, 1);
   ASSERT_TRUE(FileExists());  // saved as the lobby unloaded
 
@@ -42,7 +72,7 @@ TEST_F(LoopTest, AWonFirstLevelReachesTheLobbyAndTheFile) {
   ASSERT_FALSE(met.empty());
   RunSeconds(8);  // the end screen plays
   ASSERT_TRUE(Press("LobbyButton"));
-  Frames(3);
+  RunSeconds(LoadingScript::kFadeSeconds + 0.1);
   ASSERT_EQ(session().engine.activeScene().buildIndex, 0);
 
   EXPECT_EQ(cash().PlayerCash(), cashBefore + cashEarned);

@@ -138,7 +138,7 @@ TEST_F(ModeSelectionTest, StartingALevelWritesThePlaySelection) {
   EXPECT_EQ(ModeDetails::maxMainLevel, 3);
   EXPECT_EQ(ModeDetails::maxSubLevel, 4);
   EXPECT_EQ(ModeDetails::THEPLAYERLEVEL, 40);
-  Frames(2);
+  RunSeconds(LoadingScript::kFadeSeconds + 0.1);
   EXPECT_EQ(session().engine.activeScene().buildIndex, 1);
   EXPECT_EQ(ModeDetails::currentCardOpen, 2);  // kept through the battle
   EXPECT_EQ(ReadFile().playerCash, 4242);

@@ -273,7 +273,7 @@ TEST_F(ProfileTest, ResetClearsEverythingAndTheReloadedLobbyIsAFirstStart) {
   ASSERT_TRUE(Press("SettingsButton"));
   ASSERT_TRUE(Press("ResetProgressButton"));
   ASSERT_TRUE(Press("ResetConfirmButton"));
-  Frames(2);  // the lobby reloads
+  RunSeconds(LoadingScript::kFadeSeconds + 0.1);  // the lobby reloads
   EXPECT_FALSE(FileExists());  // the reset lobby did not save as it unloaded
   EXPECT_FALSE(Tutorial::tutorialOn);
   EXPECT_EQ(cash().PlayerCash(), 500);
