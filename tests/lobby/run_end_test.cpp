@@ -48,6 +48,7 @@ volatile sig_atomic_t g_terminate = 0;
 class RunEnds : public LobbyTest, public ::testing::WithParamInterface<RunEndCase> {
  public:
   using LobbyTest::session;
+  using LobbyTest::RunSeconds;
   static DateTime Now() { return *DateTime::FromParts(2026, 12, 23, 10, 0, 0); }
 
   void SetUp() override {
@@ -285,6 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
                      t.Tap("WorkshopPanelCloseButton");
                      t.FailWrites(true);  // the disk is full when the lobby is left
                      t.StartFirstLevel();
+                     t.RunSeconds(LoadingScript::kFadeSeconds);  // the lobby saves as the battle replaces it
                      t.FailWrites(false);
                      t.Tap("AlertOk");  // told that it was not saved
                      t.LeaveByThePauseMenu();
