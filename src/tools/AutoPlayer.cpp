@@ -402,7 +402,15 @@ void AutoPlayer::Decide(const BattleView& v) {
   if (groundGuns == 0)
     for (const auto& t : v.ring)
       if (HitsGround(t.hits) && (groundReserve == 0 || t.cost < groundReserve)) groundReserve = t.cost;
-  auto priceOf = [&](int price, Hits h) { return HitsGround(h) ? price : price + groundReserve; };
+  // A kind never met may fly: with no sky gun standing, what cannot hit
+  // flyers leaves the coins for one until it shows.
+  int skyReserve = 0;
+  if (airGuns == 0 && v.waveKind >= 0 && !v.waveFlies)
+    for (const auto& t : v.ring)
+      if (HitsAir(t.hits) && (skyReserve == 0 || t.cost < skyReserve)) skyReserve = t.cost;
+  auto priceOf = [&](int price, Hits h) {
+    return price + (HitsGround(h) ? 0 : groundReserve) + (HitsAir(h) ? 0 : skyReserve);
+  };
   if (canPlace) {
     // A sky gun for every two ground guns, one more while flyers show.
     bool wantSky = airGuns * 2 < groundGuns + (airNow ? 2 : 0) && (airNow || v.anyFlyerMet);
