@@ -1,11 +1,14 @@
 #include "battle/BattleFeedback.h"
 
+#include "battle/GameManager.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "app/SFX.h"
 #include "app/SoundIndexes.h"
+#include "battle/GameManager.h"
 #include "battle/Tower.h"
 #include "data/PlayerSettings.h"
 #include "monsters/MonsterController.h"
@@ -287,7 +290,11 @@ void BattleFeedback::Update() {
 
   if (towerHealthText) {
     Tower* t = tower_ ? tower_.get() : nullptr;
-    if (!t) t = Engine::Get().FindObjectOfType<Tower>();
+    // The driver holds the tower; else a walk over every object, twice a second
+    // at most, not every frame.
+    if (!t)
+      if (GameManager* gm = GameManager::instance.get()) t = gm->tower.get();
+    if (!t && Time::frameCount % 30 == 0) t = Engine::Get().FindObjectOfType<Tower>();
     if (t) tower_ = t;
     Transform* bar = t && t->towerHealth ? t->towerHealth->parent() : nullptr;
     bool visible = bar && bar->gameObject->activeInHierarchy();

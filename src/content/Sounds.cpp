@@ -156,16 +156,30 @@ ClipRef LobbyMusic() {
 
 ClipRef BattleMusic(int card) {
   // Grasslands: bright and quick; snowlands: minor and slow bells; dunes: a
-  // drummed minor mode with its half step.
-  static const ClipRef clips[3] = {
-      Music("battle_music_grass",
-            {{147, 196, 165, 220}, {1, 1.25f, 1.5f, 2, 1.5f, 2, 2.5f, 2}, 0.18f, Wave::Square, 0.35f}),
-      Music("battle_music_snow",
-            {{165, 131, 147, 123}, {1, 1.2f, 1.5f, 2, 2.4f, 2, 1.5f, 1.2f}, 0.26f, Wave::Triangle, 0.2f}),
-      Music("battle_music_dunes",
-            {{147, 147, 131, 156}, {1, 1.0667f, 1.5f, 1.0667f, 1.2f, 1.5f, 1.0667f, 1}, 0.2f, Wave::Saw, 0.45f}),
-  };
-  return clips[(card >= 0 && card < 3) ? card : 0];
+  // drummed minor mode with its half step. Each is made the first time its
+  // biome is played: a battle needs one of the three.
+  const int k = (card >= 0 && card < 3) ? card : 0;
+  static ClipRef clips[3];
+  if (!clips[k]) {
+    switch (k) {
+      case 0:
+        clips[k] = Music("battle_music_grass",
+                         {{147, 196, 165, 220}, {1, 1.25f, 1.5f, 2, 1.5f, 2, 2.5f, 2}, 0.18f, Wave::Square, 0.35f});
+        break;
+      case 1:
+        clips[k] = Music("battle_music_snow",
+                         {{165, 131, 147, 123}, {1, 1.2f, 1.5f, 2, 2.4f, 2, 1.5f, 1.2f}, 0.26f, Wave::Triangle, 0.2f});
+        break;
+      default:
+        clips[k] = Music("battle_music_dunes", {{147, 147, 131, 156},
+                                                {1, 1.0667f, 1.5f, 1.0667f, 1.2f, 1.5f, 1.0667f, 1},
+                                                0.2f,
+                                                Wave::Saw,
+                                                0.45f});
+        break;
+    }
+  }
+  return clips[k];
 }
 
 }  // namespace gh::content

@@ -349,8 +349,13 @@ void ProceduralGeneration::GenerateNavMesh() {
     for (const Ref<GameObject>& f : fillUpTiles)
       if (f) f->transform.SetParent(&level->transform, true);
   }
-  if (nav1) nav1->BuildNavMesh();
-  if (nav2) nav2->BuildNavMesh();
+  // The two surfaces do not depend on each other: baked side by side.
+  std::vector<NavMeshSurface*> surfaces;
+  if (nav1) surfaces.push_back(nav1.get());
+  if (nav2) surfaces.push_back(nav2.get());
+  const auto t0 = std::chrono::steady_clock::now();
+  NavMeshSurface::BuildNavMeshes(surfaces);
+  stats.bakesMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void ProceduralGeneration::RevealOrdering() {

@@ -14,8 +14,19 @@ void Camera::SetScreenSize(glm::ivec2 size) { g_screen = size; }
 
 Camera* Camera::main() {
   if (!Engine::Exists()) return nullptr;
+  // Asked for many times a frame: the one found stays the answer while it is
+  // still an active, tagged camera, instead of a walk over every object.
+  static Ref<Camera> found;
+  if (Camera* c = found.get()) {
+    const GameObject* o = c->gameObject;
+    if (o && !o->destroyed() && o->tag == "MainCamera" && o->activeInHierarchy()) return c;
+  }
   for (GameObject* o : Engine::Get().FindGameObjectsWithTag("MainCamera"))
-    if (auto* c = o->GetComponent<Camera>()) return c;
+    if (auto* c = o->GetComponent<Camera>()) {
+      found = c;
+      return c;
+    }
+  found = nullptr;
   return nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <cmath>
 #include <functional>
 
@@ -98,17 +99,62 @@ nav::BakeInput NavMeshSurface::CollectInput() const {
   return in;
 }
 
-bool NavMeshSurface::BuildNavMesh() {
-  const auto t0 = std::chrono::steady_clock::now();
-  nav::BakeInput in = CollectInput();
-  std::string error;
-  std::unique_ptr<nav::NavSurface> baked = nav::NavSurface::Bake(in, settings, &error);
+namespace {
+// One surface's bake, apart from the engine: safe on any thread.
+struct Baked {
+  std::unique_ptr<nav::NavSurface> surface;
   std::unique_ptr<nav::Crowd> crowd;
-  if (baked) {
-    crowd = nav::Crowd::Create(*baked, maxAgents, &error);
-    if (!crowd) baked.reset();
+  std::string error;
+  double ms = 0;
+};
+
+Baked BakeOne(const nav::BakeInput& in, const nav::BakeSettings& settings, int maxAgents) {
+  const auto t0 = std::chrono::steady_clock::now();
+  Baked b;
+  b.surface = nav::NavSurface::Bake(in, settings, &b.error);
+  if (b.surface) {
+    b.crowd = nav::Crowd::Create(*b.surface, maxAgents, &b.error);
+    if (!b.crowd) b.surface.reset();
   }
-  lastBakeMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  b.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  return b;
+}
+}  // namespace
+
+bool NavMeshSurface::BuildNavMesh() { return BuildNavMeshes({this}) == 1; }
+
+int NavMeshSurface::BuildNavMeshes(const std::vector<NavMeshSurface*>& surfaces) {
+  // What each reads is taken here, on the engine's thread; the bakes only read it.
+  std::vector<nav::BakeInput> inputs;
+  for (NavMeshSurface* s : surfaces) inputs.push_back(s ? s->CollectInput() : nav::BakeInput{});
+  std::vector<Baked> baked(surfaces.size());
+  auto bake = [&](size_t i) {
+    if (surfaces[i]) baked[i] = BakeOne(inputs[i], surfaces[i]->settings, surfaces[i]->maxAgents);
+  };
+#ifdef __EMSCRIPTEN__
+  // The page runs on one thread.
+  for (size_t i = 0; i < surfaces.size(); ++i) bake(i);
+#else
+  std::vector<std::thread> others;
+  for (size_t i = 1; i < surfaces.size(); ++i) {
+    if (bakeSideBySide)
+      others.emplace_back(bake, i);
+    else
+      bake(i);
+  }
+  if (!surfaces.empty()) bake(0);
+  for (std::thread& t : others) t.join();
+#endif
+  int built = 0;
+  for (size_t i = 0; i < surfaces.size(); ++i)
+    if (surfaces[i]) built += surfaces[i]->TakeBake(std::move(baked[i].surface), std::move(baked[i].crowd),
+                                                   baked[i].error, baked[i].ms);
+  return built;
+}
+
+bool NavMeshSurface::TakeBake(std::unique_ptr<nav::NavSurface> baked, std::unique_ptr<nav::Crowd> crowd,
+                              const std::string& error, double ms) {
+  lastBakeMs_ = ms;
   if (!baked) {
     lastError_ = error.empty() ? "navigation bake failed" : error;
     Log("NavMeshSurface " + (gameObject ? gameObject->name : std::string("?")) + " (agent type " +
@@ -133,7 +179,13 @@ void NavMeshSurface::StepCrowdThisFrame() {
   if (!stepCrowd || !crowd_ || !isActiveAndEnabled() || Time::deltaTime <= 0) return;
   if (steppedFrame_ == Time::frameCount) return;
   steppedFrame_ = Time::frameCount;
+  if (!crowdStepMs) {
+    crowd_->Update(Time::deltaTime);
+    return;
+  }
+  const auto t0 = std::chrono::steady_clock::now();
   crowd_->Update(Time::deltaTime);
+  *crowdStepMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void NavMeshSurface::LateUpdate() { StepCrowdThisFrame(); }

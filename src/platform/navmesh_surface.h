@@ -59,6 +59,14 @@ class NavMeshSurface : public Behaviour {
   // logs the reason and returns false. A new bake replaces the crowd: agents of the
   // old one are gone.
   bool BuildNavMesh();
+  // Bakes several surfaces at once, each on a thread of its own; the calling
+  // thread waits for all, then each takes its bake in order as BuildNavMesh
+  // does. The same inputs give the same surfaces. Returns how many were built.
+  static int BuildNavMeshes(const std::vector<NavMeshSurface*>& surfaces);
+  // For the bench: while set, the time every crowd step takes is added here (ms).
+  static inline double* crowdStepMs = nullptr;
+  // Test seam: false bakes them one after the other on the calling thread.
+  static inline bool bakeSideBySide = true;
   // Drops the baked surface and its crowd.
   void RemoveData();
 
@@ -83,6 +91,8 @@ class NavMeshSurface : public Behaviour {
 
  private:
   int64_t steppedFrame_ = -1;
+  bool TakeBake(std::unique_ptr<nav::NavSurface> baked, std::unique_ptr<nav::Crowd> crowd, const std::string& error,
+                double ms);
   void Register();
   void Unregister();
   // Declared before the crowd, so the crowd (which points at it) goes first.

@@ -28,6 +28,7 @@
 #include "platform/camera.h"
 #include "platform/physics.h"
 #include "platform/log.h"
+#include "platform/navmesh_surface.h"
 #include "platform/render/render.h"
 
 namespace gh {
@@ -94,13 +95,22 @@ void BattleFrame(nlohmann::json& out) {
   PlaceTurrets(30);
   for (int i = 0; i < 40; ++i) gm->CreateMonster(15 + i % 9);
   for (int i = 0; i < 120; ++i) run.session().host.Frame();
-  std::vector<double> frames;
+  // The crowd's own step, timed inside the same frames: the floor under the
+  // frame, and the ratio is what the game's own code adds to it.
+  std::vector<double> frames, crowd;
+  double crowdMs = 0;
+  NavMeshSurface::crowdStepMs = &crowdMs;
   for (int i = 0; i < 600; ++i) {
+    crowdMs = 0;
     auto t0 = Clock::now();
     MeasuredFrame(run.session().host);
     frames.push_back(Ms(Clock::now() - t0));
+    crowd.push_back(crowdMs);
   }
+  NavMeshSurface::crowdStepMs = nullptr;
   out["battle_frame_median_ms"] = Percentile(frames, 0.5);
+  out["crowd_ms"] = Percentile(crowd, 0.5);
+  if (Percentile(crowd, 0.5) > 0) out["battle_frame_over_crowd"] = Percentile(frames, 0.5) / Percentile(crowd, 0.5);
   out["battle_contacts"] = Physics::contactCount();
   out["battle_frame_p99_ms"] = Percentile(frames, 0.99);
 }
@@ -258,6 +268,7 @@ void AddBenchCommand(CLI::App& app, int& exitCode) {
       out["generation_ms"] = gen.generation_ms;
       out["bake_monster_ms"] = gen.bake_monster_ms;
       out["bake_hero_ms"] = gen.bake_hero_ms;
+      out["bakes_ms"] = gen.bakes_ms;
     }
     if (want("battle")) BattleFrame(out);
     if (want("speedup")) BattleSpeedup(out);

@@ -129,7 +129,7 @@ bool GenerateField(const BattleOptions& opts, nlohmann::json* result, std::strin
 
 GenerationBenchFigures BenchGeneration(int runs) {
   GenerationBenchFigures out;
-  std::vector<double> gen, monsters, hero;
+  std::vector<double> gen, monsters, hero, bakes;
   for (int i = 0; i < runs; ++i) {
     BattleOptions opts;
     opts.card = i % 3;
@@ -146,13 +146,15 @@ GenerationBenchFigures BenchGeneration(int runs) {
       continue;
     }
     const double m = g->nav1 ? g->nav1->lastBakeMs() : 0, h = g->nav2 ? g->nav2->lastBakeMs() : 0;
-    gen.push_back(g->stats.computeMs - m - h);
+    gen.push_back(g->stats.computeMs - g->stats.bakesMs);
     monsters.push_back(m);
     hero.push_back(h);
+    bakes.push_back(g->stats.bakesMs);
   }
   out.generation_ms = Median(gen);
   out.bake_monster_ms = Median(monsters);
   out.bake_hero_ms = Median(hero);
+  out.bakes_ms = Median(bakes);
   out.runs = static_cast<int>(gen.size());
   return out;
 }

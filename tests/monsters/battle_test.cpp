@@ -8,6 +8,7 @@
 #include "monsters/MonsterController.h"
 #include "platform/engine.h"
 #include "platform/navmesh_agent.h"
+#include "platform/navmesh_surface.h"
 #include "platform/mesh.h"
 #include "platform/physics.h"
 
@@ -106,6 +107,29 @@ TEST(BattleMonsters, StatusEffectsShowDistinctPictures) {
     EXPECT_EQ(shown, 1) << expected[i];
   }
   EXPECT_EQ(meshes.size(), 3u) << "the three pictures must differ in shape";
+}
+
+}  // namespace
+}  // namespace gh
+
+namespace gh {
+namespace {
+
+// The two navigation surfaces bake side by side; the battle that follows is
+// the one they give baked one after the other, event for event.
+TEST(BattleRun, SideBySideBakesGiveTheSameBattle) {
+  BattleOptions o;
+  o.card = 2, o.difficulty = 2, o.level = "2-3", o.mainLevel = 2, o.subLevel = 3, o.seed = 11;
+  auto play = [&](bool sideBySide) {
+    NavMeshSurface::bakeSideBySide = sideBySide;
+    BattleRun run(o, true);
+    run.Run(90);
+    NavMeshSurface::bakeSideBySide = true;
+    return run.Summary();
+  };
+  const nlohmann::json apart = play(false), together = play(true);
+  EXPECT_GT(apart["events"].size(), 20u);
+  EXPECT_EQ(together, apart);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // save is told on stderr and exits 1, never a silent 0.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -12,11 +14,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A folder of its own: other runs of the suite may share the machine.
 fs::path Scratch(const std::string& name) {
-  fs::path dir = fs::path(::testing::TempDir()) / ("failures_" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
+  std::string pattern = (fs::temp_directory_path() / ("gridhold-failures-" + name + "-XXXXXX")).string();
+  if (!mkdtemp(pattern.data())) return {};
+  return pattern;
 }
 
 struct Case {
@@ -54,6 +56,7 @@ TEST(FailuresTold, BadArgumentsAndFailedWrites) {
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     EXPECT_TRUE(fs::is_directory(dir / "player.save"));
+    fs::remove_all(dir);
   }
 }
 
@@ -67,6 +70,7 @@ TEST(FailuresTold, AShotInASimScriptSaysWhy) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("sim draws nothing"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(dir / "x.png"));
+  fs::remove_all(dir);
 }
 
 // Names from a damaged file reach the terminal escaped, never as raw control bytes.
@@ -86,6 +90,7 @@ TEST(FailuresTold, ControlBytesFromAFileAreEscaped) {
   EXPECT_NE(r.err.find("\\x1b[31mEvil\\x07"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
   EXPECT_EQ(r.err.find('\x07'), std::string::npos);
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -90,8 +90,10 @@ int Wait(pid_t pid, bool* killed) {
 TEST(GameCrash, TheGameKilledWhileSavingLeavesAWholeProfile) {
   const long kills = EnvNumber("GRIDHOLD_CRASHES", 50);
   const unsigned long seed = static_cast<unsigned long>(EnvNumber("GRIDHOLD_CRASH_SEED", 1));
-  const fs::path dir = fs::path(::testing::TempDir()) / "game_crash";
-  fs::remove_all(dir);
+  // A folder of its own: other runs of the suite may share the machine.
+  std::string pattern = (fs::temp_directory_path() / "gridhold-game-crash-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
   fs::create_directories(dir / "data");
   const fs::path save = dir / "data" / "player.save", script = dir / "buy-and-save.script";
   {
