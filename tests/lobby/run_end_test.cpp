@@ -98,6 +98,8 @@ class RunEnds : public LobbyTest, public ::testing::WithParamInterface<RunEndCas
     ASSERT_GE(gm->endScreen->alpha, 1.0f);
     ASSERT_TRUE(gm->VICTORY);
   }
+  // Frames until the battle now starting is up (the lobby has been left).
+  void AwaitBattle() { ASSERT_NE(RunUntilBattle(last_), nullptr); }
   void LoseBattle() {
     GameManager* gm = RunUntilBattle(last_);
     ASSERT_NE(gm, nullptr);
@@ -286,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                      t.Tap("WorkshopPanelCloseButton");
                      t.FailWrites(true);  // the disk is full when the lobby is left
                      t.StartFirstLevel();
-                     t.RunSeconds(LoadingScript::kFadeSeconds);  // the lobby saves as the battle replaces it
+                     t.AwaitBattle();
                      t.FailWrites(false);
                      t.Tap("AlertOk");  // told that it was not saved
                      t.LeaveByThePauseMenu();
