@@ -75,7 +75,7 @@ void AddBattleFeedback(BattleRefs& refs, ui::RectTransform* coinCounter) {
   }
 
   // Under the numbers: a hit close to the tower stays readable.
-  fb->towerHealthText = Floating("TowerHealthText", &layer->transform, 28, Hex(0xFFFFFF));
+  fb->towerHealthText = Floating("TowerHealthText", &layer->transform, 32, Hex(0xFFFFFF));
   for (int i = 0; i < kNumbers; ++i)
     fb->numberPool.push_back(Floating("DamageNumber" + std::to_string(i), &layer->transform, 44, Hex(0xFFFFFF)));
   for (int i = 0; i < kCoins; ++i)

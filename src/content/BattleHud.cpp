@@ -70,11 +70,12 @@ void AddPauseMenu(GameObject* canvas, GameManager* gm, SFX* sfx) {
   ui::UIGroup* menuGroup = UiGroup(menu, 0, false);
   auto* animator = menu->AddComponent<Animator>();
   UiImage("Back", &menu->transform, {0.5f, 0.5f}, {-300, 0}, {560, 660}, kPanel, 40);
-  UiLabel("Title", &menu->transform, {0.5f, 0.5f}, {-300, 250}, {520, 100}, "Paused", 72, Hex(0xFFD24A));
+  UiLabel("Title", &menu->transform, {0.5f, 0.5f}, {-300, 272}, {520, 90}, "Paused", 72, Hex(0xFFD24A));
   const char* labels[4] = {"Resume", "Options", "Restart", "Lobby"};
   const char* names[4] = {"ResumeButton", "OptionsButton", "MenuRestartButton", "MenuLobbyButton"};
   for (int i = 0; i < 4; ++i) {
-    ui::Button* b = UiButton(names[i], &menu->transform, {0.5f, 0.5f}, {-300, 120.0f - i * 115.0f}, {420, 95},
+    // A finger's height each (124 units: 44 px on a small phone).
+    ui::Button* b = UiButton(names[i], &menu->transform, {0.5f, 0.5f}, {-300, 150.0f - i * 134.0f}, {420, 124},
                              labels[i], i == 0 ? Hex(0x3A8A4A) : kButton, 44);
     b->AddListener([gm, i] { gm->PauseMenuOptions(i + 1); });
   }

@@ -128,13 +128,13 @@ EndScreen AddEndScreen(Transform* root) {
   e.gunPartIcon = parts;
   // Who dealt the damage: names on the left, damage and kills in columns.
   UiImage("TableBack", &panel->transform, {0.5f, 0.5f}, {0, -120}, {860, 330}, Hex(0x22303F), 20);
-  e.tableNames = UiLabel("TableNames", &panel->transform, {0.5f, 0.5f}, {-120, -120}, {520, 310}, "", 28);
+  e.tableNames = UiLabel("TableNames", &panel->transform, {0.5f, 0.5f}, {-120, -120}, {520, 310}, "", 32);
   e.tableNames->align = ui::Label::Align::Left;
-  e.tableDamage = UiLabel("TableDamage", &panel->transform, {0.5f, 0.5f}, {200, -120}, {160, 310}, "", 28, Hex(0xFFE9A8));
+  e.tableDamage = UiLabel("TableDamage", &panel->transform, {0.5f, 0.5f}, {200, -120}, {160, 310}, "", 32, Hex(0xFFE9A8));
   e.tableDamage->align = ui::Label::Align::Right;
-  e.tableKills = UiLabel("TableKills", &panel->transform, {0.5f, 0.5f}, {350, -120}, {120, 310}, "", 28, Hex(0xFFE9A8));
+  e.tableKills = UiLabel("TableKills", &panel->transform, {0.5f, 0.5f}, {350, -120}, {120, 310}, "", 32, Hex(0xFFE9A8));
   e.tableKills->align = ui::Label::Align::Right;
-  e.tableSpent = UiLabel("TableSpent", &panel->transform, {0.5f, 0.5f}, {0, -320}, {900, 44}, "", 28, Hex(0xB8C4D0));
+  e.tableSpent = UiLabel("TableSpent", &panel->transform, {0.5f, 0.5f}, {0, -320}, {900, 44}, "", 32, Hex(0xB8C4D0));
   e.lobby = UiButton("LobbyButton", &panel->transform, {0.5f, 0}, {-300, 90}, {260, 100}, "Lobby", Hex(0x2E4057));
   e.restart = UiButton("RestartButton", &panel->transform, {0.5f, 0}, {0, 90}, {260, 100}, "Restart", Hex(0x2E4057));
   e.next = UiButton("ContinueButton", &panel->transform, {0.5f, 0}, {300, 90}, {260, 100}, "Next", Hex(0x3A8A4A));
@@ -233,7 +233,7 @@ void BuildBattleScene(Scene& s) {
     auto* bar = barObj->AddComponent<ui::ProgressBar>();
     bar->fillColor = Hex(0xE04A3A);
     UiImage("Ring", &icon->transform, {0.5f, 0.5f}, {0, 0}, {84, 84}, Hex(0x2E4057, 1), 42);
-    UiLabel("Number", &icon->transform, {0.5f, 0}, {0, -40}, {90, 30}, std::to_string(j + 1), 24);
+    UiLabel("Number", &icon->transform, {0.5f, 0}, {0, -44}, {90, 40}, std::to_string(j + 1), 32);
     UiImage("Monster", &icon->transform, {0.5f, 0.5f}, {0, 0}, {70, 70}, Hex(0xFFFFFF), 35)->sprite =
         UnknownWaveSprite();
     icons.push_back(icon);

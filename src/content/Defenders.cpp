@@ -58,14 +58,14 @@ class DefenderHud : public Behaviour {
 
 // A round image with a picture (its first child) and a caption.
 ui::Button* IconButton(const std::string& name, Transform* parent, glm::vec2 at, float size, const char* sprite,
-                       const std::string& caption, glm::vec4 color) {
+                       const std::string& caption, glm::vec4 color, float minType = 32) {
   ui::Image* back = UiImage(name, parent, {0.5f, 0.5f}, at, {size, size}, color, size * 0.5f);
   ui::Image* icon = UiImage("Icon", &back->transform(), {0.5f, 0.5f}, {0, size * 0.1f}, {size * 0.62f, size * 0.62f},
                             glm::vec4(1), size * 0.31f);
   icon->raycastTarget = false;
   if (sprite) icon->sprite = Sprite{sprite};
-  // Longer captions ("Rope 100") get a smaller type, so they stay inside the round button.
-  const float type = size * (caption.size() > 6 ? 0.14f : 0.18f);
+  // Never under 11 px on a small phone (32 canvas units at full scale).
+  const float type = std::max(minType, size * 0.18f);
   auto* label = UiLabel("Cost", &back->transform(), {0.5f, 0}, {0, size * 0.17f}, {size * 0.8f, size * 0.24f}, caption,
                         type, Hex(0xFFD24A));
   label->raycastTarget = false;
@@ -191,7 +191,7 @@ void AddDefenders(BattleRefs& refs) {
   const glm::vec4 buttonColor = Hex(0x16222E, 0.9f), activeColor = Hex(0x3A8A4A, 0.95f);
   ui::Button* setup = IconButton("TurretSetupButton", block, {0, 120}, 150, "BuildIcon", "Turret", buttonColor);
   ui::Button* ropeButton = IconButton("RopeButton", bar, {0, 0}, 136, "RopeIcon",
-                                      "Rope " + std::to_string(RopeMaker::kRopeCost), Hex(0x2E4057));
+                                      std::to_string(RopeMaker::kRopeCost), Hex(0x2E4057));
   if (refs.optionsBar) {
     auto* rt = ropeButton->gameObject->GetComponent<ui::RectTransform>();
     rt->anchorMin = rt->anchorMax = {0.5f, 1};
@@ -227,7 +227,7 @@ void AddDefenders(BattleRefs& refs) {
   UiImage("Hub", &ring->transform, {0.5f, 0.5f}, {0, 0}, {34, 34}, Hex(0xFFD24A, 0.9f), 17)->raycastTarget = false;
   for (int i = 0; i < 5; ++i) {
     ui::Button* b = IconButton("RingButton" + std::to_string(i), &ring->transform, {0, 0}, 140, nullptr, "",
-                               Hex(0x16222E, 0.92f));
+                               Hex(0x16222E, 0.92f), 40);  // the ring shrinks to 0.8 for five turrets
     b->AddListener([spawnRef, i] {
       if (TurretSpawn* t = spawnRef.get()) t->SpawnTurret(i);
     });
@@ -276,7 +276,7 @@ void AddDefenders(BattleRefs& refs) {
   // The box takes taps, so reading it does not close the panel behind it.
   UiImage("Back", &window->transform, {0.5f, 0.5f}, {0, 0}, {800, 190}, kPanelBack, 24);
   spawn->statsTitle = UiLabel("Title", &window->transform, {0.5f, 1}, {0, -32}, {760, 50}, "", 38, Hex(0xFFD24A));
-  spawn->statsDetail = UiLabel("Detail", &window->transform, {0.5f, 0.5f}, {0, -22}, {760, 120}, "", 28);
+  spawn->statsDetail = UiLabel("Detail", &window->transform, {0.5f, 0.5f}, {0, -22}, {760, 120}, "", 32);
   window->SetActive(false);
   spawn->statsDisplayWindow = window;
   GameObject* summary = UiRect("StatsSummary", &panel->transform, {0.5f, 0.5f}, {0, -250}, {760, 64});

@@ -59,14 +59,14 @@ void AddHeader(LobbyRefs& r) {
 
   // Level badge and bar, top left.
   ui::Image* badge = UiImage("LevelBadge", home, {0, 1}, {100, -70}, {112, 112}, Hex(0x3A7BD5), 56);
-  UiLabel("LevelCaption", &badge->transform(), {0.5f, 0}, {0, 20}, {112, 30}, "LEVEL", 20, kText);
+  UiLabel("LevelCaption", &badge->transform(), {0.5f, 0}, {0, 14}, {112, 34}, "LEVEL", 32, kText);
   r.cash->lvlText = UiLabel("LevelText", &badge->transform(), {0.5f, 0.5f}, {0, 8}, {112, 70}, "1", 52);
   UiImage("ExpBack", home, {0, 1}, {420, -70}, {480, 40}, Hex(0x0A121A), 20);
   ui::Image* fill = UiImage("ExpBar", home, {0, 1}, {420, -70}, {480, 40}, Hex(0x5AD15A), 20);
   fill->fillMethod = ui::Image::Fill::Horizontal;
   fill->fillAmount = 0;
   r.cash->EXPBar = fill;
-  UiLabel("ExpCaption", home, {0, 1}, {420, -70}, {480, 40}, "EXP", 26, kText);
+  UiLabel("ExpCaption", home, {0, 1}, {420, -70}, {480, 40}, "EXP", 32, kText);
 
   // Cash, top right, beside the settings button.
   ui::Image* cashBack = UiImage("CashBack", home, {1, 1}, {-440, -70}, {360, 96}, Hex(0x0A121A, 0.95f), 48);

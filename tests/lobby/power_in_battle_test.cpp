@@ -56,6 +56,7 @@ TEST_P(PowerInBattle, ChosenInTheLobbyItLandsOnMonsters) {
   ASSERT_TRUE(Press("EquipButton"));
   const char* upgrades[3] = {"UpgradeSpeed", "UpgradeRange", "UpgradeDamage"};
   for (int i = 0; i < c.upgrades; ++i) ASSERT_TRUE(Press(upgrades[i % 3]));
+  RunSeconds(1.0);  // each upgrade pops the power buttons in again
   ASSERT_TRUE(Press(c.button));
   ASSERT_EQ(repeater->specialPower, c.power);
   ASSERT_EQ(MainMenu::equippedTurrets, (std::vector<Turret*>{repeater}));

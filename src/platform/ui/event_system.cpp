@@ -54,6 +54,13 @@ Button* ButtonOf(GameObject* o) {
   return nullptr;
 }
 
+// Scaled well down (folded away, popping in): it takes no finger's width.
+bool Folded(GameObject* o) {
+  for (Transform* t = &o->transform; t; t = t->parent())
+    if (std::abs(t->localScale.x) < 0.5f || std::abs(t->localScale.y) < 0.5f) return true;
+  return false;
+}
+
 // A finger landing on buttons that pass touches presses them at once: the
 // control beneath takes the rest of the touch.
 void PressPassing(glm::vec2 screen) {
@@ -97,16 +104,24 @@ GameObject* EventSystem::ControlAt(glm::vec2 screen) {
   glm::vec2 p = ScreenToCanvas(screen);
   std::vector<GameObject*> order = DrawOrder();
   GameObject* passing = nullptr;  // the topmost hit, when it lets touches through
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    GameObject* o = *it;
+  GameObject* exact = nullptr;
+  int exactAt = -1;
+  for (int i = static_cast<int>(order.size()) - 1; i >= 0 && !exact; --i) {
+    GameObject* o = order[i];
     if (!TakesTouches(o)) continue;
     auto* rt = o->GetComponent<RectTransform>();
     if (!rt || !rt->WorldRect().Contains(p)) continue;
+    // Folded to a line, it shows nothing to touch.
+    if (const glm::vec2 size = glm::abs(rt->WorldRect().size()); size.x < 0.5f || size.y < 0.5f) continue;
     // A picture with a hit threshold lets touches through its clear parts.
     if (auto* img = o->GetComponent<Image>(); img && img->raycastTarget && !img->HitsPicture(p)) continue;
     Button* b = ButtonOf(o);
     if (!passing) {
-      if (!b || !b->passesTouches) return o;
+      if (!b || !b->passesTouches) {
+        exact = o;
+        exactAt = i;
+        break;
+      }
       passing = o;
       continue;
     }
@@ -115,7 +130,34 @@ GameObject* EventSystem::ControlAt(glm::vec2 screen) {
     if ((b && IsInteractable(*b->gameObject)) || o->GetComponentInParent<Slider>()) return o;
     return passing;
   }
-  return passing;
+  if (passing) return passing;
+  if (exact) {
+    Button* b = ButtonOf(exact);
+    if ((b && IsInteractable(*b->gameObject)) || exact->GetComponentInParent<Slider>()) return exact;
+  }
+  // A small button takes a finger's width around its centre, where nothing
+  // drawn above it answers the touch; the nearest such button wins.
+  GameObject* best = nullptr;
+  float bestDistance = 0;
+  for (int i = static_cast<int>(order.size()) - 1; i > exactAt; --i) {
+    GameObject* o = order[i];
+    auto* b = o->GetComponent<Button>();
+    if (!b || b->passesTouches || !IsInteractable(*o) || !TakesTouches(o)) continue;
+    auto* rt = o->GetComponent<RectTransform>();
+    if (!rt) continue;
+    Rect r = rt->WorldRect();
+    r = {glm::min(r.min, r.max), glm::max(r.min, r.max)};
+    if (r.size().x <= 0 || r.size().y <= 0 || Folded(o)) continue;
+    const glm::vec2 half = glm::max(r.size(), glm::vec2(kMinTouchSize)) * 0.5f;
+    const Rect grown{r.center() - half, r.center() + half};
+    if (!grown.Contains(p)) continue;
+    const float d = glm::length(p - r.center());
+    if (!best || d < bestDistance) {
+      best = o;
+      bestDistance = d;
+    }
+  }
+  return best ? best : exact;
 }
 
 bool EventSystem::IsOverControl(glm::vec2 screen) { return ControlAt(screen) != nullptr; }

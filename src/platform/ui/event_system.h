@@ -17,11 +17,15 @@ class Button;
 // A button fires when the finger that pressed it lifts over it again.
 class EventSystem {
  public:
+  // Canvas units a finger needs: a smaller button answers touches this far
+  // around its centre where nothing above it does (44 px on a 390 px high phone).
+  static constexpr float kMinTouchSize = 124;
   static void Process(const std::vector<Touch>& touches);
   // A control that takes touches lies under this screen point.
   static bool IsOverControl(glm::vec2 screen);
   // The topmost widget object under the point that takes touches, or null. A
-  // button that passes touches yields to a control straight beneath it.
+  // button that passes touches yields to a control straight beneath it; where
+  // no control is hit, the nearest small button within its finger's width.
   static GameObject* ControlAt(glm::vec2 screen);
   // The visible, interactable button (or drawn slider) with this object name
   // that a finger on its centre would reach, and that screen point. Null with
