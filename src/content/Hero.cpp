@@ -294,6 +294,8 @@ GameObject* AddCross(GameObject* canvas) {
   img->raycastTarget = false;  // a second try on the same spot must reach the field
   img->transform().localScale = glm::vec3(0);
   img->gameObject->SetActive(false);
+  // Under the end screen's dimmer: a cross left from the last refused tap must not sit on the result.
+  if (Transform* blur = canvas->transform.Find("Blur")) img->transform().SetSiblingIndex(blur->GetSiblingIndex());
   return img->gameObject;
 }
 
@@ -393,6 +395,8 @@ void AddHero(BattleRefs& refs) {
   weapon->impactParticle = ImpactTemplate(impact);
 
   AddHeroHealthBar(&hero->transform, kModelScale * 3.6f + 0.9f);
+  // Behind the tower (or a tree) the player still sees where the hero stands.
+  for (MeshRenderer* r : model->GetComponentsInChildren<MeshRenderer>(true)) r->showThrough = Hex(0x7FD4FF, 0.7f);
 
   auto* controller = hero->AddComponent<PlayerController>();
   controller->agent = agent;

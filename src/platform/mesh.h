@@ -49,6 +49,8 @@ class MeshRenderer : public Component {
   bool visible = true;
   bool billboard = false;  // turned to face the camera (health bars, icons)
   bool unlit = false;      // drawn in its flat colours without lighting
+  // Alpha > 0: where something nearer hides it, its shape shows in this colour.
+  glm::vec4 showThrough{0};
 };
 
 }  // namespace gh

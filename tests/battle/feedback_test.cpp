@@ -245,6 +245,14 @@ TEST_F(Feedback, TheLedgerAddsUpToTheBattlesDamageAndKills) {
   EXPECT_EQ(kills, hp.size());
   EXPECT_NEAR(damage, total, 0.5 * dmg.size() + 0.01 * total);
   EXPECT_NE(gm->tableSpent->text.find("turrets " + std::to_string(BattleLedger::spentTurrets)), std::string::npos);
+  // Nothing of the field's feedback draws over the result.
+  const Transform* blur = gm->blur->gameObject->transform.parent()->Find("Blur");
+  ASSERT_NE(blur, nullptr);
+  for (const char* name : {"RefusalCross", "Feedback"}) {
+    const Transform* o = blur->parent()->Find(name);
+    ASSERT_NE(o, nullptr) << name;
+    EXPECT_LT(o->GetSiblingIndex(), blur->GetSiblingIndex()) << name;
+  }
 }
 
 }  // namespace

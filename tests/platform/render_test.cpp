@@ -276,6 +276,23 @@ TEST_F(RenderTest, TranslucentThingsBlendBackToFront) {
   EXPECT_TRUE(Near(img.At(cam->WorldToScreenPoint({0, 2, 0})), Bytes(expected), 5));
 }
 
+TEST_F(RenderTest, WhatShowsThroughIsASilhouetteOnlyWhereItIsHidden) {
+  Camera* cam = AddCamera(true, {0, 30, 0}, {90, 0, 0});
+  AddMesh("Ground", mesh::Quad(80, 80, kGround), {0, 0, 0});
+  // A tall blue box over half of a red one, which shows through in yellow.
+  AddMesh("Roof", mesh::Box({6, 1, 6}, kBlue), {-3, 10, 0});
+  MeshRenderer* hidden = AddMesh("Hidden", mesh::Box({6, 2, 4}, kRed), {0, 1, 0});
+  hidden->showThrough = glm::vec4(kYellow.r, kYellow.g, kYellow.b, 0.5f);
+  Image img = Render();
+  // Under the roof: the roof's top blended halfway with the silhouette's colour.
+  EXPECT_TRUE(Near(img.At(cam->WorldToScreenPoint({-2, 10, 0})), Bytes(glm::mix(kBlue, kYellow, 0.5f)), 8));
+  // In plain sight: the body's own colour, untouched.
+  EXPECT_TRUE(Near(img.At(cam->WorldToScreenPoint({2, 2, 0})), Bytes(kRed), 8));
+  // Neither the roof beyond the body nor the ground takes any of it.
+  EXPECT_TRUE(Near(img.At(cam->WorldToScreenPoint({-3, 10, 2.6f})), Bytes(kBlue), 8));
+  EXPECT_TRUE(Near(img.At(cam->WorldToScreenPoint({5, 0, 0})), Bytes(kGround), 8));
+}
+
 TEST_F(RenderTest, BillboardFacesTheCamera) {
   // Looking straight down, a bar standing upright (flattened in z like a
   // health bar) is edge-on: only a billboard turns it to face the camera.

@@ -50,7 +50,8 @@ void main() {
   float len2 = dot(n, n);
   n = len2 > 1e-24 ? n * inversesqrt(len2) : vec3(0.0, 1.0, 0.0);
   float light = iUnlit > 0.5 ? 1.0 : uLight.x + uLight.y * max(dot(n, uLightDir), 0.0);
-  vColor = vec4(aColor.rgb * iTint.rgb * light, aColor.a * iTint.a);
+  // 2: one flat colour, the tint's (a silhouette).
+  vColor = iUnlit > 1.5 ? iTint : vec4(aColor.rgb * iTint.rgb * light, aColor.a * iTint.a);
   vWorld = world;
   gl_Position = uViewProj * vec4(world, 1.0);
 }
@@ -478,9 +479,12 @@ void Renderer::DrawScene(int width, int height) {
     float depth;
     Instance inst;
   };
-  static thread_local std::vector<Item> opaque, blended;
+  // `shown`: the opaque parts of what shows through, drawn after its silhouette.
+  static thread_local std::vector<Item> opaque, blended, through, shown;
   opaque.clear();
   blended.clear();
+  through.clear();
+  shown.clear();
 
   Engine::Get().ForEachObject([&](GameObject& obj) {
     if (obj.destroyed()) return;
@@ -523,10 +527,16 @@ void Renderer::DrawScene(int width, int height) {
         for (int col = 0; col < 4; ++col) item.inst.rows[r * 4 + col] = m[col][r];
       std::memcpy(item.inst.tint, &mr->tint, sizeof item.inst.tint);
       item.inst.unlit = mr->unlit ? 1.0f : 0.0f;
-      (mr->tint.a < 1 || gm->translucent ? blended : opaque).push_back(item);
+      const bool translucent = mr->tint.a < 1 || gm->translucent;
+      (translucent ? blended : mr->showThrough.a > 0 ? shown : opaque).push_back(item);
+      if (mr->showThrough.a > 0) {
+        std::memcpy(item.inst.tint, &mr->showThrough, sizeof item.inst.tint);
+        item.inst.unlit = 2.0f;
+        through.push_back(item);
+      }
     }
   });
-  if (opaque.empty() && blended.empty()) return;
+  if (opaque.empty() && blended.empty() && shown.empty()) return;
 
   std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
     if (a.flipped != b.flipped) return a.flipped < b.flipped;
@@ -536,9 +546,11 @@ void Renderer::DrawScene(int width, int height) {
 
   static thread_local std::vector<Instance> instances;
   instances.clear();
-  instances.reserve(opaque.size() + blended.size());
+  instances.reserve(opaque.size() + blended.size() + through.size() + shown.size());
   for (const Item& i : opaque) instances.push_back(i.inst);
   for (const Item& i : blended) instances.push_back(i.inst);
+  for (const Item& i : through) instances.push_back(i.inst);
+  for (const Item& i : shown) instances.push_back(i.inst);
   gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   gl::BufferData(GL_ARRAY_BUFFER, instances.size() * sizeof(Instance), instances.data(), GL_STREAM_DRAW);
 
@@ -598,6 +610,19 @@ void Renderer::DrawScene(int width, int height) {
     }
   };
   drawAll(opaque, 0);
+  if (!through.empty()) {
+    // Only where something nearer hides it, and before its own parts are drawn
+    // (so they hide none of it): its parts in plain sight then cover the rest.
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DepthMask(GL_FALSE);
+    gl::DepthFunc(GL_GREATER);
+    drawAll(through, opaque.size() + blended.size());
+    gl::DepthFunc(GL_LEQUAL);
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_BLEND);
+  }
+  drawAll(shown, opaque.size() + blended.size() + through.size());
   if (!blended.empty()) {
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
