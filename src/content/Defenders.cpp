@@ -279,9 +279,9 @@ void AddDefenders(BattleRefs& refs) {
   spawn->statsDetail = UiLabel("Detail", &window->transform, {0.5f, 0.5f}, {0, -22}, {760, 120}, "", 32);
   window->SetActive(false);
   spawn->statsDisplayWindow = window;
-  GameObject* summary = UiRect("StatsSummary", &panel->transform, {0.5f, 0.5f}, {0, -250}, {760, 64});
-  UiImage("Back", &summary->transform, {0.5f, 0.5f}, {0, 0}, {760, 64}, kPanelBack, 20);
-  spawn->statsSummary = UiLabel("Text", &summary->transform, {0.5f, 0.5f}, {0, 0}, {740, 60}, "", 30, Hex(0xFFE9A8));
+  GameObject* summary = UiRect("StatsSummary", &panel->transform, {0.5f, 0.5f}, {0, -250}, {860, 68});
+  UiImage("Back", &summary->transform, {0.5f, 0.5f}, {0, 0}, {860, 68}, kPanelBack, 20);
+  spawn->statsSummary = UiLabel("Text", &summary->transform, {0.5f, 0.5f}, {0, 0}, {840, 64}, "", 32, Hex(0xFFE9A8));
   panel->SetActive(false);
   underEndScreen(panel);
   spawn->turretStatsUI = panel;
