@@ -1,6 +1,11 @@
 #!/usr/bin/env node
 // Serves build-web/ over HTTP: `node scripts/serve-web.mjs [--host H] [--port P] [--dir D]`.
 // Binds to 127.0.0.1 unless told otherwise. Also imported by the browser test.
+//
+// A file with a precompressed twin (F.br, F.gz) goes out compressed when the
+// browser takes that encoding. Every answer carries validators, so a browser
+// that has the file gets "304 Not Modified"; files whose names carry their
+// content's hash never change and may be kept for a year.
 import http from "node:http";
 import fs from "node:fs";
 import path from "node:path";
@@ -10,14 +15,44 @@ import { fileURLToPath } from "node:url";
 const TYPES = {
   ".html": "text/html; charset=utf-8",
   ".js": "text/javascript; charset=utf-8",
+  ".mjs": "text/javascript; charset=utf-8",
   ".wasm": "application/wasm",
   ".data": "application/octet-stream",
   ".png": "image/png",
+  ".json": "application/json",
+  ".webmanifest": "application/manifest+json",
 };
+const ENCODINGS = [["br", ".br"], ["gzip", ".gz"]];
+// name.0123456789abcdef.ext: written once, never changed.
+const HASHED = /\.[0-9a-f]{16}\.[a-z]+$/;
+
+// Which encodings the request accepts (q=0 refuses one).
+function accepted(header) {
+  const out = new Set();
+  for (const part of String(header || "").split(",")) {
+    const [name, ...params] = part.trim().split(";");
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith("q="));
+    if (name && !(q && Number(q.slice(2)) === 0)) out.add(name.trim().toLowerCase());
+  }
+  return out;
+}
+
+function stat(file) {
+  try {
+    const st = fs.statSync(file);
+    return st.isFile() ? st : null;
+  } catch {
+    return null;
+  }
+}
 
 export function serve(dir, host = "127.0.0.1", port = 8080) {
   const root = path.resolve(dir);
   const server = http.createServer((req, res) => {
+    if (req.method !== "GET" && req.method !== "HEAD") {
+      res.writeHead(405, { Allow: "GET, HEAD" }).end();
+      return;
+    }
     let rel;
     try {
       rel = decodeURIComponent(new URL(req.url, "http://x").pathname);
@@ -32,18 +67,46 @@ export function serve(dir, host = "127.0.0.1", port = 8080) {
       res.writeHead(403).end();
       return;
     }
-    fs.stat(file, (err, st) => {
-      if (err || !st.isFile()) {
-        res.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
-        return;
+    const st = stat(file);
+    if (!st) {
+      res.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
+      return;
+    }
+    let sent = file, sentStat = st, encoding = null;
+    const takes = accepted(req.headers["accept-encoding"]);
+    for (const [name, ext] of ENCODINGS) {
+      const twin = takes.has(name) ? stat(file + ext) : null;
+      // A twin older than its file is stale: the plain file goes out instead.
+      if (twin && twin.mtimeMs >= st.mtimeMs) {
+        sent = file + ext;
+        sentStat = twin;
+        encoding = name;
+        break;
       }
-      res.writeHead(200, {
-        "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
-        "Content-Length": st.size,
-        "Cache-Control": "no-cache",
-      });
-      fs.createReadStream(file).pipe(res);
-    });
+    }
+    const etag = `"${st.size.toString(16)}-${Math.floor(st.mtimeMs).toString(16)}${encoding ? "-" + encoding : ""}"`;
+    const headers = {
+      "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
+      "Cache-Control": HASHED.test(file) ? "public, max-age=31536000, immutable" : "no-cache",
+      ETag: etag,
+      "Last-Modified": new Date(st.mtimeMs).toUTCString(),
+      Vary: "Accept-Encoding",
+    };
+    if (encoding) headers["Content-Encoding"] = encoding;
+    const match = req.headers["if-none-match"];
+    const since = Date.parse(req.headers["if-modified-since"] || "");
+    if (match ? match.split(",").some((t) => t.trim() === etag || t.trim() === "*")
+              : since >= Math.floor(st.mtimeMs / 1000) * 1000) {
+      res.writeHead(304, headers).end();
+      return;
+    }
+    headers["Content-Length"] = sentStat.size;
+    res.writeHead(200, headers);
+    if (req.method === "HEAD") {
+      res.end();
+      return;
+    }
+    fs.createReadStream(sent).pipe(res);
   });
   return new Promise((resolve, reject) => {
     server.once("error", reject);
@@ -76,6 +139,7 @@ if (process.argv[1] && fileURLToPath(import.meta.url) === path.resolve(process.a
     } else {
       for (const list of Object.values(os.networkInterfaces()))
         for (const a of list || []) if (a.family === "IPv4" && !a.internal) console.log(`  http://${a.address}:${p}/`);
+      console.log("(over plain http from another machine the browser starts no offline copy; that needs https or 127.0.0.1)");
     }
   }, (err) => {
     console.error(`serve-web: cannot listen on ${host}:${port}: ${err.message}`);

@@ -43,6 +43,9 @@ import {
   Crowd,
   QueryFilter,
 } from "@recast-navigation/core";
+// The build whose wasm is a file of its own, by path: the package's own name
+// (its other build, the wasm inlined as text) is kept out of the bundle.
+import RecastWasm from "./node_modules/@recast-navigation/wasm/dist/recast-navigation.wasm.js";
 
 const WALKABLE_AREA = 63; // RC_WALKABLE_AREA
 const NULL_AREA = 0;
@@ -351,7 +354,11 @@ function crowdAgent(handle, index, out) {
   out[11] = total;
 }
 
-export const ready = init().then(() => ({
-  bake, freeSurface, nearest, findPath, raycast,
-  crowdCreate, crowdFree, crowdAdd, crowdSetParams, crowdRemove, crowdRequestMove, crowdHalt, crowdUpdate, crowdAgent,
-}));
+// The library's wasm comes as a binary file the page fetched (with the rest,
+// under the loading bar), not as text inside this script.
+export function start(wasmBinary) {
+  return init(() => RecastWasm({ wasmBinary, locateFile: (name) => name })).then(() => ({
+    bake, freeSurface, nearest, findPath, raycast,
+    crowdCreate, crowdFree, crowdAdd, crowdSetParams, crowdRemove, crowdRequestMove, crowdHalt, crowdUpdate, crowdAgent,
+  }));
+}

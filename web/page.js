@@ -1,15 +1,23 @@
-// Starts the game once the navigation library is ready, shows what the page
-// needs to say (loading, no WebGL2, turn the phone), and offers the calls the
-// browser test reads the game through.
+// Loads the game with a progress bar, starts it once the navigation library
+// is ready, shows what the page needs to say (no WebGL2, turn the phone), and
+// offers the calls the browser test reads the game through.
 (function () {
   "use strict";
   var status = document.getElementById("status");
+  var statusText = document.getElementById("status-text");
+  var bar = document.getElementById("bar");
+  var barFill = document.getElementById("bar-fill");
   var rotate = document.getElementById("rotate");
+  var rotateWhy = document.getElementById("rotate-why");
   var canvas = document.getElementById("canvas");
   var playAnyway = false;
+  // The build's names for its files (they carry their content's hash) and sizes.
+  var assets = window.GH_ASSETS || {};
+  function fileOf(name) { return assets[name] ? assets[name].file : name; }
 
-  function say(text) {
-    status.textContent = text;
+  function say(text, showBar) {
+    statusText.textContent = text;
+    bar.hidden = !showBar;
     status.hidden = !text;
   }
 
@@ -23,17 +31,70 @@
     playAnyway = true;
     checkOrientation();
   });
+  // Full screen, then turned sideways. Where the browser refuses either, the
+  // panel says so and stays, rather than leaving the small upright layout.
   document.getElementById("fullscreen").addEventListener("click", function () {
     var el = document.documentElement;
     var request = el.requestFullscreen || el.webkitRequestFullscreen;
-    if (!request) return;
+    var refused = function (why) {
+      rotateWhy.textContent = "This browser cannot turn the game sideways by itself (" + why +
+        "). Turn your phone, or play like this.";
+      rotateWhy.hidden = false;
+      checkOrientation();
+    };
+    if (!request) return refused("no full screen here");
     Promise.resolve(request.call(el)).then(function () {
-      if (screen.orientation && screen.orientation.lock) return screen.orientation.lock("landscape");
-    }).catch(function () {}).then(function () {
+      if (!screen.orientation || !screen.orientation.lock) throw new Error("no orientation lock here");
+      return screen.orientation.lock("landscape");
+    }).then(function () {
+      rotateWhy.hidden = true;
       playAnyway = true;
       checkOrientation();
+    }, function (err) {
+      refused(err && err.message ? err.message : String(err));
     });
   });
+
+  // ---- loading, with the bar counting the bytes of the large files
+  var total = 0, got = {};
+  ["navigation.wasm", "gridhold.wasm", "gridhold.data", "gridhold.js"].forEach(function (n) {
+    total += assets[n] ? assets[n].size : 0;
+  });
+  function progress(name, bytes) {
+    got[name] = bytes;
+    var sum = 0;
+    for (var k in got) sum += got[k];
+    var pct = total > 0 ? Math.min(100, Math.floor(100 * sum / total)) : 0;
+    barFill.style.width = pct + "%";
+    status.setAttribute("aria-valuenow", String(pct));
+    statusText.textContent = "Loading Gridhold… " + pct + " %";
+  }
+  function load(name) {
+    return fetch(fileOf(name)).then(function (res) {
+      if (!res.ok) throw new Error(name + " answered " + res.status);
+      if (!res.body || !res.body.getReader) {
+        return res.arrayBuffer().then(function (b) { progress(name, b.byteLength); return b; });
+      }
+      var reader = res.body.getReader(), parts = [], n = 0;
+      var pump = function () {
+        return reader.read().then(function (r) {
+          if (r.done) {
+            var out = new Uint8Array(n), at = 0;
+            parts.forEach(function (p) { out.set(p, at); at += p.length; });
+            return out.buffer;
+          }
+          parts.push(r.value);
+          n += r.value.length;
+          progress(name, n);
+          return pump();
+        });
+      };
+      return pump();
+    });
+  }
+  function failed(what) {
+    return function (err) { say("Gridhold cannot start here: " + what + " (" + (err && err.message || err) + ").", false); };
+  }
 
   // ?seed=N: the same fields and draws on every load (the browser test uses it).
   var seed = /[?&]seed=([^&]*)/.exec(location.search);
@@ -42,13 +103,47 @@
     canvas: canvas,
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
-    onNoContext: function (why) { say("Gridhold cannot start here: " + why + "."); },
+    locateFile: function (name) { return fileOf(name); },
+    onNoContext: function (why) { say("Gridhold cannot start here: " + why + ".", false); },
     onRuntimeInitialized: function () {
-      say("");
+      say("", false);
       checkOrientation();
     },
-    onAbort: function (what) { say("Gridhold stopped: " + what); },
+    onAbort: function (what) { say("Gridhold stopped: " + what, false); },
   };
+  say("Loading Gridhold…", true);
+  progress("none", 0);
+
+  var game = Promise.all([load("gridhold.wasm"), load("gridhold.data")]);
+  load("navigation.wasm").then(function (wasm) {
+    return GridholdNavigation.start(wasm);
+  }, failed("the navigation library did not load")).then(function (nav) {
+    if (!nav) return;
+    Module.ghNav = nav;
+    return game.then(function (files) {
+      Module.wasmBinary = new Uint8Array(files[0]);
+      var data = files[1];
+      Module.getPreloadedPackage = function () { return data; };
+      var script = document.createElement("script");
+      script.src = fileOf("gridhold.js");
+      script.onload = function () {
+        progress("gridhold.js", assets["gridhold.js"] ? assets["gridhold.js"].size : 0);
+        if (!status.hidden) statusText.textContent = "Starting Gridhold…";
+      };
+      script.onerror = function () { failed("the game did not load")("gridhold.js"); };
+      document.body.appendChild(script);
+    }, failed("the game did not load"));
+  }, failed("the navigation library failed to start"));
+
+  // Installed or not, a second start needs no network (the service worker
+  // keeps this build's files). Plain http from another machine has none.
+  if ("serviceWorker" in navigator && window.isSecureContext) {
+    window.addEventListener("load", function () {
+      navigator.serviceWorker.register("sw.js").catch(function (err) {
+        console.log("No offline copy: " + err);
+      });
+    });
+  }
 
   function read(ptr) { return JSON.parse(Module.UTF8ToString(ptr)); }
   window.gridhold = {
@@ -63,15 +158,7 @@
     groundPoint: function (x, z) { return read(Module._gh_ground_point(x, z)); },
     renderFps: function (seconds) { return Module._gh_render_fps(seconds || 1); },
     audioRunning: function () { return Module._gh_web_audio_running() === 1; },
+    audio: function () { return Module.ghAudio && Module.ghAudio.report ? Module.ghAudio.report() : null; },
     dataSync: function () { return Module.ghDataSync || null; },
   };
-
-  GridholdNavigation.ready.then(function (nav) {
-    Module.ghNav = nav;
-    var script = document.createElement("script");
-    script.src = "gridhold.js";
-    document.body.appendChild(script);
-  }, function (err) {
-    say("Gridhold cannot start here: the navigation library failed to load (" + err + ").");
-  });
 })();

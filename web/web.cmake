@@ -16,7 +16,8 @@ foreach(dir glm nlohmann stb)
   endif()
 endforeach()
 
-set(GH_WEB_FLAGS -O2)
+# The page is downloaded on a phone's network: built for size.
+set(GH_WEB_FLAGS -Os)
 # libc++ 13 has only the experimental coroutines, which clang calls deprecated.
 set(GH_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-deprecated-experimental-coroutine)
 
@@ -47,38 +48,70 @@ add_library(gridhold_game STATIC ${GAME_SOURCES})
 target_compile_options(gridhold_game PRIVATE ${GH_WARNINGS} ${GH_WEB_FLAGS})
 target_link_libraries(gridhold_game PUBLIC gridhold_platform)
 
-# The page: build-web/ holds everything a browser loads.
+# The page: build-web/ holds everything a browser loads, assembled by
+# web/finish.mjs from the raw outputs in raw/.
 set(GH_WEB_OUT ${CMAKE_SOURCE_DIR}/build-web CACHE PATH "Where the page is assembled")
+set(GH_WEB_RAW ${CMAKE_BINARY_DIR}/raw)
 set(GH_FONTS /usr/share/fonts/truetype/dejavu)
+
+# The two fonts cut down to the characters the game draws (1.4 MB -> tens of kB).
+set(GH_GLYPHS ${CMAKE_BINARY_DIR}/fonts/glyphs.txt)
+file(GLOB_RECURSE GH_TEXT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h)
+add_custom_command(OUTPUT ${GH_GLYPHS}
+  COMMAND node ${CMAKE_SOURCE_DIR}/web/glyphs.mjs ${CMAKE_SOURCE_DIR}/src ${GH_GLYPHS}
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/glyphs.mjs ${GH_TEXT_SOURCES}
+  COMMENT "Listing the characters the game draws")
+set(GH_SUBSET_FONTS)
+foreach(font DejaVuSans DejaVuSans-Bold)
+  set(out ${CMAKE_BINARY_DIR}/fonts/${font}.ttf)
+  add_custom_command(OUTPUT ${out}
+    COMMAND /usr/bin/python3 -m fontTools.subset ${GH_FONTS}/${font}.ttf --text-file=${GH_GLYPHS}
+            --no-hinting --layout-features=kern --drop-tables+=FFTM --output-file=${out}
+    DEPENDS ${GH_GLYPHS} ${GH_FONTS}/${font}.ttf
+    COMMENT "Cutting ${font} down to the game's characters")
+  list(APPEND GH_SUBSET_FONTS ${out})
+endforeach()
+add_custom_target(web_fonts DEPENDS ${GH_SUBSET_FONTS})
+
 add_executable(gridhold ${CMAKE_SOURCE_DIR}/src/app/web/WebMain.cpp)
+add_dependencies(gridhold web_fonts)
 target_compile_options(gridhold PRIVATE ${GH_WARNINGS} ${GH_WEB_FLAGS})
 target_link_libraries(gridhold PRIVATE gridhold_game)
-set_target_properties(gridhold PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${GH_WEB_OUT})
+set_target_properties(gridhold PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${GH_WEB_RAW})
 target_link_options(gridhold PRIVATE
-  -O2
+  -Os
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sTOTAL_STACK=1048576
-  -sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString,FS]
+  -sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString]
   -sENVIRONMENT=web
   -lidbfs.js
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
-  "SHELL:--preload-file ${GH_FONTS}/DejaVuSans.ttf@${GH_FONTS}/DejaVuSans.ttf"
-  "SHELL:--preload-file ${GH_FONTS}/DejaVuSans-Bold.ttf@${GH_FONTS}/DejaVuSans-Bold.ttf"
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/fonts/DejaVuSans.ttf@${GH_FONTS}/DejaVuSans.ttf"
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/fonts/DejaVuSans-Bold.ttf@${GH_FONTS}/DejaVuSans-Bold.ttf"
   # The balance tables, read where the game looks for them in the page.
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content/balance@/content/balance")
-set_property(TARGET gridhold APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js)
+set_property(TARGET gridhold APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js ${GH_SUBSET_FONTS})
 file(GLOB GH_BALANCE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/balance/*.json)
 set_property(TARGET gridhold APPEND PROPERTY LINK_DEPENDS ${GH_BALANCE_FILES})
 
-# The navigation library with its wasm inlined, as one script of the page.
+# The navigation library as one small script, and its wasm as a binary file
+# beside it. The library's other build (its wasm inlined as text) stays out.
 set(GH_ESBUILD ${CMAKE_SOURCE_DIR}/web/node_modules/.bin/esbuild)
-add_custom_command(OUTPUT ${GH_WEB_OUT}/navigation.js
-  COMMAND ${GH_ESBUILD} ${CMAKE_SOURCE_DIR}/web/navigation.js --bundle --format=iife
-          --global-name=GridholdNavigation --log-level=warning --outfile=${GH_WEB_OUT}/navigation.js
+set(GH_NAV_WASM ${CMAKE_SOURCE_DIR}/web/node_modules/@recast-navigation/wasm/dist/recast-navigation.wasm.wasm)
+add_custom_command(OUTPUT ${GH_WEB_RAW}/navigation.js ${GH_WEB_RAW}/navigation.wasm
+  COMMAND ${GH_ESBUILD} ${CMAKE_SOURCE_DIR}/web/navigation.js --bundle --format=iife --minify
+          --global-name=GridholdNavigation --external:@recast-navigation/wasm
+          --log-level=warning --log-override:empty-import-meta=silent --outfile=${GH_WEB_RAW}/navigation.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${GH_NAV_WASM} ${GH_WEB_RAW}/navigation.wasm
   DEPENDS ${CMAKE_SOURCE_DIR}/web/navigation.js ${CMAKE_SOURCE_DIR}/web/package-lock.json
   COMMENT "Bundling the navigation library")
-add_custom_command(OUTPUT ${GH_WEB_OUT}/index.html ${GH_WEB_OUT}/page.js
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js ${GH_WEB_OUT}/
-  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js)
-add_custom_target(web_page ALL DEPENDS ${GH_WEB_OUT}/navigation.js ${GH_WEB_OUT}/index.html ${GH_WEB_OUT}/page.js)
+
+set(GH_PAGE_SOURCES index.html page.js sw.js manifest.webmanifest finish.mjs icon.mjs)
+list(TRANSFORM GH_PAGE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/web/)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/page.stamp
+  COMMAND node ${CMAKE_SOURCE_DIR}/web/finish.mjs --raw ${GH_WEB_RAW} --out ${GH_WEB_OUT}
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/page.stamp
+  DEPENDS gridhold ${GH_WEB_RAW}/navigation.js ${GH_WEB_RAW}/navigation.wasm ${GH_PAGE_SOURCES}
+  COMMENT "Assembling the page: hashed names, offline copy, compressed twins")
+add_custom_target(web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/page.stamp)

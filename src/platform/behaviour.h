@@ -13,6 +13,8 @@ class Behaviour : public Component {
   bool enabled() const { return enabled_; }
   void SetEnabled(bool e);
   bool isActiveAndEnabled() const;
+  // Whether Start has run.
+  bool started() const { return started_; }
 
   virtual void Awake() {}
   virtual void OnEnable() {}

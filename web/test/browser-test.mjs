@@ -58,40 +58,54 @@ if (!fs.existsSync(path.join(dir, "index.html"))) {
 
 const server = await serve(dir, "127.0.0.1", 0);
 // Seeded: the same field on every run, so the one turret stands where it wins.
-const url = `http://127.0.0.1:${server.address().port}/?seed=${opt("--seed", "1")}`;
-const profileDir = fs.mkdtempSync(path.join(os.tmpdir(), "gridhold-chromium-"));
+const origin = `http://127.0.0.1:${server.address().port}`;
+const url = `${origin}/?seed=${opt("--seed", "1")}`;
 const flags = [
   "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
   "--disable-background-networking", "--disable-component-update", "--disable-sync",
   "--no-first-run", "--disable-quic", "--disable-background-timer-throttling",
-  "--disable-renderer-backgrounding", "--autoplay-policy=no-user-gesture-required",
+  "--disable-renderer-backgrounding",
 ];
 // Chromium refuses to start as root with its sandbox on.
 if (process.getuid?.() === 0) flags.push("--no-sandbox");
-const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args: flags, userDataDir: profileDir });
+const profileDirs = [];
+function launch(userDataDir) {
+  if (!userDataDir) {
+    userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), "gridhold-chromium-"));
+    profileDirs.push(userDataDir);
+  }
+  return puppeteer.launch({ executablePath: chromium, headless: true, args: flags, userDataDir });
+}
+const browser = await launch();
 const figures = {};
 const consoleErrors = [];
+const viewport = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+// Drawing pixels per CSS pixel: the device's, capped by the page.
+const drawRatio = Math.min(viewport.deviceScaleFactor, 2);
 
-try {
-  const page = await browser.newPage();
+// A phone's page: the calls the game offers tests, and touches as a finger makes them.
+async function phonePage(context, options = {}) {
+  const page = await context.newPage();
+  const expected = options.expectedWarnings || [];
   page.on("console", (m) => {
     // WebGL reports its errors as warnings: a call it refused drew nothing.
-    if (m.type() === "error" || /WebGL|GL_[A-Z_]+/.test(m.text())) consoleErrors.push(m.text());
-    if (process.env.GH_TEST_CONSOLE) console.log(`     console ${m.type()}: ${m.text()}`);
+    const text = m.text();
+    if ((m.type() === "error" || /WebGL|GL_[A-Z_]+/.test(text)) && !expected.some((re) => re.test(text)))
+      consoleErrors.push(text);
+    if (process.env.GH_TEST_CONSOLE) console.log(`     console ${m.type()}: ${text}`);
   });
   page.on("pageerror", (e) => consoleErrors.push(String(e)));
-  const viewport = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
   await page.setViewport(viewport);
-  const cdp = await page.createCDPSession();
-
-  const state = () => page.evaluate(() => gridhold.state());
-  const widget = (name) => page.evaluate((n) => gridhold.widget(n), name);
-  async function waitFor(what, test, seconds) {
+  const d = { page, cdp: await page.createCDPSession() };
+  d.state = () => d.page.evaluate(() => gridhold.state());
+  d.widget = (name) => d.page.evaluate((n) => gridhold.widget(n), name);
+  d.audio = async () => (await d.page.evaluate(() => gridhold.audio())) || { state: "unknown", main: [] };
+  d.waitFor = async (what, test, seconds) => {
     const end = Date.now() + seconds * 1000;
     for (;;) {
       let s = null;
       try {
-        s = await state();
+        s = await d.state();
       } catch {}
       if (s && s.ready && test(s)) return s;
       if (Date.now() > end) {
@@ -100,28 +114,28 @@ try {
       }
       await sleep(250);
     }
-  }
+  };
   // Touches go through the DevTools protocol as a touch screen sends them.
-  const touch = (type, points) =>
-    cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points.map(([x, y], i) => ({ x, y, id: i + 1 })) });
+  d.touch = (type, points) =>
+    d.cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points.map(([x, y], i) => ({ x, y, id: i + 1 })) });
   // Waits for the page to show `n` more frames, so each touch phase lands in a frame of its own.
-  async function frames(n) {
-    const start = (await state()).frames;
+  d.frames = async (n) => {
+    const start = (await d.state()).frames;
     const end = Date.now() + 10000;
-    while ((await state()).frames < start + n && Date.now() < end) await sleep(30);
-  }
-  async function tap(x, y) {
-    await touch("touchStart", [[x, y]]);
-    await frames(2);
-    await touch("touchEnd", []);
-    await frames(2);
-  }
+    while ((await d.state()).frames < start + n && Date.now() < end) await sleep(30);
+  };
+  d.tap = async (x, y) => {
+    await d.touch("touchStart", [[x, y]]);
+    await d.frames(2);
+    await d.touch("touchEnd", []);
+    await d.frames(2);
+  };
   let steps = 0;
-  async function tapWidget(name) {
-    const w = await widget(name);
+  d.tapWidget = async (name) => {
+    const w = await d.widget(name);
     if (!check(w !== null, `${name} is on screen`)) throw new Error("gave up");
     // A person taps where the control shows; where its centre is covered, elsewhere on it.
-    const spot = await page.evaluate((n, w) => {
+    const spot = await d.page.evaluate((n, w) => {
       for (let fy = 0.5, i = 0; i < 5; ++i) {
         for (const fx of [0.5, 0.3, 0.7, 0.15, 0.85]) {
           const x = w.x + (fx - 0.5) * w.width, y = w.y + (fy - 0.5) * w.height;
@@ -133,28 +147,178 @@ try {
     }, name, w);
     if (!check(spot !== null, `a touch on ${name} reaches it`)) throw new Error("gave up");
     if (spot.x !== w.x || spot.y !== w.y)
-      console.log(`     ${name}'s centre is covered by ${await page.evaluate((x, y) => gridhold.controlAt(x, y), w.x, w.y)}`);
-    await tap(spot.x, spot.y);
-    if (process.env.GH_TEST_STEPS) await shot(`step-${++steps}-${name}`);
-  }
-  async function gesture(from, to, steps = 10) {
+      console.log(`     ${name}'s centre is covered by ${await d.page.evaluate((x, y) => gridhold.controlAt(x, y), w.x, w.y)}`);
+    await d.tap(spot.x, spot.y);
+    if (process.env.GH_TEST_STEPS) await d.shot(`step-${++steps}-${name}`);
+  };
+  d.gesture = async (from, to, steps = 10) => {
     const at = (t) => from.map(([x, y], i) => [x + (to[i][0] - x) * t, y + (to[i][1] - y) * t]);
-    await touch("touchStart", at(0));
-    await frames(1);
+    await d.touch("touchStart", at(0));
+    await d.frames(1);
     for (let i = 1; i <= steps; ++i) {
-      await touch("touchMove", at(i / steps));
-      await frames(1);
+      await d.touch("touchMove", at(i / steps));
+      await d.frames(1);
     }
-    await frames(1);
-    await touch("touchEnd", []);
-    await frames(2);
-  }
-  async function shot(name) {
+    await d.frames(1);
+    await d.touch("touchEnd", []);
+    await d.frames(2);
+  };
+  d.shot = async (name) => {
     const file = path.join(shots, name + ".png");
-    await page.screenshot({ path: file });
+    await d.page.screenshot({ path: file });
     return decodePng(fs.readFileSync(file));
+  };
+  // Another tab to the front, as a phone's app switcher does; `whileHidden` runs then.
+  d.hide = async (whileHidden) => {
+    const other = await d.page.browserContext().newPage();
+    await other.bringToFront();
+    await sleep(500);
+    check(await d.page.evaluate(() => document.visibilityState === "hidden"), "the game's page is hidden");
+    if (whileHidden) await whileHidden();
+    await d.page.bringToFront();
+    await other.close();
+  };
+  return d;
+}
+
+// The new player's guided steps up to a first turret bought: 500 -> 200 cash.
+async function buyFirstTurret(d) {
+  await d.tapWidget("PlayButton");
+  await sleep(600);
+  await d.tapWidget("EquipmentButton");
+  await sleep(800);
+  await d.tapWidget("EquipmentPurchaseButton");
+  await sleep(800);
+  await d.tapWidget("ShopEntry0");
+  await sleep(1000);
+  await d.tapWidget("PurchaseButton");
+}
+
+// One visit of the page in `context` up to the lobby's first frames: the
+// bytes that came over the network (not from the offline copy), the time to
+// a usable lobby, and the loading bar's widths on the way.
+async function visit(context, pageUrl, { bypassWorker = false, throttle = null, barShot = null } = {}) {
+  const page = await context.newPage();
+  await page.setViewport(viewport);
+  const cdp = await page.createCDPSession();
+  await cdp.send("Network.enable");
+  if (bypassWorker) await cdp.send("Network.setBypassServiceWorker", { bypass: true });
+  if (throttle) {
+    await cdp.send("Network.emulateNetworkConditions", {
+      offline: false, latency: throttle.latencyMs,
+      downloadThroughput: throttle.mbit * 125000, uploadThroughput: throttle.mbit * 125000 / 2,
+    });
+    await cdp.send("Emulation.setCPUThrottlingRate", { rate: throttle.cpu });
   }
-  const dpr = viewport.deviceScaleFactor;
+  let bytes = 0, requests = 0;
+  const fromWorker = new Set();
+  cdp.on("Network.responseReceived", (e) => { if (e.response.fromServiceWorker) fromWorker.add(e.requestId); });
+  cdp.on("Network.loadingFinished", (e) => {
+    if (fromWorker.has(e.requestId)) return;
+    bytes += e.encodedDataLength;
+    ++requests;
+  });
+  const t0 = Date.now();
+  await page.goto(pageUrl, { waitUntil: "domcontentloaded" });
+  const bar = [];
+  let ms = null;
+  for (const end = Date.now() + 120000; Date.now() < end;) {
+    const r = await page.evaluate(() => {
+      let s = null;
+      try {
+        s = gridhold.state();
+      } catch {}
+      const status = document.getElementById("status");
+      return { s, bar: document.getElementById("bar-fill").style.width, loading: !status.hidden,
+               text: document.getElementById("status-text").textContent };
+    }).catch(() => null);
+    if (r && r.loading) bar.push(r.bar);
+    if (barShot && r && r.loading && parseFloat(r.bar) >= 40 && !barShot.done) {
+      barShot.done = true;
+      await page.screenshot({ path: path.join(shots, barShot.name + ".png") });
+    }
+    if (r && r.s && r.s.ready && r.s.scene === 0 && r.s.frames > 2 && !r.loading) {
+      ms = Date.now() - t0;
+      break;
+    }
+    await sleep(50);
+  }
+  await sleep(300);  // what the page still fetches after its first frames
+  if (throttle) {
+    await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+  }
+  return { page, cdp, bytes, requests, ms, bar };
+}
+
+const sameProfile = (a, b) => a !== null && a !== undefined && JSON.stringify(a) === JSON.stringify(b);
+
+try {
+  // ---- loading: what a first visit costs, what a second one costs, and
+  // starting with no network at all; served by the same server as make serve-web
+  {
+    const loadServer = await serve(dir, "127.0.0.1", 0);
+    const loadUrl = `http://127.0.0.1:${loadServer.address().port}/?seed=1`;
+    // The browser's own storage (an incognito one cannot install the page),
+    // under an origin of its own.
+    const context = browser.defaultBrowserContext();
+    const first = await visit(context, loadUrl);
+    figures.first_visit_bytes = first.bytes;
+    check(first.ms !== null, `a first visit reaches the lobby (${first.bytes} bytes in ${first.requests} answers)`);
+    // The installed page: its manifest, its icon, nothing in the way of installing it.
+    const manifest = await first.cdp.send("Page.getAppManifest");
+    check(manifest.errors.length === 0 && manifest.url !== "", `the manifest is valid (${JSON.stringify(manifest.errors)})`);
+    const data = JSON.parse(manifest.data || "{}");
+    check(data.name === "Gridhold" && data.display === "fullscreen" && data.orientation === "landscape",
+          `the manifest names the game, full screen and landscape (${data.name}, ${data.display}, ${data.orientation})`);
+    for (const icon of data.icons || []) {
+      const bytes = await first.page.evaluate(async (src) => Array.from(new Uint8Array(await (await fetch(src)).arrayBuffer())), icon.src);
+      const png = decodePng(Buffer.from(bytes));
+      const side = Number(icon.sizes.split("x")[0]);
+      check(png.width === side && png.height === side, `the icon ${icon.src} is ${icon.sizes} (${png.width}x${png.height})`);
+      fs.writeFileSync(path.join(shots, `0-icon-${side}.png`), Buffer.from(bytes));
+    }
+    await first.page.evaluate(() => navigator.serviceWorker.ready);
+    const install = await first.cdp.send("Page.getInstallabilityErrors").catch(() => ({ installabilityErrors: [] }));
+    check(install.installabilityErrors.length === 0, `nothing keeps the page from installing (${JSON.stringify(install.installabilityErrors)})`);
+    await first.page.close();
+
+    // Again, as the browser's HTTP cache alone serves it (the offline copy set aside).
+    const again = await visit(context, loadUrl, { bypassWorker: true });
+    figures.second_visit_bytes = again.bytes;
+    check(again.ms !== null && again.bytes < first.bytes * 0.05,
+          `a second visit downloads less than 5 % of the first (${again.bytes} of ${first.bytes} bytes)`);
+    await again.page.close();
+
+    // No network at all: the offline copy starts the game.
+    loadServer.close();
+    loadServer.closeAllConnections();
+    const offline = await visit(context, loadUrl);
+    check(offline.ms !== null, `with the server gone, the page starts from its offline copy (${offline.bytes} bytes from the network)`);
+    await offline.page.close();
+
+    // A phone's slow network and CPU, then a middling one: the bar moves throughout.
+    for (const [name, throttle] of [["slow", { mbit: 1.6, latencyMs: 300, cpu: 4 }], ["fast", { mbit: 9, latencyMs: 85, cpu: 1 }]]) {
+      const slowServer = await serve(dir, "127.0.0.1", 0);
+      const c = await browser.createBrowserContext();
+      const v = await visit(c, `http://127.0.0.1:${slowServer.address().port}/?seed=1`,
+                            { throttle, barShot: name === "slow" ? { name: "0-loading-bar" } : null });
+      figures[`first_usable_frame_ms_${name}`] = v.ms;
+      const steps = new Set(v.bar.map(parseFloat).filter((x) => x > 0 && x < 100));
+      check(v.ms !== null, `${name} network: the lobby comes up (${v.ms} ms, ${v.bytes} bytes)`);
+      if (name === "slow") check(steps.size >= 5, `the loading bar moves while the game loads (${[...steps].join(" ")})`);
+      await c.close();
+      slowServer.close();
+      slowServer.closeAllConnections();
+    }
+  }
+
+  const d = await phonePage(browser.defaultBrowserContext(),
+                            { expectedWarnings: [/loseContext: context lost/] });
+  const { page } = d;
+  const state = d.state, widget = d.widget, waitFor = d.waitFor, tap = d.tap, tapWidget = d.tapWidget;
+  const gesture = d.gesture, shot = d.shot, frames = d.frames;
+  const dpr = drawRatio;
   function notBlank(img, what) {
     const s = regionStats(img);
     check(s.colours > 40, `${what}: not blank (${s.colours} colours)`);
@@ -164,13 +328,17 @@ try {
     const s = regionStats(img, img.width * 0.35, img.height * 0.3, img.width * 0.3, img.height * 0.4);
     check(s.colours > 20 && s.luma > 40, `${what}: the field is drawn (${s.colours} colours, luma ${s.luma.toFixed(0)})`);
   }
+  // Screenshots have the page's CSS pixels times the device's ratio.
+  const shotRatio = viewport.deviceScaleFactor;
   async function hudPresent(img, name) {
     const w = await widget(name);
     if (!check(w !== null, `HUD ${name} is shown`)) return;
     // The button's face is drawn: dark against the field, with its glyph on it.
-    const r = regionStats(img, (w.x - w.width / 2) * dpr, (w.y - w.height / 2) * dpr, w.width * dpr, w.height * dpr);
+    const k = shotRatio;
+    const r = regionStats(img, (w.x - w.width / 2) * k, (w.y - w.height / 2) * k, w.width * k, w.height * k);
     check(r.colours >= 2 && r.luma < 110, `HUD ${name} is drawn (luma ${r.luma.toFixed(0)}, ${r.colours} colours)`);
   }
+  const musicGains = async () => ((await d.audio())?.main || []).filter((v) => v.loop).map((v) => v.gain);
 
   // ---- first start: the guided first steps lead through the lobby
   await page.goto(url);
@@ -180,13 +348,20 @@ try {
   check(s.tutorialOn && s.popup === "Try clicking the highlighted PLAY Button",
         `first start: the tutorial's popup shows (${JSON.stringify(s.popup)})`);
   check(s.screen.width === viewport.width * dpr && s.screen.height === viewport.height * dpr,
-        `the canvas has the device's pixels (${s.screen.width}x${s.screen.height})`);
+        `the canvas has ${dpr} pixels a CSS pixel at a device ratio of ${viewport.deviceScaleFactor} (${s.screen.width}x${s.screen.height})`);
   let img = await shot("1-lobby-first-start");
   notBlank(img, "lobby");
+  // A phone plays nothing before the person touches the page, and then at once.
+  let audio = await d.audio();
+  check(audio.state !== "running", `no sound before the first touch (${audio.state})`);
+  const firstMusic = await musicGains();
 
   // PLAY is refused without a turret; the steps go through the equipment to
   // the shop, buy and equip the first turret, and back to PLAY.
   await tapWidget("PlayButton");
+  audio = await d.audio();
+  check(audio.state === "running" && audio.main.some((v) => v.loop && !v.pending),
+        `sound and the lobby's music start with the first touch (${JSON.stringify(audio)}, before: ${JSON.stringify(firstMusic)})`);
   await sleep(600);
   await tapWidget("EquipmentButton");
   await sleep(800);
@@ -195,7 +370,6 @@ try {
   await tapWidget("ShopEntry0");
   await sleep(1000);
   await tapWidget("PurchaseButton");
-  check(await page.evaluate(() => gridhold.audioRunning()), "sound runs after the first touch");
   await sleep(600);
   // The shop closes onto the equipment it was opened from.
   await tapWidget("ShopPanelCloseButton");
@@ -213,6 +387,18 @@ try {
   await tapWidget("Card0Button");
   await sleep(800);
   await tapWidget("StartButton");
+  // The battle's music fades in from silence to the music volume (50).
+  const fade = [];
+  for (let end = Date.now() + 180000, inBattle = 0; Date.now() < end;) {
+    s = await state();
+    if (s.scene === 1) fade.push(...(await musicGains()));
+    if (s.scene === 1 && !inBattle) inBattle = Date.now();
+    if (inBattle && (Date.now() - inBattle > 15000 || (fade.length > 0 && fade[fade.length - 1] >= 0.49))) break;
+    await sleep(40);
+  }
+  const rising = fade.filter((g) => g > 0.02 && g < 0.45);
+  check(rising.length > 0 && Math.abs(fade[fade.length - 1] - 0.5) < 0.01,
+        `the battle's music fades in to 0.5 (${fade.slice(0, 12).map((g) => g.toFixed(2)).join(" ")} ... ${fade.length ? fade[fade.length - 1].toFixed(2) : "none"})`);
   s = await waitFor("the battle of 1-1 runs", (s) => s.scene === 1 && s.battleRunning, 180);
   check(s.level.main === 1 && s.level.sub === 1, "the battle is 1-1");
   // The camera eases in; the wave strip is shown for six seconds of game time.
@@ -301,7 +487,7 @@ try {
 
   // ---- held upright in the battle: asked to turn, played like this, the field and HUD still drawn
   await page.setViewport({ ...viewport, width: viewport.height, height: viewport.width });
-  await waitFor("the canvas follows the turn", (s) => s.screen.width === viewport.height * dpr, 20);
+  await waitFor("the canvas follows the turn", (s) => s.screen.width < s.screen.height, 20);
   check(await page.evaluate(() => !document.getElementById("rotate").hidden), "upright, the page asks to turn the phone");
   await page.evaluate(() => document.getElementById("anyway").click());
   await frames(3);
@@ -310,7 +496,7 @@ try {
   await hudPresent(img, "PauseMenuButton");
   await hudPresent(img, "TurretSetupButton");
   await page.setViewport(viewport);
-  await waitFor("the canvas turns back", (s) => s.screen.width === viewport.width * dpr, 20);
+  await waitFor("the canvas turns back", (s) => s.screen.width > s.screen.height, 20);
 
   // ---- how fast it draws here
   s = await state();
@@ -319,10 +505,62 @@ try {
   figures.draw_size = `${s.screen.width}x${s.screen.height}`;
   check(figures.render_fps > 0, `render_fps ${figures.render_fps.toFixed(1)} at ${figures.draw_size}`);
 
-  // ---- the browser's back button is the game's back button: it closes the pause menu
-  await tapWidget("PauseMenuButton");
+  // ---- the graphics context lost (memory pressure, a GPU reset) and given back mid-battle
+  await page.evaluate(() => {
+    window.ghLose = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
+    window.ghLose.loseContext();
+  });
   await sleep(500);
-  check((await state()).pauseMenuOpen, "the pause menu opens");
+  const lostAt = (await state()).gameTime;
+  await sleep(500);
+  s = await state();
+  check(s.contextLost && s.gameTime === lostAt, `without its context the game holds still (lost ${s.contextLost}, ${lostAt} -> ${s.gameTime} s)`);
+  await page.evaluate(() => window.ghLose.restoreContext());
+  s = await waitFor("the context comes back", (s) => !s.contextLost, 10);
+  await frames(3);
+  img = await shot("3c-battle-context-restored");
+  fieldDrawn(img, "battle after the context came back");
+  await hudPresent(img, "PauseMenuButton");
+  check((await state()).gameTime > lostAt, "the battle runs on");
+
+  // ---- hidden mid-battle: silent, and back to an open pause menu
+  await tapWidget("PauseMenuButton");  // also shows that a tap works on the restored context
+  await sleep(500);
+  check((await state()).pauseMenuOpen, "a tap opens the pause menu on the restored context");
+  await page.evaluate(() => history.back());
+  await sleep(800);
+  check(!(await state()).pauseMenuOpen, "back closes it again");
+  check((await d.audio()).state === "running", "sound plays in the battle");
+  await d.hide(async () => {
+    const a = await d.audio();
+    check(a.state === "suspended", `hidden, the page is silent (${a.state})`);
+  });
+  await sleep(800);
+  s = await state();
+  audio = await d.audio();
+  check(s.pauseMenuOpen && s.timeScale === 0, `back from hidden, the battle waits behind its pause menu (open ${s.pauseMenuOpen}, time scale ${s.timeScale})`);
+  check(audio.state === "running", `back from hidden, sound plays again (${audio.state})`);
+  img = await shot("3d-pause-menu-after-hidden");
+  notBlank(img, "pause menu after a return");
+
+  // ---- the music volume: its slider to 0 silences the music, and back up
+  await tapWidget("OptionsButton");
+  await sleep(800);
+  const slider = await widget("MusicSlider");
+  if (check(slider !== null, "the music slider shows")) {
+    const y = slider.y, left = slider.x - slider.width / 2, right = slider.x + slider.width / 2;
+    await gesture([[slider.x, y]], [[left - 20, y]]);
+    await frames(3);
+    let gains = await musicGains();
+    check(gains.length > 0 && gains.every((g) => g === 0), `the music slider at 0 silences the music (${gains})`);
+    await gesture([[left + 2, y]], [[right + 20, y]]);
+    await frames(3);
+    gains = await musicGains();
+    check(gains.length > 0 && gains.every((g) => Math.abs(g - 1) < 0.01), `the music slider at 100 plays it at full (${gains})`);
+  }
+
+  // ---- the browser's back button is the game's back button: it closes the pause menu
+  check((await state()).pauseMenuOpen, "the pause menu is open");
   const entries = await page.evaluate(() => history.length);
   await page.evaluate(() => history.back());
   await sleep(800);
@@ -341,39 +579,32 @@ try {
   if (!check(lobbyButton !== null, "the end screen offers the way back to the lobby")) throw new Error("gave up");
   img = await shot("4-battle-end");
   notBlank(img, "end screen");
+  const beforeWin = (await state()).profile;
   await tap(lobbyButton.x, lobbyButton.y);
   s = await waitFor("back in the lobby", (s) => s.scene === 0 && !s.battleRunning, 120);
   s = await waitFor("the lobby counts the battle's rewards", (s) => s.lobby !== undefined, 10);
-  const unsaved = s.profile;
-  check(unsaved !== null && s.lobby.playerCash > unsaved.playerCash && s.lobby.playerEXP + s.lobby.playerLVL > unsaved.playerEXP + unsaved.playerLVL,
-        `the lobby holds the won cash and experience (${JSON.stringify(unsaved)} -> ${JSON.stringify(s.lobby)})`);
+  const won = s.lobby;
+  check(beforeWin !== null && won.playerCash > beforeWin.playerCash && won.playerEXP + won.playerLVL > beforeWin.playerEXP + beforeWin.playerLVL,
+        `the lobby holds the won cash and experience (${JSON.stringify(beforeWin)} -> ${JSON.stringify(won)})`);
+
+  // ---- reloaded as soon as the lobby shows the win: the browser's storage has it
+  await page.reload();
+  s = await waitFor("the lobby starts again", (s) => s.scene === 0 && s.frames > 5, 60);
+  check(sameProfile(s.profile, won), `reloaded at once after a won 1-1, the stored profile is the lobby's (${JSON.stringify(s.profile)})`);
+  check(sameProfile(s.lobby, won), `and the lobby shows it (${JSON.stringify(s.lobby)})`);
+  check(s.tutorialOn === false, "a returning player gets no tutorial");
   img = await shot("5-lobby-after-battle");
   notBlank(img, "lobby after the battle");
 
-  // ---- the page hidden (another tab to the front, as a phone's app switcher
-  // does) saves the profile and copies it to the browser's storage
-  const synced = (await page.evaluate(() => gridhold.dataSync())).done;
-  const other = await browser.newPage();
-  await other.bringToFront();
-  await sleep(500);
-  check(await page.evaluate(() => document.visibilityState === "hidden"), "the game's page is hidden");
-  await page.bringToFront();
-  await other.close();
-  await page.waitForFunction((n) => { const d = gridhold.dataSync(); return d && !d.busy && d.done > n; }, { timeout: 30000 }, synced);
+  // ---- the page hidden and shown again reaches the game
+  await d.hide();
   s = await state();
   check(s.backgroundSignals > 0 && !s.applicationPaused, `hidden and shown again reach the game (${s.backgroundSignals} pauses)`);
-  check(JSON.stringify(s.profile) === JSON.stringify(s.lobby), `hidden, the lobby saves them (${JSON.stringify(s.profile)})`);
-  const saved = s.profile;
-
-  // ---- the profile outlives a reload
-  await page.reload();
-  s = await waitFor("the lobby starts again", (s) => s.scene === 0 && s.frames > 5, 60);
-  check(JSON.stringify(s.profile) === JSON.stringify(saved), `the profile survives a reload (${JSON.stringify(s.profile)})`);
-  check(s.tutorialOn === false, "a returning player gets no tutorial");
+  const saved = won;
 
   // ---- held upright: the canvas follows and the page asks to turn the phone
   await page.setViewport({ ...viewport, width: viewport.height, height: viewport.width });
-  s = await waitFor("the canvas follows the turn", (s) => s.screen.width === viewport.height * dpr, 20);
+  s = await waitFor("the canvas follows the turn", (s) => s.screen.width < s.screen.height, 20);
   check(await page.evaluate(() => !document.getElementById("rotate").hidden), "upright, the page asks to turn the phone");
   await shot("6-lobby-portrait-hint");
   await page.evaluate(() => document.getElementById("anyway").click());
@@ -388,14 +619,90 @@ try {
   check((await page.evaluate(() => location.href)) !== url, "back in the lobby leaves the page");
   await page.goForward();
   s = await waitFor("the lobby is back", (s) => s.scene === 0 && s.frames > 5, 60);
-  check(JSON.stringify(s.profile) === JSON.stringify(saved), `the profile is kept (${JSON.stringify(s.profile)})`);
+  check(sameProfile(s.profile, saved), `the profile is kept (${JSON.stringify(s.profile)})`);
+  await page.close();
+
+  // ---- every way of leaving, at once after a purchase, each in a browser
+  // storage of its own: the stored profile is what the lobby showed
+  const ways = {
+    "reload": async (p) => { await p.reload(); return p; },
+    "back in the lobby": async (p) => {
+      await p.evaluate(() => history.back());
+      await p.waitForFunction((u) => location.href !== u, { timeout: 10000 }, url);
+      await p.goForward();
+      return p;
+    },
+    "another address and back": async (p) => {
+      await p.goto("about:blank");
+      await p.goBack();
+      return p;
+    },
+    "closing the tab": async (p) => {
+      const context = p.browserContext();
+      await p.close();
+      const again = await context.newPage();
+      await again.setViewport(viewport);
+      await again.goto(url);
+      return again;
+    },
+  };
+  for (const [way, leave] of Object.entries(ways)) {
+    const context = await browser.createBrowserContext();
+    const f = await phonePage(context);
+    await f.page.goto(url);
+    await f.waitFor("a new player's lobby", (s) => s.scene === 0 && s.frames > 5 && s.popup !== null, 60);
+    await buyFirstTurret(f);
+    const bought = (await f.state()).lobby;
+    const back = await leave(f.page);
+    const stored = await back.evaluate(async () => {
+      for (let i = 0; i < 240; ++i) {
+        let s = null;
+        try {
+          s = gridhold.state();
+        } catch {}  // not loaded yet
+        if (s && s.ready && s.scene === 0 && s.frames > 5) return s;
+        await new Promise((r) => setTimeout(r, 250));
+      }
+      return null;
+    });
+    check(bought.playerCash === 200 && stored && sameProfile(stored.profile, bought),
+          `${way} at once after a purchase keeps it (lobby ${JSON.stringify(bought)}, stored ${JSON.stringify(stored && stored.profile)})`);
+    await context.close();
+  }
+
+  // Hidden, then the browser killed as a phone ends it in the background.
+  const keptDir = fs.mkdtempSync(path.join(os.tmpdir(), "gridhold-chromium-"));
+  profileDirs.push(keptDir);
+  let doomed = await launch(keptDir);
+  const k = await phonePage(doomed.defaultBrowserContext());
+  await k.page.goto(url);
+  await k.waitFor("a new player's lobby", (s) => s.scene === 0 && s.frames > 5 && s.popup !== null, 60);
+  await buyFirstTurret(k);
+  const bought = (await k.state()).lobby;
+  const other = await doomed.newPage();
+  await other.bringToFront();
+  await sleep(300);
+  check(await k.page.evaluate(() => document.visibilityState === "hidden"), "the game's page is hidden");
+  const proc = doomed.process();
+  proc.kill("SIGKILL");
+  if (proc.exitCode === null && proc.signalCode === null) await new Promise((r) => proc.once("exit", r));
+  const revived = await launch(keptDir);
+  try {
+    const r = await phonePage(revived.defaultBrowserContext());
+    await r.page.goto(url);
+    s = await r.waitFor("the lobby after the browser was killed", (s) => s.scene === 0 && s.frames > 5, 60);
+    check(bought.playerCash === 200 && sameProfile(s.profile, bought),
+          `hidden then the browser killed after a purchase keeps it (lobby ${JSON.stringify(bought)}, stored ${JSON.stringify(s.profile)})`);
+  } finally {
+    await revived.close();
+  }
 } catch (e) {
   if (String(e.message) !== "gave up") check(false, `the run went through: ${e.stack || e}`);
 } finally {
   check(consoleErrors.length === 0, `no error in the console${consoleErrors.length ? ": " + consoleErrors.join(" | ") : ""}`);
   await browser.close();
   server.close();
-  fs.rmSync(profileDir, { recursive: true, force: true });
+  for (const p of profileDirs) fs.rmSync(p, { recursive: true, force: true });
 }
 
 console.log(`screenshots in ${shots}`);

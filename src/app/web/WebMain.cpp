@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
+#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +22,7 @@
 #include "content/Scenes.h"
 #include "data/ModeDetails.h"
 #include "data/PlayerData.h"
+#include "data/PlayerDataCodec.h"
 #include "data/SaveSystem.h"
 #include "defenders/BuildSpot.h"
 #include "generation/ProceduralGeneration.h"
@@ -34,6 +37,7 @@
 #include "platform/ui/widgets.h"
 #include "platform/ui/event_system.h"
 #include "platform/web/web_audio.h"
+#include "platform/web/web_context.h"
 #include "platform/web/web_host.h"
 
 namespace gh {
@@ -80,6 +84,7 @@ nlohmann::json State() {
     s["drawMs"] = t.drawMs;
   }
   s["backgroundSignals"] = g_backgroundSignals;
+  s["contextLost"] = web::ContextLost();
   s["applicationPaused"] = g_engine->applicationPaused();
   if (Camera* cam = Camera::main()) {
     glm::vec3 p = cam->transform().position();
@@ -223,6 +228,60 @@ nlohmann::json GroundPoint(float x, float z) {
   return ScreenPoint({s.x, s.y});
 }
 
+// A page may end at any moment without a word (a closed tab, a phone killing
+// the browser), so the lobby's profile is written as soon as it changes: a
+// purchase, an upgrade, rewards applied. A write that failed is tried again at
+// the next change and whenever the lobby is left or the page hidden.
+class ProfileWatch {
+ public:
+  void Check() {
+    MainMenu* lobby = MainMenu::instance.get();
+    // Before its start the lobby holds no profile yet; after a reset of all
+    // progress, or with a profile it could not read, it writes nothing.
+    if (!lobby || !lobby->started() || !lobby->isActiveAndEnabled() || !lobby->SAVE_FILE ||
+        SaveSystem::SavingBlocked())
+      return;
+    if (lobby != lobby_) {
+      lobby_ = lobby;
+      broken_ = false;
+    }
+    if (broken_) return;
+    PlayerData record;
+    if (!PlayerData::Build(*lobby, record)) {
+      broken_ = true;  // logged once; the lobby's own saves say it again
+      return;
+    }
+    std::vector<uint8_t> bytes = EncodePlayerData(record);
+    if (bytes == last_) return;
+    bool first = last_.empty();
+    last_ = std::move(bytes);
+    // The first look only learns what is on disk: a new player's lobby is no
+    // profile yet, and one that matches its file needs no write.
+    if (first) {
+      if (!std::filesystem::exists(SaveSystem::Path())) return;
+      PlayerData onDisk;
+      std::string why;
+      if (SaveSystem::ReadRecord(SaveSystem::Path(), onDisk, &why) == SaveSystem::ReadResult::Ok &&
+          EncodePlayerData(onDisk) == last_)
+        return;
+    }
+    lobby->SaveInfo();
+  }
+
+ private:
+  const MainMenu* lobby_ = nullptr;
+  bool broken_ = false;
+  std::vector<uint8_t> last_;
+};
+ProfileWatch g_profileWatch;
+
+// The page hidden in a running battle: on return the pause menu is open, as
+// if the player had paused before leaving.
+void PauseBattle() {
+  GameManager* gm = GameManager::instance.get();
+  if (gm && gm->isSetUp() && !gm->levelEnding() && !gm->menuOpen) gm->PauseMenuToggle();
+}
+
 const char* Keep(std::string s) {
   static std::string buffer;
   buffer = std::move(s);
@@ -280,13 +339,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   web::InstallAudio();
-  host.SetBackgroundHandler([] { ++g_backgroundSignals; });
+  host.SetBackgroundHandler([] {
+    ++g_backgroundSignals;
+    PauseBattle();
+  });
   // Back closes what the battle has open; with nothing open it leaves the game.
   host.SetBackHandler([] {
     GameManager* gm = GameManager::instance.get();
     return gm != nullptr && gm->Back();
   });
   engine.LoadScene(0);
-  host.Run();
+  host.Run([] { g_profileWatch.Check(); });
   return 0;
 }

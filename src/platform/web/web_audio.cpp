@@ -2,6 +2,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cmath>
 #include <cstdint>
 #include <unordered_map>
 
@@ -10,12 +11,13 @@
 namespace gh::web {
 namespace {
 
-// Page side: one AudioContext, one AudioBuffer per clip, the voices of each source.
+// Page side: one AudioContext, one AudioBuffer per clip; per source its main
+// clip (whose gain follows the source's volume) and its one-shots.
 EM_JS(void, GhAudioSetup, (), {
-  var a = Module.ghAudio = {ctx: null, buffers: {}, voices: {}, pending: {}};
-  a.start = function(key, clip, volume, loop) {
+  var a = Module.ghAudio = {ctx: null, buffers: {}, main: {}, shots: {}, pending: {}, hidden: false};
+  var voice = function(clip, volume, loop) {
     var buf = a.buffers[clip];
-    if (!a.ctx || !buf) return;
+    if (!a.ctx || !buf) return null;
     var src = a.ctx.createBufferSource();
     src.buffer = buf;
     src.loop = !!loop;
@@ -23,16 +25,38 @@ EM_JS(void, GhAudioSetup, (), {
     gain.gain.value = volume;
     src.connect(gain);
     gain.connect(a.ctx.destination);
-    var list = a.voices[key] || (a.voices[key] = []);
-    var voice = {src: src, gain: gain};
-    list.push(voice);
-    src.onended = function() {
-      var i = list.indexOf(voice);
-      if (i >= 0) list.splice(i, 1);
-      gain.disconnect();
-    };
+    var v = {src: src, gain: gain, loop: !!loop};
+    src.onended = function() { gain.disconnect(); v.ended = true; };
     src.start();
+    return v;
   };
+  a.startMain = function(key, clip, volume, loop) {
+    a.stopMain(key);
+    var v = voice(clip, volume, loop);
+    if (v) a.main[key] = v;
+  };
+  a.stopMain = function(key) {
+    var v = a.main[key];
+    delete a.main[key];
+    if (v) try { v.src.stop(); } catch (e) {}
+  };
+  a.shot = function(key, clip, volume) {
+    var v = voice(clip, volume, false);
+    if (!v) return;
+    var list = a.shots[key] || (a.shots[key] = []);
+    list.push(v);
+    v.src.addEventListener("ended", function() {
+      var i = list.indexOf(v);
+      if (i >= 0) list.splice(i, 1);
+    });
+  };
+  // A hidden page is silent; the context resumes when it shows again.
+  var follow = function() {
+    if (!a.ctx) return;
+    if (a.hidden) { if (a.ctx.state === "running") a.ctx.suspend(); }
+    else if (a.ctx.state === "suspended") a.ctx.resume();
+  };
+  a.setHidden = function(hidden) { a.hidden = hidden; follow(); };
   var unlock = function() {
     if (!a.ctx) {
       var Ctx = window.AudioContext || window.webkitAudioContext;
@@ -41,11 +65,11 @@ EM_JS(void, GhAudioSetup, (), {
       for (var clip in a.raw) a.upload(clip);
       for (var key in a.pending) {
         var p = a.pending[key];
-        a.start(key, p.clip, p.volume, true);
+        a.startMain(key, p.clip, p.volume, p.loop);
       }
       a.pending = {};
     }
-    if (a.ctx.state === "suspended") a.ctx.resume();
+    follow();
   };
   a.raw = {};
   a.upload = function(clip) {
@@ -54,9 +78,24 @@ EM_JS(void, GhAudioSetup, (), {
     buf.copyToChannel(r.samples, 0);
     a.buffers[clip] = buf;
   };
+  // Sound may start only from a touch, click or key the person made.
   ["touchend", "mousedown", "keydown", "pointerup"].forEach(function(type) {
     window.addEventListener(type, unlock, {capture: true});
   });
+  document.addEventListener("visibilitychange", function() { a.setHidden(document.visibilityState === "hidden"); });
+  document.addEventListener("freeze", function() { a.setHidden(true); });
+  window.addEventListener("pagehide", function() { a.setHidden(true); });
+  window.addEventListener("pageshow", function() { a.setHidden(document.visibilityState === "hidden"); });
+  // For the page's tests: what plays, at which gain.
+  a.report = function() {
+    var main = [];
+    for (var key in a.main) {
+      var v = a.main[key];
+      if (!v.ended) main.push({loop: v.loop, gain: v.gain.gain.value});
+    }
+    for (var key in a.pending) main.push({loop: a.pending[key].loop, gain: a.pending[key].volume, pending: true});
+    return {state: a.ctx ? a.ctx.state : "none", main: main};
+  };
 });
 
 EM_JS(void, GhAudioClip, (int clip, const float* samples, int count, int rate), {
@@ -66,22 +105,39 @@ EM_JS(void, GhAudioClip, (int clip, const float* samples, int count, int rate), 
   if (a.ctx) a.upload(clip);
 });
 
-EM_JS(void, GhAudioPlay, (int key, int clip, float volume, int loop), {
+EM_JS(void, GhAudioPlayMain, (int key, int clip, float volume, int loop), {
   var a = Module.ghAudio;
+  // Before the first touch only what loops is worth starting later.
   if (!a.ctx) {
-    if (loop) a.pending[key] = {clip: clip, volume: volume};
+    if (loop) a.pending[key] = {clip: clip, volume: volume, loop: true};
     return;
   }
-  a.start(key, clip, volume, loop);
+  a.startMain(key, clip, volume, loop);
+});
+
+EM_JS(void, GhAudioPlayShot, (int key, int clip, float volume), {
+  Module.ghAudio.shot(key, clip, volume);
+});
+
+EM_JS(void, GhAudioVolume, (int key, float volume), {
+  var a = Module.ghAudio;
+  if (a.pending[key]) a.pending[key].volume = volume;
+  var v = a.main[key];
+  if (v && a.ctx) v.gain.gain.setValueAtTime(volume, a.ctx.currentTime);
 });
 
 EM_JS(void, GhAudioStop, (int key), {
   var a = Module.ghAudio;
   delete a.pending[key];
-  var list = a.voices[key];
-  if (!list) return;
-  list.slice().forEach(function(v) { try { v.src.stop(); } catch (e) {} });
-  delete a.voices[key];
+  a.stopMain(key);
+});
+
+EM_JS(void, GhAudioGone, (int key), {
+  var a = Module.ghAudio;
+  delete a.pending[key];
+  a.stopMain(key);
+  (a.shots[key] || []).slice().forEach(function(v) { try { v.src.stop(); } catch (e) {} });
+  delete a.shots[key];
 });
 
 EM_JS(int, GhAudioRunning, (), {
@@ -96,14 +152,17 @@ class WebAudioBackend : public AudioBackend {
     int clipKey = KeyOf(clips_, clip.get());
     GhAudioClip(clipKey, clip->samples.data(), static_cast<int>(clip->samples.size()), clip->sampleRate);
     int key = KeyOf(sources_, source);
-    bool loop = !oneShot && source->loop;
-    if (!oneShot) {
-      GhAudioStop(key);  // a source plays one clip of its own at a time
-      Main& m = playing_[source];
-      m.loop = loop;
-      m.until = emscripten_get_now() + clip->length() * 1000.0;
+    if (oneShot) {
+      GhAudioPlayShot(key, clipKey, volume);
+      return;
     }
-    GhAudioPlay(key, clipKey, volume, loop ? 1 : 0);
+    // A source plays one clip of its own at a time.
+    bool loop = source->loop;
+    Main& m = playing_[source];
+    m.loop = loop;
+    m.until = emscripten_get_now() + clip->length() * 1000.0;
+    m.volume = volume;
+    GhAudioPlayMain(key, clipKey, volume, loop ? 1 : 0);
   }
   void Stop(AudioSource* source) override {
     auto it = sources_.find(source);
@@ -116,14 +175,26 @@ class WebAudioBackend : public AudioBackend {
     return it->second.loop || emscripten_get_now() < it->second.until;
   }
   void SourceGone(AudioSource* source) override {
-    Stop(source);
+    auto it = sources_.find(source);
+    if (it != sources_.end()) GhAudioGone(it->second);
+    playing_.erase(source);
     sources_.erase(source);
+  }
+  // Fades, sliders and mutes change a source's volume while its clip plays.
+  void Update() override {
+    for (auto& [source, m] : playing_) {
+      if (m.volume == source->volume) continue;
+      m.volume = source->volume;
+      auto it = sources_.find(source);
+      if (it != sources_.end()) GhAudioVolume(it->second, std::fmax(0.0f, std::fmin(1.0f, m.volume)));
+    }
   }
 
  private:
   struct Main {
     bool loop = false;
     double until = 0;
+    float volume = 1;
   };
   template <class Map, class K>
   int KeyOf(Map& map, K k) {

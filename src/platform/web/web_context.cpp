@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "platform/log.h"
 #include "platform/render/render.h"
 #include "platform/render/renderer_internal.h"
 
@@ -15,10 +16,45 @@ namespace gh::web {
 namespace {
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE g_context = 0;
 std::string g_canvas;
+bool g_lost = false;
 // Never destroyed: the page's end frees the context.
 std::unique_ptr<render::Renderer>& TheRenderer() {
   static auto* r = new std::unique_ptr<render::Renderer>();
   return *r;
+}
+
+// A restored context starts with no extension enabled.
+EM_JS(void, GhEnableExtensions, (int handle), {
+  var c = GL.contexts[handle];
+  if (!c) return;
+  c.initExtensionsDone = false;
+  GL.initExtensions(c);
+});
+
+// A phone takes the context back under memory pressure or when its GPU
+// resets. Everything the renderer made went with it; the calls that free it
+// do nothing on a lost context, and so raise no error.
+EM_BOOL OnContextLost(int, const void*, void*) {
+  g_lost = true;
+  TheRenderer().reset();
+  Log("The graphics context was lost; waiting for the browser to give it back");
+  return EM_TRUE;  // prevents the default, which would forbid a restore
+}
+
+// Back: every shader, buffer and texture is made anew; the font atlas and
+// the pictures drawn from models are made again from what the CPU kept.
+EM_BOOL OnContextRestored(int, const void*, void*) {
+  emscripten_webgl_make_context_current(g_context);
+  GhEnableExtensions(g_context);
+  std::string why;
+  auto r = render::Renderer::Create(true, &why);
+  if (!r) {
+    Log("The graphics context came back but drawing could not start: " + why);
+    return EM_TRUE;
+  }
+  TheRenderer() = std::move(r);
+  g_lost = false;
+  return EM_TRUE;
 }
 }  // namespace
 
@@ -56,11 +92,15 @@ bool CreateContext(const std::string& canvas, std::string* error) {
   g_context = ctx;
   g_canvas = canvas;
   TheRenderer() = std::move(r);
+  emscripten_set_webglcontextlost_callback(canvas.c_str(), nullptr, EM_FALSE, OnContextLost);
+  emscripten_set_webglcontextrestored_callback(canvas.c_str(), nullptr, EM_FALSE, OnContextRestored);
   return true;
 }
 
+bool ContextLost() { return g_lost; }
+
 render::Renderer* ContextRenderer() {
-  if (!g_context) return nullptr;
+  if (!g_context || g_lost) return nullptr;
   emscripten_webgl_make_context_current(g_context);
   return TheRenderer().get();
 }

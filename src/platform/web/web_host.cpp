@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -57,11 +58,13 @@ bool WebHost::Open(const std::string& canvas, std::string* error) {
   return true;
 }
 
-// The canvas fills its CSS box; its drawing buffer has the device's own pixels.
+// The canvas fills its CSS box; its drawing buffer has the device's own pixels
+// up to kMaxPixelRatio a CSS pixel: a phone at 3 draws about 1.7 times slower
+// than at 2 and shows no difference at arm's length.
 void WebHost::Resize() {
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size(canvas_.c_str(), &cssW, &cssH);
-  dpr_ = std::max(0.5, emscripten_get_device_pixel_ratio());
+  dpr_ = std::clamp(emscripten_get_device_pixel_ratio(), 0.5, kMaxPixelRatio);
   int w = std::max(1, static_cast<int>(std::lround(cssW * dpr_)));
   int h = std::max(1, static_cast<int>(std::lround(cssH * dpr_)));
   if (w != size_.x || h != size_.y) {
@@ -99,9 +102,13 @@ void WebHost::Frame() {
   // 4 frames a second. A tab coming back from the background skips the gap.
   dt = std::min(dt, 0.25f);
   Resize();
+  // Without its graphics context the game holds still until the browser gives
+  // it back: nothing it does could be seen.
+  const bool drawable = !ContextLost();
   if (beforeFrame_) beforeFrame_();
   double t0 = emscripten_get_now();
-  if (Engine::Exists()) Engine::Get().Step(dt);
+  if (Engine::Exists() && drawable) Engine::Get().Step(dt);
+  UpdateAudio();
   double t1 = emscripten_get_now();
   render::Renderer* r = ContextRenderer();
   if (r) {

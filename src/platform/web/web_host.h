@@ -41,7 +41,11 @@ class WebHost {
   void SetBackHandler(std::function<bool()> handler) { onBack_ = std::move(handler); }
   bool Back();
 
+  // Drawing pixels per CSS pixel at most.
+  static constexpr double kMaxPixelRatio = 2.0;
+
   glm::ivec2 drawableSize() const { return size_; }
+  // Drawing pixels per CSS pixel: the device's ratio, capped.
   double devicePixelRatio() const { return dpr_; }
   const FrameTiming& timing() const { return timing_; }
 
