@@ -37,8 +37,8 @@
     var el = document.documentElement;
     var request = el.requestFullscreen || el.webkitRequestFullscreen;
     var refused = function (why) {
-      rotateWhy.textContent = "This browser cannot turn the game sideways by itself (" + why +
-        "). Turn your phone, or play like this.";
+      console.log("No landscape lock: " + why);
+      rotateWhy.textContent = "This browser will not turn the game sideways by itself. Turn your phone, or play like this.";
       rotateWhy.hidden = false;
       checkOrientation();
     };
@@ -146,16 +146,26 @@
   }
 
   function read(ptr) { return JSON.parse(Module.UTF8ToString(ptr)); }
+  // The game speaks of points on its canvas; tests tap points of the page,
+  // and the canvas may sit inside the safe area.
+  function origin() { var r = canvas.getBoundingClientRect(); return { x: r.left, y: r.top }; }
+  function onPage(p) {
+    if (!p || typeof p.x !== "number") return p;
+    var o = origin();
+    p.x += o.x;
+    p.y += o.y;
+    return p;
+  }
   window.gridhold = {
     state: function () { return read(Module._gh_state()); },
     widget: function (name) {
-      return read(Module.ccall("gh_widget", "number", ["string"], [name]));
+      return onPage(read(Module.ccall("gh_widget", "number", ["string"], [name])));
     },
-    buildSpots: function () { return read(Module._gh_build_spots()); },
+    buildSpots: function () { return read(Module._gh_build_spots()).map(onPage); },
     field: function () { return read(Module._gh_field()); },
-    ropeSpans: function () { return read(Module._gh_rope_spans()); },
-    controlAt: function (x, y) { return read(Module._gh_control_at(x, y)); },
-    groundPoint: function (x, z) { return read(Module._gh_ground_point(x, z)); },
+    ropeSpans: function () { return read(Module._gh_rope_spans()).map(function (s) { return s.map(onPage); }); },
+    controlAt: function (x, y) { var o = origin(); return read(Module._gh_control_at(x - o.x, y - o.y)); },
+    groundPoint: function (x, z) { return onPage(read(Module._gh_ground_point(x, z))); },
     renderFps: function (seconds) { return Module._gh_render_fps(seconds || 1); },
     audioRunning: function () { return Module._gh_web_audio_running() === 1; },
     audio: function () { return Module.ghAudio && Module.ghAudio.report ? Module.ghAudio.report() : null; },

@@ -401,6 +401,7 @@ try {
         `the battle's music fades in to 0.5 (${fade.slice(0, 12).map((g) => g.toFixed(2)).join(" ")} ... ${fade.length ? fade[fade.length - 1].toFixed(2) : "none"})`);
   s = await waitFor("the battle of 1-1 runs", (s) => s.scene === 1 && s.battleRunning, 180);
   check(s.level.main === 1 && s.level.sub === 1, "the battle is 1-1");
+  const beforeBattle = s.profile;
   // The camera eases in; the wave strip is shown for six seconds of game time.
   s = await waitFor("the battle's steps offer the actions", (s) => s.tutorialStep === 3, 90);
   const coinsBefore = s.coins;
@@ -467,6 +468,23 @@ try {
   await hudPresent(img, "PauseMenuButton");
   await hudPresent(img, "TurretSetupButton");
   if (process.env.GH_TEST_STOP === "battle") throw new Error("gave up");
+
+  // ---- a notched phone held sideways: the game keeps its controls clear of the notch
+  const notch = 47;
+  const emulated = await d.cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: { left: notch, leftMax: notch } })
+    .then(() => true, (e) => (console.log(`     no notch emulation here: ${e.message}`), false));
+  if (emulated) {
+    s = await waitFor("the canvas makes room for the notch", (s) => s.screen.width === (viewport.width - notch) * dpr, 10);
+    await frames(3);
+    for (const name of ["OptionsToggle", "Coins"]) {
+      const w = await widget(name);
+      check(w !== null && w.x - w.width / 2 >= notch, `${name} is clear of the notch (left edge ${w && (w.x - w.width / 2).toFixed(0)} >= ${notch})`);
+    }
+    img = await shot("2b-battle-notched");
+    fieldDrawn(img, "notched battle");
+    await d.cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: {} });
+    await waitFor("the canvas fills the screen again", (s) => s.screen.width === viewport.width * dpr, 10);
+  }
 
   // ---- pinch zoom and drag pan
   const cx = viewport.width / 2, cy = viewport.height / 2;
@@ -579,13 +597,15 @@ try {
   if (!check(lobbyButton !== null, "the end screen offers the way back to the lobby")) throw new Error("gave up");
   img = await shot("4-battle-end");
   notBlank(img, "end screen");
-  const beforeWin = (await state()).profile;
+  // What the end screen shows is already in the browser's storage.
+  const atEnd = (await state()).profile;
+  const more = (a, b) => a && b && a.playerCash > b.playerCash && a.playerEXP + a.playerLVL > b.playerEXP + b.playerLVL;
+  check(more(atEnd, beforeBattle), `the end screen's win is stored (${JSON.stringify(beforeBattle)} -> ${JSON.stringify(atEnd)})`);
   await tap(lobbyButton.x, lobbyButton.y);
   s = await waitFor("back in the lobby", (s) => s.scene === 0 && !s.battleRunning, 120);
   s = await waitFor("the lobby counts the battle's rewards", (s) => s.lobby !== undefined, 10);
   const won = s.lobby;
-  check(beforeWin !== null && won.playerCash > beforeWin.playerCash && won.playerEXP + won.playerLVL > beforeWin.playerEXP + beforeWin.playerLVL,
-        `the lobby holds the won cash and experience (${JSON.stringify(beforeWin)} -> ${JSON.stringify(won)})`);
+  check(more(won, beforeBattle), `the lobby holds the won cash and experience (${JSON.stringify(beforeBattle)} -> ${JSON.stringify(won)})`);
 
   // ---- reloaded as soon as the lobby shows the win: the browser's storage has it
   await page.reload();
@@ -593,6 +613,10 @@ try {
   check(sameProfile(s.profile, won), `reloaded at once after a won 1-1, the stored profile is the lobby's (${JSON.stringify(s.profile)})`);
   check(sameProfile(s.lobby, won), `and the lobby shows it (${JSON.stringify(s.lobby)})`);
   check(s.tutorialOn === false, "a returning player gets no tutorial");
+  // The music was set to 100 in the battle: the lobby fades in to it, also after a reload.
+  await sleep(1500);
+  const lobbyMusic = await musicGains();
+  check(lobbyMusic.length > 0 && lobbyMusic.every((g) => Math.abs(g - 1) < 0.01), `the music volume outlives the reload (${lobbyMusic})`);
   img = await shot("5-lobby-after-battle");
   notBlank(img, "lobby after the battle");
 
@@ -607,6 +631,22 @@ try {
   s = await waitFor("the canvas follows the turn", (s) => s.screen.width < s.screen.height, 20);
   check(await page.evaluate(() => !document.getElementById("rotate").hidden), "upright, the page asks to turn the phone");
   await shot("6-lobby-portrait-hint");
+  // Full screen from upright: where the browser cannot turn the game, the panel says so and stays.
+  const fullButton = await page.evaluate(() => {
+    const r = document.getElementById("fullscreen").getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  });
+  await d.touch("touchStart", [[fullButton.x, fullButton.y]]);
+  await sleep(50);
+  await d.touch("touchEnd", []);
+  const why = await page.waitForFunction(() => {
+    const w = document.getElementById("rotate-why");
+    return !w.hidden && !document.getElementById("rotate").hidden && w.textContent;
+  }, { timeout: 5000 }).then((h) => h.jsonValue(), () => null);
+  const locked = await page.evaluate(() => screen.orientation && screen.orientation.type);
+  check(why !== null || /landscape/.test(locked), `a refused turn sideways is told (${why || locked})`);
+  await shot("6b-lobby-no-landscape-lock");
+  await page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
   await page.evaluate(() => document.getElementById("anyway").click());
   await sleep(500);
   img = await shot("7-lobby-portrait");
