@@ -46,15 +46,18 @@ GameObject* Frame(const std::string& name, Transform* parent, float thickness, g
   return f;
 }
 
-// A drop-down with its caption above; tapping its face opens the list.
+// A drop-down a finger high (124 units: 44 px on a small phone) with its
+// caption on its face; tapping the face opens the list.
 ui::Dropdown* Chooser(const std::string& name, Transform* parent, float y, const std::string& caption) {
-  UiLabel(name + "Caption", parent, {0.5f, 0.5f}, {0, y + 44}, {420, 40}, caption, 28, Hex(0x9FB0C0));
-  ui::Image* face = UiImage(name, parent, {0.5f, 0.5f}, {0, y}, {400, 64}, Hex(0x0A121A, 0.9f), 16);
+  ui::Image* face = UiImage(name, parent, {0.5f, 0.5f}, {0, y}, {490, 124}, Hex(0x0A121A, 0.9f), 20);
   face->gameObject->AddComponent<ui::Button>();
   auto* list = face->gameObject->AddComponent<ui::Dropdown>();
-  list->caption = UiLabel("Value", &face->transform(), {0.5f, 0.5f}, {0, 0}, {300, 60}, "", 38, kText);
-  UiLabel("Open", &face->transform(), {1, 0.5f}, {-32, 0}, {50, 60}, "\u25BC", 26, Hex(0x9FB0C0));
-  list->visibleItems = 6;
+  auto* label = UiLabel(name + "Caption", &face->transform(), {0.5f, 1}, {0, -24}, {440, 40}, caption, 32,
+                        Hex(0x9FB0C0));
+  label->raycastTarget = false;
+  list->caption = UiLabel("Value", &face->transform(), {0.5f, 0.5f}, {0, -16}, {360, 60}, "", 40, kText);
+  UiLabel("Open", &face->transform(), {1, 0.5f}, {-36, -16}, {50, 60}, "\u25BC", 34, Hex(0x9FB0C0));
+  list->visibleItems = 5;
   return list;
 }
 
@@ -87,32 +90,32 @@ void AddCard(LobbyRefs& refs, Transform* screen, int i) {
   UiLabel("Name", &card->transform, {0.5f, 1}, {0, -36}, {500, 64}, kCardTitles[i], 46, Hex(0xFFFFFF));
 
   // The biome picture; small and plain until the card unlocks.
-  ui::Image* type = UiImage("Type", &card->transform, {0.5f, 1}, {0, -240}, {300, 262}, Hex(0xFFFFFF, 1), 0);
+  ui::Image* type = UiImage("Type", &card->transform, {0.5f, 1}, {0, -195}, {228, 200}, Hex(0xFFFFFF, 1), 0);
   type->raycastTarget = false;  // the card's button lies under it
   GameObject* outline = Frame("Outline", &type->transform(), 8, Hex(0xFFFFFF));
   outline->SetActive(false);
   modes->types[i] = type;
 
-  GameObject* lock = UiRect("Lock", &card->transform, {0.5f, 1}, {0, -240}, {300, 262});
+  GameObject* lock = UiRect("Lock", &card->transform, {0.5f, 1}, {0, -195}, {300, 200});
   lock->AddComponent<ui::Image>()->color = Hex(0x222A33);
   lock->GetComponent<ui::Image>()->raycastTarget = false;
-  UiLabel("LockIcon", &lock->transform, {0.5f, 0.5f}, {0, 40}, {280, 90}, "LOCKED", 48, kGold);
+  UiLabel("LockIcon", &lock->transform, {0.5f, 0.5f}, {0, 30}, {280, 80}, "LOCKED", 48, kGold);
   const int requirement = modes->cards[i] ? modes->cards[i]->levelRequirement : 1;
-  UiLabel("LockText", &lock->transform, {0.5f, 0.5f}, {0, -40}, {280, 60}, "Level " + std::to_string(requirement),
+  UiLabel("LockText", &lock->transform, {0.5f, 0.5f}, {0, -35}, {280, 60}, "Level " + std::to_string(requirement),
           36, kText);
   modes->locks[i] = lock;
 
-  modes->progress[i] = UiLabel("Progress", &card->transform, {0.5f, 1}, {0, -430}, {500, 44}, "Locked", 32, kText);
-  modes->skullTexts[i] = UiLabel("Skulls", &card->transform, {0.5f, 1}, {0, -472}, {500, 40}, "", 28, kGold);
+  modes->progress[i] = UiLabel("Progress", &card->transform, {0.5f, 1}, {0, -322}, {500, 44}, "Locked", 32, kText);
+  modes->skullTexts[i] = UiLabel("Skulls", &card->transform, {0.5f, 1}, {0, -362}, {500, 40}, "", 32, kGold);
 
   // Difficulty and level, usable while the card is open.
-  GameObject* details = UiRect("Details", &card->transform, {0.5f, 0.5f}, {0, -200}, {540, 260});
+  GameObject* details = UiRect("Details", &card->transform, {0.5f, 0.5f}, {0, -150}, {540, 270});
   UiGroup(details, 0.35f, false);
-  ui::Dropdown* difficulty = Chooser("Card" + std::to_string(i) + "Difficulty", &details->transform, 50, "Difficulty");
+  ui::Dropdown* difficulty = Chooser("Card" + std::to_string(i) + "Difficulty", &details->transform, 67, "Difficulty");
   difficulty->AddItems({"Easy", "Normal", "Hard"});
   difficulty->Setup();
   modes->dropDowns[i] = difficulty;
-  modes->levelSelector[i] = Chooser("Card" + std::to_string(i) + "Level", &details->transform, -50, "Level");
+  modes->levelSelector[i] = Chooser("Card" + std::to_string(i) + "Level", &details->transform, -67, "Level");
 
   // Five slots showing the equipped turrets.
   std::array<ui::Image*, 5>* slots = i == 0 ? &modes->card1 : i == 1 ? &modes->card2 : &modes->card3;

@@ -60,7 +60,7 @@ void ModeDetails::SetupModeDetails() {
     if (ui::Image* type = types[i]) {
       type->sprite = card->icon;
       if (GameObject* outline = type->gameObject->Find("Outline")) outline->SetActive(true);
-      if (auto* rect = type->gameObject->GetComponent<ui::RectTransform>()) rect->sizeDelta = {400, 350};
+      if (auto* rect = type->gameObject->GetComponent<ui::RectTransform>()) rect->sizeDelta = {240, 210};
     }
     if (progress[i]) progress[i]->text = "Progress: " + General(card->Progress()) + "%";
     if (skullTexts[i])

@@ -58,7 +58,7 @@ TEST_F(ModeSelectionTest, ACardUnlocksAtExactlyItsLevel) {
   EXPECT_FALSE(modes().locks[1]->activeSelf());
   EXPECT_EQ(LevelList(1).size(), 4u);
   EXPECT_TRUE(modes().types[1]->gameObject->Find("Outline")->activeSelf());
-  EXPECT_EQ(modes().types[1]->gameObject->GetComponent<ui::RectTransform>()->sizeDelta, glm::vec2(400, 350));
+  EXPECT_EQ(modes().types[1]->gameObject->GetComponent<ui::RectTransform>()->sizeDelta, glm::vec2(240, 210));
 }
 
 TEST_F(ModeSelectionTest, PlayWithNoTurretEquippedIsRefused) {

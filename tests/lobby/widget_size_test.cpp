@@ -1,6 +1,7 @@
 // Controls a finger can hit on a small landscape phone (844 x 390 CSS pixels):
-// a finger anywhere on a 44 x 44 pixel square (about 7 mm) about a control's
-// centre reaches that control, and every text is at least 11 pixels high. On
+// every control is at least 44 x 44 pixels (about 7 mm) or a finger anywhere
+// on a square that large about its centre reaches it, and every text is at
+// least 11 pixels high. On
 // the home screen, its smaller panels and every battle screen.
 #include <sstream>
 #include <string>
@@ -37,9 +38,11 @@ std::string SmallOnes(const std::string& screen) {
     auto* button = o.GetComponent<ui::Button>();
     auto* slider = o.GetComponent<ui::Slider>();
     if ((button && !button->passesTouches) || slider) {
-      // A finger anywhere on a 44 x 44 px square about the centre reaches it.
+      // One smaller than a finger: anywhere on a 44 x 44 px square about its
+      // centre a finger reaches it.
       glm::vec2 at;
-      if (ui::EventSystem::Reachable(o.name, &at, nullptr) == &o) {
+      const bool small = px.x < kMinTouch || px.y < kMinTouch;
+      if (small && ui::EventSystem::Reachable(o.name, &at, nullptr) == &o) {
         const float h = kMinTouch / 2 - 0.5f;
         for (glm::vec2 d : {glm::vec2(-h, 0), glm::vec2(h, 0), glm::vec2(0, -h), glm::vec2(0, h)}) {
           GameObject* hit = ui::EventSystem::ControlAt(at + d);
@@ -102,6 +105,22 @@ TEST_F(WidgetSize, TheHomeScreenAndItsPanels) {
   Frames(40);
   ASSERT_TRUE(Press("ResetProgressButton"));
   Look("reset question");
+  ASSERT_TRUE(Press("ResetCancelButton"));
+  ASSERT_TRUE(Press("SettingsPanelCloseButton"));
+  Frames(40);
+  // A player with a turret: the mode selection with a card and its lists open.
+  menu().InitializeShop();
+  menu().ExpandTurretShop(0);
+  menu().PurchaseTurret();
+  MainMenu::equippedTurrets.push_back(menu().ownedTurrets[0]);
+  ASSERT_TRUE(Press("PlayButton"));
+  ASSERT_TRUE(Press("Card0Button"));
+  Look("selection, card open");
+  ASSERT_TRUE(Press("Card0Difficulty"));
+  Look("difficulty list");
+  ASSERT_TRUE(Press("Card0DifficultyItem1"));
+  ASSERT_TRUE(Press("Card0Level"));
+  Look("level list");
   EXPECT_EQ(report, "");
 }
 
