@@ -402,10 +402,10 @@ void AutoPlayer::Decide(const BattleView& v) {
   if (groundGuns == 0)
     for (const auto& t : v.ring)
       if (HitsGround(t.hits) && (groundReserve == 0 || t.cost < groundReserve)) groundReserve = t.cost;
-  // A kind never met may fly: with no sky gun standing, what cannot hit
-  // flyers leaves the coins for one until it shows.
+  // The lobby said some monsters fly: with a sky gun in the ring and none
+  // standing, what cannot hit flyers leaves the coins for one, in case.
   int skyReserve = 0;
-  if (airGuns == 0 && v.waveKind >= 0 && !v.waveFlies)
+  if (airGuns == 0)
     for (const auto& t : v.ring)
       if (HitsAir(t.hits) && (skyReserve == 0 || t.cost < skyReserve)) skyReserve = t.cost;
   auto priceOf = [&](int price, Hits h) {

@@ -134,7 +134,7 @@ bool SkyGunStands() {
   auto* menu = Engine::Get().FindObjectOfType<TurretSpawn>();
   if (!menu) return false;
   for (TurretController* tc : menu->turretControllers)
-    if (tc && tc->turret && tc->turret->targetType != Turret::TargetType::Ground) return true;
+    if (tc && tc->turret && tc->turret->targetType == Turret::TargetType::Air) return true;
   return false;
 }
 
@@ -145,12 +145,16 @@ bool FlyerOnField() {
 }
 
 // 1-8 brings flyers in its third wave. A player who never met them cannot
-// tell from the strip's icon that they fly, and only sees them when they come;
-// one whose book holds them puts the sky gun up while the icon shows them.
+// tell from the strip's icon that they fly, and puts no sky gun up before
+// they come; one whose book holds them puts it up before they arrive.
 TEST(ReferencePlayerView, KnowsFlyersOnlyFromTheBookOrTheField) {
   for (bool metBefore : {false, true}) {
     Battle b("1-8");
     BattleRun run(b.o);
+    // A ground gun, a fast ground gun and a sky gun, as the lobby's first purchases give.
+    const auto& all = content::TurretAssets();
+    MainMenu::equippedTurrets = {all[0], all[1], all[2]};
+    ASSERT_EQ(all[2]->targetType, Turret::TargetType::Air);
     if (metBefore) MainMenu::seenMonsters.push_back(content::MonsterAssets()[4]);
     AutoPlayer player;
     bool flyerSeen = false, skyBeforeFlyer = false;
