@@ -62,7 +62,7 @@ void BuildSettingsPanel(LobbyRefs& refs, GameObject* panel) {
   ui::Button* reset =
       UiButton("ResetProgressButton", root, {0.5f, 0.5f}, {0, -215}, {520, 110}, "RESET PROGRESS", Hex(0x8A3A2E), 42);
   GameObject* confirm = UiRect("ResetConfirm", root, {0.5f, 0.5f}, {0, -200}, {1100, 260});
-  UiImage("Back", &confirm->transform, {0.5f, 0.5f}, {0, 0}, {1100, 260}, Hex(0x0A121A, 0.98f), 26);
+  UiImage("Back", &confirm->transform, {0.5f, 0.5f}, {0, 0}, {1100, 260}, Hex(0x0A121A), 26);
   UiLabel("Question", &confirm->transform, {0.5f, 1}, {0, -55}, {1000, 80}, "Erase all progress for good?", 44,
           kText);
   ui::Button* yes =

@@ -27,7 +27,8 @@
 namespace gh::content {
 namespace {
 
-const glm::vec4 kPanel = Hex(0x1E2F40, 0.97f);
+// Solid: nothing of the home screen may show through a panel.
+const glm::vec4 kPanel = Hex(0x1E2F40);
 const glm::vec4 kText = Hex(0xDCDDE1);
 const glm::vec4 kGold = Hex(0xFFD24A);
 

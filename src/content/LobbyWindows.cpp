@@ -54,7 +54,7 @@ void AddQuitQuestion(LobbyRefs& refs) {
   GameObject* q = UiRect("QuitQuestion", refs.canvas, {0.5f, 0.5f}, {0, 0}, {0, 0});
   q->GetComponent<ui::RectTransform>()->Stretch();
   q->AddComponent<ui::Image>()->color = Hex(0x000000, 0.6f);
-  UiImage("Back", &q->transform, {0.5f, 0.5f}, {0, 0}, {900, 420}, Hex(0x1E2F40, 0.98f), 36);
+  UiImage("Back", &q->transform, {0.5f, 0.5f}, {0, 0}, {900, 420}, Hex(0x1E2F40), 36);
   UiLabel("Question", &q->transform, {0.5f, 0.5f}, {0, 100}, {800, 120}, "Quit?", 72, Hex(0xFFD24A));
   ui::Button* yes = UiButton("QuitYesButton", &q->transform, {0.5f, 0.5f}, {-200, -80}, {340, 130}, "YES",
                              Hex(0x8A3A2E), 52);

@@ -1,6 +1,7 @@
 #include "lobby/CashAndExp.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -12,9 +13,20 @@
 
 namespace gh {
 
+std::string CashAndExp::ShortAmount(long long amount) {
+  const long long magnitude = amount < 0 ? -amount : amount;
+  if (magnitude < 10'000'000) return std::to_string(amount);
+  const bool billions = magnitude >= 1'000'000'000;
+  // Cut, not rounded: 1,999,999,999 is not yet "2 B".
+  const long long tenths = magnitude / (billions ? 100'000'000 : 100'000);
+  std::string s = (amount < 0 ? "-" : "") + std::to_string(tenths / 10);
+  if (tenths % 10) s += "." + std::to_string(tenths % 10);
+  return s + (billions ? " B" : " M");
+}
+
 void CashAndExp::Start() {
   if (mainMenu) mainMenu->InitializeShop();
-  if (cashAmount) cashAmount->text = std::to_string(playerCash);
+  if (cashAmount) cashAmount->text = ShortAmount(playerCash);
 }
 
 void CashAndExp::ChangeInCashAmount(int amount) {
@@ -25,7 +37,11 @@ void CashAndExp::ChangeInCashAmount(int amount) {
   Engine::Get()
       .tweens()
       .Value(label->gameObject, static_cast<float>(old), static_cast<float>(playerCash), 1.0f)
-      .setOnUpdate([label](float v) { label->text = std::to_string(mathf::RoundToInt(v)); });
+      .setOnUpdate([label, to = playerCash](float v) {
+        // A float loses whole units past 16 M: the last step shows the exact amount.
+        const long long shown = v == static_cast<float>(to) ? to : static_cast<long long>(std::llround(v));
+        label->text = ShortAmount(shown);
+      });
 }
 
 void CashAndExp::ShowLevel(int level) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include "data/ProfileLimits.h"
 #include "platform/behaviour.h"
 
@@ -34,6 +35,9 @@ class CashAndExp : public Behaviour {
   int playerLVL = 1;
   int EXPMultiplier = 100;  // level L needs L * EXPMultiplier experience
   ui::Image* EXPBar = nullptr;
+  // An amount as the header shows it: whole up to seven digits, then with
+  // one decimal and M or B (12.3 M, 2.1 B), so it always fits its box.
+  static std::string ShortAmount(long long amount);
   ui::Label* cashAmount = nullptr;
   ui::Label* lvlText = nullptr;
   MainMenu* mainMenu = nullptr;

@@ -184,6 +184,8 @@ class MainMenu : public Behaviour {
   // Turret shop.
   void InitializeShop();
   void ExpandTurretShop(int turret);
+  // The shop entry's price: "Owned", or "Cost: N" white when affordable and red when not.
+  std::string PriceLine(const Turret& t) const;
   void TweenPositionsWhenOpened();
   void TweenPositionsWhenClosed();
   void PurchaseTurret();

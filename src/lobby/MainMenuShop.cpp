@@ -90,16 +90,19 @@ void MainMenu::RefreshShopTags() {
     Transform* tag = Descendant(turrets[i]->transform(), "Tag");
     auto* label = tag ? tag->gameObject->GetComponent<ui::Label>() : nullptr;
     if (!label) continue;
+    const bool affordable = cashAndExp && cashAndExp->PlayerCash() >= t->purchasePrice;
     if (Owns(ownedTurrets, t))
       label->text = "<color=#7BD88F>OWNED</color>";
     else if (level < t->unlockableLevel)
       label->text.clear();
     else
-      label->text = std::to_string(t->purchasePrice) + " cash";
+      label->text = std::string(affordable ? "<color=#FFFFFF>" : "<color=#FF5A4E>") +
+                    CashAndExp::ShortAmount(t->purchasePrice) + " cash</color>";
   }
 }
 
 void MainMenu::ExpandTurretShop(int turret) {
+  RefreshShopTags();  // the cash may have changed since the shop was built
   if (turret < 0 || turret >= static_cast<int>(turrets.size()) ||
       turret >= static_cast<int>(purchasableTurrets.size()))
     return;
@@ -131,7 +134,7 @@ void MainMenu::ExpandTurretShop(int turret) {
     baseText->text = "<u>Attack Speed</u>: " + Number(t->attackSpeed) + "\n<u>Attack Range</u>: " +
                      Number(t->attackRange) + "\n<u>Attack Damage</u>: " + Number(t->attackDamage) +
                      "\n\n<u>Target Type</u>:   " + ToString(t->targetType) + "\n<u>Build Cost</u>:   " +
-                     std::to_string(t->cost) + "\n\n<color=red><size=125%>Cost: " + std::to_string(t->purchasePrice);
+                     std::to_string(t->cost) + "\n\n" + PriceLine(*t);
   if (rateText)
     rateText->text = "<u>Rate</u>: " + Number(t->atkSpeedRate) + "\n<u>Rate</u>: " + Number(t->atkRangeRate) +
                      "\n<u>Rate</u>: " + Number(t->atkDamageRate);
@@ -140,6 +143,14 @@ void MainMenu::ExpandTurretShop(int turret) {
   if (currentSelected) TweenPositionsWhenClosed();
   currentSelected = entry;
   TweenPositionsWhenOpened();
+}
+
+std::string MainMenu::PriceLine(const Turret& t) const {
+  if (Owns(ownedTurrets, &t)) return "<size=125%>Owned";
+  // White when the cash pays for it, red when it does not.
+  const bool affordable = cashAndExp && cashAndExp->PlayerCash() >= t.purchasePrice;
+  return std::string(affordable ? "<color=#FFFFFF>" : "<color=red>") +
+         "<size=125%>Cost: " + CashAndExp::ShortAmount(t.purchasePrice);
 }
 
 void MainMenu::TweenPositionsWhenOpened() {
@@ -208,6 +219,10 @@ void MainMenu::PurchaseTurret() {
   ownedTurrets.push_back(t);
   RefreshTurretEquipment(t->name);
   RefreshShopTags();
+  // The open entry's price line becomes "Owned".
+  if (baseText)
+    if (const size_t at = baseText->text.rfind("\n\n"); at != std::string::npos)
+      baseText->text = baseText->text.substr(0, at + 2) + PriceLine(*t);
   if (purchaseButton) Engine::Get().tweens().Scale(purchaseButton, glm::vec3(0), kShopTween);
   SFX::Cue(PURCHASE_BTN);
 }

@@ -95,8 +95,9 @@ void MainMenu::SwapBetweenGunAndTower(int i) {
   const bool gunsTab = i == 0;
   if (gunsWorkshop) gunsWorkshop->SetActive(gunsTab);
   if (towerWorkshop) towerWorkshop->SetActive(!gunsTab);
-  PaintTab(gunSwapWorkshopButton, gunsTab ? kDark : kLight, gunsTab ? glm::vec4(1) : glm::vec4(0, 0, 0, 1));
-  PaintTab(towerSwapWorkshopButton, gunsTab ? kLight : kDark, gunsTab ? glm::vec4(0, 0, 0, 1) : glm::vec4(1));
+  // The tab you are on is the lit one.
+  PaintTab(gunSwapWorkshopButton, gunsTab ? kLight : kDark, gunsTab ? glm::vec4(0, 0, 0, 1) : glm::vec4(1));
+  PaintTab(towerSwapWorkshopButton, gunsTab ? kDark : kLight, gunsTab ? glm::vec4(1) : glm::vec4(0, 0, 0, 1));
 }
 
 void MainMenu::OnSneakPeekButtonClick(bool OG) {

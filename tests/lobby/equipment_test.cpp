@@ -188,11 +188,13 @@ TEST_F(Equipment, TheGunTabOffersOnlyUnlockedGuns) {
   glm::vec4 dark, light;
   ASSERT_TRUE(ui::ParseHtmlColor("#16222E", &dark));
   ASSERT_TRUE(ui::ParseHtmlColor("#DCDDE1", &light));
-  EXPECT_EQ(menu().gunSwapButton->color, dark);
-  EXPECT_EQ(menu().turretSwapButton->color, light);
-  EXPECT_EQ(menu().gunSwapButton->transform().GetChild(1)->gameObject->GetComponent<ui::Label>()->color, glm::vec4(1));
-  EXPECT_EQ(menu().turretSwapButton->transform().GetChild(1)->gameObject->GetComponent<ui::Label>()->color,
+  // The tab you are on is lit.
+  EXPECT_EQ(menu().gunSwapButton->color, light);
+  EXPECT_EQ(menu().turretSwapButton->color, dark);
+  EXPECT_EQ(menu().gunSwapButton->transform().GetChild(1)->gameObject->GetComponent<ui::Label>()->color,
             glm::vec4(0, 0, 0, 1));
+  EXPECT_EQ(menu().turretSwapButton->transform().GetChild(1)->gameObject->GetComponent<ui::Label>()->color,
+            glm::vec4(1));
   EXPECT_FALSE(ui::EventSystem::PressByName("Gun0"));
   EXPECT_EQ(MainMenu::SELECTED_GUN_INDEX, MainMenu::kNoGun);
   ASSERT_TRUE(Press("Gun2"));

@@ -98,10 +98,13 @@ TEST_F(Workshop, TabsSwapAndThePreviewOpensOnlyFromItsButton) {
   ASSERT_TRUE(Press("WorkshopTowerTab"));
   EXPECT_FALSE(menu().gunsWorkshop->activeSelf());
   EXPECT_TRUE(menu().towerWorkshop->activeSelf());
-  EXPECT_EQ(menu().towerSwapWorkshopButton->color, Hex16222E());
+  // The tab you are on is lit, the other dark.
+  EXPECT_EQ(menu().gunSwapWorkshopButton->color, Hex16222E());
+  EXPECT_NE(menu().towerSwapWorkshopButton->color, Hex16222E());
   ASSERT_TRUE(Press("WorkshopGunsTab"));
   EXPECT_TRUE(menu().gunsWorkshop->activeSelf());
-  EXPECT_EQ(menu().gunSwapWorkshopButton->color, Hex16222E());
+  EXPECT_EQ(menu().towerSwapWorkshopButton->color, Hex16222E());
+  EXPECT_NE(menu().gunSwapWorkshopButton->color, Hex16222E());
 
   // The preview: its close control does nothing while the label reads SNEAK PEEK.
   ui::Label* label = menu().button->gameObject->GetComponentInChildren<ui::Label>(true);
