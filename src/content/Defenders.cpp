@@ -227,7 +227,7 @@ void AddDefenders(BattleRefs& refs) {
   UiImage("Hub", &ring->transform, {0.5f, 0.5f}, {0, 0}, {34, 34}, Hex(0xFFD24A, 0.9f), 17)->raycastTarget = false;
   for (int i = 0; i < 5; ++i) {
     ui::Button* b = IconButton("RingButton" + std::to_string(i), &ring->transform, {0, 0}, 140, nullptr, "",
-                               Hex(0x16222E, 0.92f), 40);  // the ring shrinks to 0.8 for five turrets
+                               Hex(0x16222E, 0.92f));
     b->AddListener([spawnRef, i] {
       if (TurretSpawn* t = spawnRef.get()) t->SpawnTurret(i);
     });

@@ -30,10 +30,11 @@ ui::Label* Text(const std::string& name, Transform* parent, glm::vec2 pos, glm::
 
 // A tab button: child 0 its face, child 1 its text; switching tabs paints
 // the tab and its face alike.
+// A finger high (124 units: 44 px on a small phone).
 ui::Image* Tab(const std::string& name, Transform* parent, glm::vec2 pos, const std::string& text) {
-  ui::Image* tab = UiImage(name, parent, {0.5f, 0.5f}, pos, {320, 70}, glm::vec4(1), 20);
-  UiImage("Face", &tab->transform(), {0.5f, 0.5f}, {0, 0}, {304, 56}, glm::vec4(1), 16)->raycastTarget = false;
-  UiLabel("Text", &tab->transform(), {0.5f, 0.5f}, {0, 0}, {300, 70}, text, 36);
+  ui::Image* tab = UiImage(name, parent, {0.5f, 0.5f}, pos, {230, 124}, glm::vec4(1), 20);
+  UiImage("Face", &tab->transform(), {0.5f, 0.5f}, {0, 0}, {214, 108}, glm::vec4(1), 16)->raycastTarget = false;
+  UiLabel("Text", &tab->transform(), {0.5f, 0.5f}, {0, 0}, {210, 70}, text, 36);
   tab->gameObject->AddComponent<ui::Button>();
   return tab;
 }
@@ -53,7 +54,7 @@ void TurretTab(LobbyRefs& r, Transform* content) {
   UiImage("PictureBack", content, {0.5f, 0.5f}, {-520, 95}, {300, 300}, Hex(0x0F1A24, 0.8f), 30);
   menu->displayImage = UiImage("TurretPicture", content, {0.5f, 0.5f}, {-520, 95}, {256, 256}, glm::vec4(1));
   menu->displayImage->raycastTarget = false;
-  Text("ExpCaption", content, {-520, -90}, {380, 40}, "TURRET EXP", 28, kText, ui::Label::Align::Center);
+  Text("ExpCaption", content, {-520, -90}, {380, 40}, "TURRET EXP", 32, kText, ui::Label::Align::Center);
   UiImage("ExpBack", content, {0.5f, 0.5f}, {-520, -135}, {380, 36}, Hex(0x0A121A), 18);
   ui::Image* exp = UiImage("TurretExp", content, {0.5f, 0.5f}, {-520, -135}, {380, 36}, Hex(0xB36BE0), 18);
   exp->fillMethod = ui::Image::Fill::Horizontal;
@@ -84,7 +85,7 @@ void TurretTab(LobbyRefs& r, Transform* content) {
       const float y = blockTop[b] - (2 * k + 0.5f) * line;
       Text(std::string("Caption") + std::to_string(stat), content, {-90, y}, {330, 60}, rows[stat].caption, 31,
            kText);
-      ui::Button* up = UiButton(rows[stat].button, content, {0.5f, 0.5f}, {300, y}, {200, 66}, "", kButton, 30);
+      ui::Button* up = UiButton(rows[stat].button, content, {0.5f, 0.5f}, {300, y}, {200, 66}, "", kButton, 32);
       up->AddListener([menu, stat] { menu->UpgradeTurretStats(stat); });
       menu->upgradeAmounts[stat] = up->gameObject->GetComponentInChildren<ui::Label>(true);
     }
@@ -92,7 +93,7 @@ void TurretTab(LobbyRefs& r, Transform* content) {
 
   // Right: the three special powers, opened by turret experience.
   Text("PowerTitle", content, {590, 315}, {320, 50}, "SPECIAL POWER", 32, kGold, ui::Label::Align::Center);
-  Text("PowerHint", content, {590, 270}, {320, 40}, "opens with turret EXP", 25, kText, ui::Label::Align::Center);
+  Text("PowerHint", content, {590, 270}, {380, 40}, "opens with turret EXP", 32, kText, ui::Label::Align::Center);
   struct Power {
     const char* name;
     const char* text;
@@ -105,7 +106,7 @@ void TurretTab(LobbyRefs& r, Transform* content) {
   ui::UIGroup** icons[3] = {&menu->powerIcon1CG, &menu->powerIcon2CG, &menu->powerIcon3CG};
   for (int p = 0; p < 3; ++p) {
     ui::Button* b = UiButton(powers[p].name, content, {0.5f, 0.5f}, {590, 185 - 105.0f * p}, {320, 90},
-                             powers[p].text, Hex(powers[p].color), 28);
+                             powers[p].text, Hex(powers[p].color), 32);
     // The text keeps clear of the mark at the button's left end.
     auto* textRect = b->gameObject->GetComponentInChildren<ui::Label>(true)->gameObject->GetComponent<ui::RectTransform>();
     textRect->anchoredPosition.x = 20;
@@ -120,7 +121,7 @@ void TurretTab(LobbyRefs& r, Transform* content) {
   }
 
   // Bottom: the five slots the battle takes along.
-  Text("SlotsCaption", content, {0, -205}, {600, 40}, "EQUIPPED FOR BATTLE", 28, kText, ui::Label::Align::Center);
+  Text("SlotsCaption", content, {0, -205}, {600, 40}, "EQUIPPED FOR BATTLE", 32, kText, ui::Label::Align::Center);
   for (int k = 0; k < MainMenu::kEquipSlots; ++k) {
     const glm::vec2 pos{-300 + 150.0f * k, -290};
     UiImage("SlotFrame" + std::to_string(k), content, {0.5f, 0.5f}, pos, {120, 120}, Hex(0x0F1A24, 0.9f), 20);
@@ -165,9 +166,12 @@ void GunTab(LobbyRefs& r, Transform* content) {
 void BuildEquipmentScreen(LobbyRefs& refs, GameObject* panel) {
   MainMenu* menu = refs.menu;
   Transform* p = &panel->transform;
-  // Tabs: the turret tab starts chosen.
-  menu->turretSwapButton = Tab("TurretTabButton", p, {-560, 305}, "TURRETS");
-  menu->gunSwapButton = Tab("GunTabButton", p, {-220, 305}, "GUNS");
+  // Tabs on the title's row, right of it, before the X; the title moves
+  // left to make room. The turret tab starts chosen.
+  if (Transform* title = p->Find("Title"))
+    if (auto* rt = title->gameObject->GetComponent<ui::RectTransform>()) rt->anchoredPosition.x = -150;
+  menu->turretSwapButton = Tab("TurretTabButton", p, {245, 388}, "TURRETS");
+  menu->gunSwapButton = Tab("GunTabButton", p, {485, 388}, "GUNS");
   menu->turretSwapButton->gameObject->GetComponent<ui::Button>()->AddListener(
       [menu] { menu->ButtonColorChangeOnClick(0); });
   menu->gunSwapButton->gameObject->GetComponent<ui::Button>()->AddListener(

@@ -16,14 +16,16 @@
 namespace gh::content {
 namespace {
 
-// Entries are authored in their own units (collapsed 150 high, expanded
-// 1050) inside a list drawn at this scale, so an open entry fits the panel.
+// Entries are authored in their own units (collapsed 207 high, a finger's
+// 124 canvas units; expanded 1050) inside a list drawn at this scale, so an
+// open entry fits the panel. Glyphs keep their canvas size at any scale: at
+// least 32, 11 px on a small phone.
 constexpr float kListScale = 0.6f;
 constexpr float kEntryWidth = 2450;
-constexpr float kCollapsed = 150;
-constexpr float kGap = 14;
+constexpr float kCollapsed = 207;
+constexpr float kGap = 6;
 constexpr float kViewTop = -125;   // below the panel's title, canvas units
-constexpr float kViewHeight = 750;
+constexpr float kViewHeight = 770;
 
 const glm::vec4 kEntryColor = Hex(0x24384C);
 const glm::vec4 kText = Hex(0xDCDDE1);
@@ -84,7 +86,7 @@ ui::Label* EntryLabel(const std::string& name, Transform* parent, glm::vec2 anch
 GameObject* DetailPanel(LobbyRefs& r, Transform* parent) {
   MainMenu* menu = r.menu;
   // Moved into whichever entry opens; its place is kept in the entry's frame.
-  GameObject* info = UiRect("TurretDetails", parent, {0.5f, 1}, {0, -165}, {kEntryWidth - 60, 860});
+  GameObject* info = UiRect("TurretDetails", parent, {0.5f, 1}, {0, -215}, {kEntryWidth - 60, 830});
   info->GetComponent<ui::RectTransform>()->pivot = {0.5f, 1};
   UiGroup(info, 0, false);
   const float w = kEntryWidth - 60;
@@ -102,9 +104,9 @@ GameObject* DetailPanel(LobbyRefs& r, Transform* parent) {
   menu->rateText = EntryLabel("Rates", &info->transform, {0.5f, 1}, {0, 1}, {left + 1060, -150}, {460, rateHeight},
                               "", statFont, Hex(0x9FC3E6));
   menu->descText = EntryLabel("Description", &info->transform, {0.5f, 1}, {0, 1}, {left + 1560, -150},
-                              {w - 1600, 470}, "", 30, kText);
-  UiLabel("RatesCaption", &info->transform, {0.5f, 1}, {left + 1290, -110}, {460, 60}, "per level-up in battle", 24,
-          Hex(0x9FC3E6, 0.8f));
+                              {w - 1600, 470}, "", 32, kText);
+  UiLabel("RatesCaption", &info->transform, {0.5f, 1}, {left + 1290, -110}, {700, 60}, "per level-up in battle", 32,
+          Hex(0x9FC3E6));
 
   ui::Button* buy = UiButton("PurchaseButton", &info->transform, {0.5f, 1}, {w / 2 - 420, -720}, {600, 170}, "BUY",
                              Hex(0x3A9A4A), 44);
@@ -150,7 +152,7 @@ void BuildShopScreen(LobbyRefs& refs, GameObject* panel) {
     EntryLabel("Level", &lock->transform(), {1, 0.5f}, {1, 0.5f}, {-60, 0}, {200, 120}, "", 44, kGold,
                ui::Label::Align::Right);
     EntryLabel("Caption", &lock->transform(), {1, 0.5f}, {1, 0.5f}, {-280, 0}, {1300, 120},
-               "LOCKED  -  opens at player level", 30, kText, ui::Label::Align::Right);
+               "LOCKED  -  opens at player level", 32, kText, ui::Label::Align::Right);
     // The header takes the taps that open and close the entry; only the
     // header, so that reading the open entry's details never closes it.
     ui::Image* header = UiImage("ShopEntry" + std::to_string(i), &entry->transform(), {0.5f, 1}, {0, 0},

@@ -43,7 +43,7 @@ GameObject* StackWindows(LobbyRefs& refs) {
 void AddShopShortcut(LobbyRefs& refs, GameObject* equipment, GameObject* shop) {
   MainMenu* menu = refs.menu;
   if (equipment && shop) {
-    ui::Button* toShop = UiButton("EquipmentPurchaseButton", &equipment->transform, {0, 1}, {190, -60}, {300, 90},
+    ui::Button* toShop = UiButton("EquipmentPurchaseButton", &equipment->transform, {0, 1}, {190, -62}, {300, 124},
                                   "PURCHASE", Hex(0xC77D1E), 40);
     toShop->AddListener([menu, shop] { menu->OpenPanel(shop); });
   }

@@ -18,7 +18,7 @@
 namespace gh {
 namespace {
 
-constexpr float kCollapsedHeight = 150;
+constexpr float kCollapsedHeight = 207;  // a finger high at the list's scale
 constexpr float kExpandedHeight = 1050;
 constexpr float kShopTween = 0.3f;
 constexpr float kOpenPictureScale = 0.75f;

@@ -114,13 +114,13 @@ TEST_F(Shop, AnEntryOpensAtTheUnlockLevelAndShowsTheTurretsValues) {
   // Opening another closes the first.
   ASSERT_TRUE(Press("ShopEntry0"));
   RunSeconds(0.7);
-  EXPECT_FLOAT_EQ(menu().turrets[1]->sizeDelta.y, 150);
+  EXPECT_FLOAT_EQ(menu().turrets[1]->sizeDelta.y, 207);
   EXPECT_FLOAT_EQ(menu().turrets[0]->sizeDelta.y, 1050);
   // Tapping the open one closes it.
   ASSERT_TRUE(Press("ShopEntry0"));
   RunSeconds(0.7);
   EXPECT_EQ(menu().currentSelected, nullptr);
-  EXPECT_FLOAT_EQ(menu().turrets[0]->sizeDelta.y, 150);
+  EXPECT_FLOAT_EQ(menu().turrets[0]->sizeDelta.y, 207);
   EXPECT_FLOAT_EQ(menu().displayInfo->gameObject->GetComponent<ui::UIGroup>()->alpha, 0);
   EXPECT_EQ(cues.back(), TWEEN_CLOSE_TURRET);
 }
@@ -137,7 +137,7 @@ TEST_F(Shop, ClosingAnEntryStopsOnlyItsOwnTweens) {
   ASSERT_TRUE(Press("ShopEntry0"));      // close at once
   RunSeconds(1.2);
   EXPECT_EQ(cash().cashAmount->text, std::to_string(1000 - Def(0)->purchasePrice));
-  EXPECT_FLOAT_EQ(menu().turrets[0]->sizeDelta.y, 150);
+  EXPECT_FLOAT_EQ(menu().turrets[0]->sizeDelta.y, 207);
 }
 
 TEST_F(Shop, ClosingBeforeTheDetailsShowKeepsThemHidden) {
