@@ -147,10 +147,13 @@ void MainMenu::LoadInfo() {
   // failed save) or may hold more (a battle's results, which the lobby applies
   // below as pending rewards).
   std::optional<PlayerData> record;
-  if (const PlayerData* kept = RunProfile::Get())
+  const PlayerData* kept = RunProfile::Get();
+  if (kept)
     record = *kept;
   else
     record = SaveSystem::LoadInfo();
+  // What the file lacked or held wrong says nothing of a record this run built.
+  const bool fromFile = !kept;
   if (!record) {
     if (!gunPartsOwned) gunPartsOwned.emplace().fill(0);
     // A profile that is there but cannot be read is no new player's.
@@ -167,7 +170,7 @@ void MainMenu::LoadInfo() {
     if (!Guarded(message, apply) && std::find(failed.begin(), failed.end(), words) == failed.end())
       failed.push_back(words);
   };
-  auto has = [](int field) { return !SaveSystem::LoadedWithout(field); };
+  auto has = [fromFile](int field) { return !fromFile || !SaveSystem::LoadedWithout(field); };
   enum Field { kCash = 0, kEXP = 1, kLVL = 2, kGun = 8, kYear = 21 };
 
   item("Error occured while loading RewardCollectedDateTime", "daily reward date", [&] {
@@ -293,7 +296,7 @@ void MainMenu::LoadInfo() {
       return true;
     });
   }
-  if (!failed.empty()) {
+  if (!failed.empty() && fromFile) {
     std::string what;
     for (const std::string& f : failed) what += (what.empty() ? "" : ", ") + f;
     // Before anything saves over it: the file as it was on disk.

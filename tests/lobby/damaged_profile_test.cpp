@@ -141,6 +141,23 @@ TEST_F(DamagedProfile, EveryDamageKeepsTheFileAsideAndTellsThePlayer) {
   }
 }
 
+// What the file lacked is the file's fault only: the next lobby of the run,
+// which starts from the record this run built, keeps every item of it.
+TEST_F(DamagedProfile, AMemberTheFileLackedIsNotHeldAgainstTheNextLobby) {
+  std::vector<uint8_t> bytes = EncodePlayerData(Good());
+  bytes[Find(bytes, "playerCash") + 6] ^= 0x01;
+  Put(SaveSystem::path, bytes);
+  StartLobby();
+  EXPECT_EQ(cash().PlayerCash(), 500);  // the scene's, as for a new player
+  cash().ChangeInCashAmount(700);
+  LeaveLobby();
+  problems::Clear();
+  StartLobby();
+  EXPECT_EQ(cash().PlayerCash(), 1200);
+  EXPECT_EQ(problems::Lines(), std::vector<std::string>{});
+  EXPECT_FALSE(std::filesystem::exists(SaveSystem::KeptCopyPath(1)));
+}
+
 // The notice holds the lobby until the player closes it, and its OK closes it.
 TEST_F(DamagedProfile, TheNoticeTakesTouchesUntilClosed) {
   PlayerData d = Good();
