@@ -278,7 +278,9 @@ try {
       check(png.width === side && png.height === side, `the icon ${icon.src} is ${icon.sizes} (${png.width}x${png.height})`);
       fs.writeFileSync(path.join(shots, `0-icon-${side}.png`), Buffer.from(bytes));
     }
-    await first.page.evaluate(() => navigator.serviceWorker.ready);
+    const worker = await first.page.evaluate(() => Promise.race([
+      navigator.serviceWorker.ready.then(() => true), new Promise((r) => setTimeout(() => r(false), 15000))]));
+    check(worker, "the offline copy's service worker is running");
     const install = await first.cdp.send("Page.getInstallabilityErrors").catch(() => ({ installabilityErrors: [] }));
     check(install.installabilityErrors.length === 0, `nothing keeps the page from installing (${JSON.stringify(install.installabilityErrors)})`);
     await first.page.close();
@@ -293,9 +295,9 @@ try {
     // No network at all: the offline copy starts the game.
     loadServer.close();
     loadServer.closeAllConnections();
-    const offline = await visit(context, loadUrl);
-    check(offline.ms !== null, `with the server gone, the page starts from its offline copy (${offline.bytes} bytes from the network)`);
-    await offline.page.close();
+    const offline = await visit(context, loadUrl).catch((e) => ({ ms: null, bytes: 0, error: e.message }));
+    check(offline.ms !== null, `with the server gone, the page starts from its offline copy (${offline.error || offline.bytes + " bytes from the network"})`);
+    if (offline.page) await offline.page.close();
 
     // A phone's slow network and CPU, then a middling one: the bar moves throughout.
     for (const [name, throttle] of [["slow", { mbit: 1.6, latencyMs: 300, cpu: 4 }], ["fast", { mbit: 9, latencyMs: 85, cpu: 1 }]]) {
