@@ -180,7 +180,7 @@ Prefab PopupPanelTemplate() {
     auto* bg = panel->AddComponent<ui::Image>();
     bg->color = Hex(0x16222E, 0.92f);
     bg->cornerRadius = 30;
-    UiLabel("Text", &panel->transform, {0.5f, 0.5f}, {0, 0}, {1040, 180}, "", 40);
+    UiLabel("Text", &panel->transform, {0.5f, 0.5f}, {0, 0}, {1040, 180}, "", 40)->wrapWidth = 1040;
     auto* tap = panel->AddComponent<ui::Button>();
     // A tap closes it and still reaches a control it lies over.
     tap->passesTouches = true;

@@ -462,6 +462,31 @@ TEST_F(RenderTest, CanvasWidgetsDrawOverTheScene) {
   EXPECT_GT(gold, 60);
 }
 
+// A panel springing open from nothing: its text stands on the lines it will
+// have once open, from the first frame (a rectangle-wide wrap put one word a line).
+TEST_F(RenderTest, AFixedWrapWidthKeepsTheLinesOfAPanelStillOpening) {
+  GameObject* canvas = AddCanvas();
+  GameObject* panel = AddWidget(canvas, "Panel", {960, 540}, {1400, 300});
+  auto* label = AddWidget(panel, "Text", {700, 150}, {1400, 300})->AddComponent<ui::Label>();
+  label->gameObject->GetComponent<ui::RectTransform>()->anchorMin = glm::vec2(0);
+  label->text = "Seven short words on one line";
+  label->fontSize = 60;
+  label->color = glm::vec4(1);
+  label->wrapWidth = 1400;
+  panel->transform.localScale = glm::vec3(0.1f);
+  Image shot = Render();
+  int top = kH, bottom = -1;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      if (Distance(shot.At(x, y), {255, 255, 255}) < 60) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  ASSERT_GE(bottom, 0) << "no text drawn";
+  const float linePx = 60 * render::CanvasMappingFor({kW, kH}).scale;
+  EXPECT_LT(bottom - top, 1.5f * linePx) << "the text broke into several lines";
+}
+
 struct GroupCase {
   float alpha;
   bool visible;

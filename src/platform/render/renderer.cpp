@@ -744,7 +744,7 @@ void Renderer::DrawUiNode(const GameObject& obj, float alpha) {
         // nothing would still show its text: draw none, as for its pictures.
         const glm::vec3 scale = obj.transform.lossyScale();
         if (std::abs(scale.x) < 1e-3f || std::abs(scale.y) < 1e-3f) continue;
-        float wrap = rect.size().x > 1 ? std::abs(rect.size().x) : 0.0f;
+        float wrap = label->wrapWidth > 0 ? label->wrapWidth : rect.size().x > 1 ? std::abs(rect.size().x) : 0.0f;
         const ui::TextLayout& layout = LayoutFor(*label, wrap);
         // Lines stack from a top edge that centres the block in the rectangle.
         float top = rect.center().y + layout.size.y * 0.5f;

@@ -82,6 +82,10 @@ class Label : public Graphic {
   std::string text;  // rich text: <u>, <color=#RRGGBB>, <size=75%>, <b>
   float fontSize = 36;
   Align align = Align::Center;
+  // > 0: lines wrap at this width (canvas units) whatever the rectangle's
+  // scale, so text in a panel springing open from nothing is laid out as it
+  // will stand from its first frame.
+  float wrapWidth = 0;
   Label() { raycastTarget = false; }
 };
 
