@@ -592,8 +592,17 @@ try {
   // ---- to the end of the battle, and back to the lobby
   const end = Date.now() + 600 * 1000;
   let lobbyButton = null;
+  // The frame rate when the field is at its fullest, for the figures.
+  let most = 0;
   while (!lobbyButton && Date.now() < end) {
     await sleep(1000);
+    const now = await state();
+    if (now.monsters > most && now.monsters >= 3 && !now.pauseMenuOpen) {
+      most = now.monsters;
+      figures.full_battle_monsters = most;
+      figures.full_battle_render_fps = await page.evaluate(() => gridhold.renderFps(1));
+      figures.full_battle_page_fps = (await state()).framesPerSecond;
+    }
     lobbyButton = await widget("LobbyButton");
   }
   if (!check(lobbyButton !== null, "the end screen offers the way back to the lobby")) throw new Error("gave up");

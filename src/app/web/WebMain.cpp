@@ -28,6 +28,7 @@
 #include "generation/ProceduralGeneration.h"
 #include "lobby/CashAndExp.h"
 #include "lobby/MainMenu.h"
+#include "monsters/MonsterController.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/files.h"
@@ -93,6 +94,7 @@ nlohmann::json State() {
   if (GoldManager* gold = GoldManager::instance.get()) s["coins"] = gold->GoldCount;
   if (auto* tower = g_engine->FindObjectOfType<Tower>()) s["towerHP"] = tower->currentHP;
   s["turrets"] = g_engine->FindGameObjectsWithTag("Turret").size();
+  s["monsters"] = g_engine->FindObjectsOfType<MonsterController>().size();
   s["battleRunning"] = GameManager::instance.get() != nullptr;
   s["pauseMenuOpen"] = GameManager::instance.get() && GameManager::instance->menuOpen;
   s["level"] = {{"card", ModeDetails::currentCardOpen}, {"main", ModeDetails::mainLevel}, {"sub", ModeDetails::subLevel}};
