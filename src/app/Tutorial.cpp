@@ -1,5 +1,7 @@
 #include "app/Tutorial.h"
 
+#include <vector>
+
 #include "battle/GameManager.h"
 #include "battle/TextPopup.h"
 #include "battle/Timeline.h"
@@ -340,10 +342,14 @@ void Tutorial::PlacePointer() {
   // (a menu over the battle): no hand.
   glm::vec2 at0;
   std::string why;
-  if (GameObject* reach = ui::EventSystem::Reachable(target->name, &at0, &why))
+  if (GameObject* reach = ui::EventSystem::Reachable(target->name, &at0, &why)) {
     target = reach;
-  else if (target->GetComponent<ui::Button>())
-    target = ReachableClose();
+  } else if (target->GetComponent<ui::Button>()) {
+    // Its panel closed: point at what opens it; covered: at what closes
+    // the panel over it.
+    GameObject* opener = target->activeInHierarchy() ? nullptr : OpenerOf(target);
+    target = opener ? opener : ReachableClose();
+  }
   if (!target) {
     pointer->SetActive(false);
     return;
@@ -369,6 +375,21 @@ void Tutorial::PlacePointer() {
   // At scale 1 the hand points left, at what lies to its left.
   pointer->transform.localScale = glm::vec3(side > 0 ? size_ : -size_, size_, size_);
   rect->anchoredPosition += at - rect->WorldRect().center();
+}
+
+GameObject* Tutorial::OpenerOf(GameObject* target) const {
+  auto inside = [target](const Ref<GameObject>& panel) {
+    for (Transform* t = &target->transform; t; t = t->parent())
+      if (panel && t == &panel->transform) return true;
+    return false;
+  };
+  std::vector<GameObject*> openers;
+  // The step waiting for the shop is met by the shop's own button as well.
+  if (inside(shopPanel) || tutorialCount == 4) openers = {shopButton.get(), purchaseButton.get()};
+  else if (inside(equipmentPanel)) openers = {equipmentButton.get()};
+  for (GameObject* o : openers)
+    if (Reachable(o)) return o;
+  return nullptr;
 }
 
 void Tutorial::KeepPopupClear() {

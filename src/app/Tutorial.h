@@ -25,6 +25,7 @@ class Tutorial : public Behaviour {
   Ref<GameObject> turretBanner, buyButton, lobbyButton;  // no step points at these
   Ref<GameObject> windowManager;                          // the window stack
   Ref<GameObject> shopPanel, equipmentPanel;
+  Ref<GameObject> shopButton;  // the home screen's SHOP
   // Its sibling index above the overlay (steps 2 to 7) and under it.
   int raiseWindowIndex = 13, lowerWindowIndex = 5;
   // Battle.
@@ -65,6 +66,8 @@ class Tutorial : public Behaviour {
   void LobbyChecks();
   void BattleChecks();
   void PlacePointer();
+  // What opens the closed panel holding `target`, if a finger reaches it.
+  GameObject* OpenerOf(GameObject* target) const;
   void KeepPopupClear();
   void HighlightPlay(bool highlighted);
   void SetActionsInteractable(bool interactable);

@@ -53,7 +53,7 @@ void WireLobbyTutorial(Tutorial& tutorial, GameObject& canvas) {
   tutorial.playButton = Control(canvas, "PlayButton", tutorial, 2, true);
   tutorial.equipmentButton = Control(canvas, "EquipmentButton", tutorial, 3, true);
   tutorial.purchaseButton = Control(canvas, "EquipmentPurchaseButton", tutorial, 4, true);
-  Control(canvas, "ShopButton", tutorial, 4, true);
+  tutorial.shopButton = Control(canvas, "ShopButton", tutorial, 4, true);
   tutorial.turretBanner = Control(canvas, "ShopEntry0", tutorial, 0, true);
   tutorial.buyButton = Control(canvas, "PurchaseButton", tutorial, 5, true);
   tutorial.addButton = Control(canvas, "EquipButton", tutorial, 6, true);

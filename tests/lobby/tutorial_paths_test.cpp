@@ -76,6 +76,52 @@ wait 0.5
 back
 wait 0.5
 )";
+// The equipment closed before its PURCHASE, the shop reached from home.
+const char* kLobbyClosedBeforePurchase = R"(
+press PlayButton
+wait 0.5
+press EquipmentButton
+wait 0.5
+press EquipmentPanelCloseButton
+wait 0.5
+press ShopButton
+wait 0.5
+press ShopEntry0
+wait 0.8
+press PurchaseButton
+wait 0.5
+press ShopPanelCloseButton
+wait 0.5
+press EquipmentButton
+wait 0.5
+press EquipButton
+wait 0.5
+press EquipmentPanelCloseButton
+wait 0.5
+)";
+// The equipment closed with its X before EQUIP, then opened again.
+const char* kLobbyClosedBeforeEquip = R"(
+press PlayButton
+wait 0.5
+press EquipmentButton
+wait 0.5
+press EquipmentPurchaseButton
+wait 0.5
+press ShopEntry0
+wait 0.8
+press PurchaseButton
+wait 0.5
+press ShopPanelCloseButton
+wait 0.5
+press EquipmentPanelCloseButton
+wait 0.5
+press EquipmentButton
+wait 0.5
+press EquipButton
+wait 0.5
+press EquipmentPanelCloseButton
+wait 0.5
+)";
 const char* kStartEasy = R"(
 press PlayButton
 wait 0.5
@@ -183,6 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Path{"Expected", {kLobbyExpected, kStartEasy, kBattleExpected, kWin}},
                       Path{"ShopFirst", {kLobbyShopFirst, kStartEasy, kBattleExpected, kWin}},
                       Path{"BackInsteadOfX", {kLobbyBack, kStartEasy, kBattleExpected, kWin}},
+                      Path{"ClosedBeforePurchase", {kLobbyClosedBeforePurchase, kStartEasy, kBattleExpected, kWin}},
+                      Path{"ClosedBeforeEquip", {kLobbyClosedBeforeEquip, kStartEasy, kBattleExpected, kWin}},
                       Path{"TurretBeforeRope", {kLobbyExpected, kStartEasy, kBattleTurretFirst, kWin}},
                       Path{"ThreeRopesOnHard", {kLobbyExpected, kStartHard, kBattleThreeRopes, kWin}, false}),
     [](const ::testing::TestParamInfo<Path>& info) { return std::string(info.param.name); });

@@ -1,5 +1,8 @@
 // The lobby's tutorial on the real lobby scene: a brand-new player is led from
 // PLAY through the shop and the equipment back to PLAY.
+#include <tuple>
+#include <vector>
+
 #include "app/BackButton.h"
 #include "platform/camera.h"
 #include "app/Tutorial.h"
@@ -170,7 +173,33 @@ TEST_F(LobbyTutorialTest, BackClosesThePanelThenAsksBeforeLeaving) {
   EXPECT_TRUE(session().engine.quitRequested());
 }
 
-class LobbyTutorialHand : public LobbyTutorialTest, public ::testing::WithParamInterface<glm::ivec2> {
+// A way through the lobby's steps, tap by tap.
+struct HandPath {
+  const char* name;
+  std::vector<const char*> taps;
+};
+
+const HandPath kHandPaths[] = {
+    {"Expected",
+     {"PlayButton", "EquipmentButton", "EquipmentPurchaseButton", "ShopEntry0", "PurchaseButton",
+      "ShopPanelCloseButton", "EquipButton", "EquipmentPanelCloseButton"}},
+    // The equipment closed before its PURCHASE: the hand goes to SHOP.
+    {"ClosedBeforePurchase",
+     {"PlayButton", "EquipmentButton", "EquipmentPanelCloseButton", "ShopButton", "ShopEntry0", "PurchaseButton",
+      "ShopPanelCloseButton", "EquipmentButton", "EquipButton", "EquipmentPanelCloseButton"}},
+    // The equipment closed before EQUIP: the hand goes to EQUIPMENT.
+    {"ClosedBeforeEquip",
+     {"PlayButton", "EquipmentButton", "EquipmentPurchaseButton", "ShopEntry0", "PurchaseButton",
+      "ShopPanelCloseButton", "EquipmentPanelCloseButton", "EquipmentButton", "EquipButton",
+      "EquipmentPanelCloseButton"}},
+    // The shop closed before buying, from the home screen.
+    {"ShopClosedBeforeBuying",
+     {"PlayButton", "ShopButton", "ShopPanelCloseButton", "ShopButton", "ShopEntry0", "PurchaseButton",
+      "ShopPanelCloseButton", "EquipmentButton", "EquipButton", "EquipmentPanelCloseButton"}},
+};
+
+class LobbyTutorialHand : public LobbyTutorialTest,
+                          public ::testing::WithParamInterface<std::tuple<glm::ivec2, HandPath>> {
  protected:
   void TearDown() override {
     Camera::SetScreenSize({1280, 720});
@@ -179,24 +208,26 @@ class LobbyTutorialHand : public LobbyTutorialTest, public ::testing::WithParamI
 };
 
 TEST_P(LobbyTutorialHand, EveryStepPointsAtAControlAFingerReachesWithNoPopupOverIt) {
-  Camera::SetScreenSize(GetParam());
+  const auto& [screen, path] = GetParam();
+  Camera::SetScreenSize(screen);
   StartLobby();
-  const std::string size = std::to_string(GetParam().x) + "x" + std::to_string(GetParam().y);
+  const std::string size = std::to_string(screen.x) + "x" + std::to_string(screen.y);
   ExpectHandOnTarget(tutorial(), size + " step 1");
-  const char* taps[] = {"PlayButton",   "EquipmentButton",      "EquipmentPurchaseButton", "ShopEntry0",
-                        "PurchaseButton", "ShopPanelCloseButton", "EquipButton",             "EquipmentPanelCloseButton"};
-  for (const char* name : taps) {
-    ASSERT_TRUE(Press(name)) << size;
+  for (const char* name : path.taps) {
+    ASSERT_TRUE(Press(name)) << size << " " << path.name;
     RunSeconds(0.9);  // panels and popups settle
-    ExpectHandOnTarget(tutorial(), size + " after " + name);
+    ExpectHandOnTarget(tutorial(), size + " " + path.name + " after " + name);
   }
   EXPECT_EQ(tutorial().tutorialCount, 9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, LobbyTutorialHand,
-                         ::testing::Values(glm::ivec2(1280, 720), glm::ivec2(2400, 1080), glm::ivec2(1024, 768)),
-                         [](const ::testing::TestParamInfo<glm::ivec2>& info) {
-                           return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+INSTANTIATE_TEST_SUITE_P(SizesAndPaths, LobbyTutorialHand,
+                         ::testing::Combine(::testing::Values(glm::ivec2(1280, 720), glm::ivec2(2400, 1080),
+                                                              glm::ivec2(1024, 768)),
+                                            ::testing::ValuesIn(kHandPaths)),
+                         [](const auto& info) {
+                           const glm::ivec2 s = std::get<0>(info.param);
+                           return std::to_string(s.x) + "x" + std::to_string(s.y) + "_" + std::get<1>(info.param).name;
                          });
 
 TEST_F(LobbyTutorialTest, AReturningPlayerHasNone) {
