@@ -58,6 +58,8 @@ class Engine {
   bool applicationPaused() const { return appPaused_; }
   bool quitRequested() const { return quitRequested_; }
   void RequestQuit() { quitRequested_ = true; }
+  // A page left and shown again runs on: a later quit is a new one.
+  void CancelQuit() { quitRequested_ = false; }
 
   // Hooks hosts and services add to each frame (physics, navigation, input…).
   void AddFixedStepHook(std::function<void()> hook) { fixedHooks_.push_back(std::move(hook)); }

@@ -194,6 +194,29 @@ async function buyFirstTurret(d) {
   await d.tapWidget("PurchaseButton");
 }
 
+// The browser's back button until the lobby asks "Quit?" (each press closes
+// an open panel first); the question's widget, or null when it never came.
+async function backUntilAsked(d) {
+  for (let i = 0; i < 5; ++i) {
+    await d.page.evaluate(() => history.back());
+    for (let t = 0; t < 8; ++t) {
+      await sleep(150);
+      const yes = await d.widget("QuitYesButton");
+      if (yes) return yes;
+    }
+  }
+  return null;
+}
+
+// A tap on a control that leaves the page: no frames to wait for after it.
+async function tapToLeave(d, name) {
+  const w = await d.widget(name);
+  if (!check(w !== null, `${name} is on screen`)) throw new Error("gave up");
+  await d.touch("touchStart", [[w.x, w.y]]);
+  await d.frames(2);
+  await d.touch("touchEnd", []);
+}
+
 // One visit of the page in `context` up to the lobby's first frames: the
 // bytes that came over the network (not from the offline copy), the time to
 // a usable lobby, and the loading bar's widths on the way.
@@ -664,10 +687,17 @@ try {
   notBlank(img, "upright lobby");
   await page.setViewport(viewport);
 
-  // ---- with nothing to close, back leaves the game; coming back finds the profile
-  await page.evaluate(() => history.back());
+  // ---- with nothing to close, back asks "Quit?": NO stays, YES leaves; coming back finds the profile
+  const asked = await backUntilAsked(d);
+  check(asked !== null && (await page.evaluate(() => location.href)) === url, "back in the lobby asks \"Quit?\" and stays");
+  await tapWidget("QuitNoButton");
+  await sleep(300);
+  check((await widget("QuitQuestion")) === null && (await page.evaluate(() => location.href)) === url,
+    "NO closes the question and stays");
+  if (!check((await backUntilAsked(d)) !== null, "back asks again")) throw new Error("gave up");
+  await tapToLeave(d, "QuitYesButton");
   await page.waitForFunction((u) => location.href !== u, { timeout: 10000 }, url).catch(() => {});
-  check((await page.evaluate(() => location.href)) !== url, "back in the lobby leaves the page");
+  check((await page.evaluate(() => location.href)) !== url, "YES leaves the page");
   await page.goForward();
   s = await waitFor("the lobby is back", (s) => s.scene === 0 && s.frames > 5, 60);
   check(sameProfile(s.profile, saved), `the profile is kept (${JSON.stringify(s.profile)})`);
@@ -677,8 +707,9 @@ try {
   // storage of its own: the stored profile is what the lobby showed
   const ways = {
     "reload": async (p) => { await p.reload(); return p; },
-    "back in the lobby": async (p) => {
-      await p.evaluate(() => history.back());
+    "back in the lobby, then YES": async (p, f) => {
+      if (!check((await backUntilAsked(f)) !== null, "back in the lobby asks \"Quit?\"")) throw new Error("gave up");
+      await tapToLeave(f, "QuitYesButton");
       await p.waitForFunction((u) => location.href !== u, { timeout: 10000 }, url);
       await p.goForward();
       return p;
@@ -704,7 +735,7 @@ try {
     await f.waitFor("a new player's lobby", (s) => s.scene === 0 && s.frames > 5 && s.popup !== null, 60);
     await buyFirstTurret(f);
     const bought = (await f.state()).lobby;
-    const back = await leave(f.page);
+    const back = await leave(f.page, f);
     const stored = await back.evaluate(async () => {
       for (let i = 0; i < 240; ++i) {
         let s = null;

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/BackButton.h"
 #include "app/Tutorial.h"
 #include "battle/GameManager.h"
 #include "battle/GoldManager.h"
@@ -50,6 +51,21 @@ constexpr const char* kDataFolder = "/data";
 Engine* g_engine = nullptr;
 web::WebHost* g_host = nullptr;
 int g_backgroundSignals = 0;
+// A YES to "Quit?" leaves the page by going back past every entry of the
+// game's own (one per back press it caught) until the page is hidden; shown
+// again from the browser's cache, it catches back presses again.
+bool g_leaving = false, g_left = false;
+
+void LeaveOnQuit() {
+  if (!g_engine || !g_engine->quitRequested() || g_leaving) return;
+  // The quit has been delivered (the lobby saved); a page shown again from
+  // the browser's cache carries on in the lobby, asking again next time.
+  g_engine->CancelQuit();
+  if (MainMenu* menu = MainMenu::instance.get())
+    if (GameObject* q = menu->quitQuestion.get()) q->SetActive(false);
+  g_leaving = true;
+  EM_ASM({ history.back(); });
+}
 
 nlohmann::json ScreenPoint(glm::vec2 pixels) {
   double k = g_host ? g_host->devicePixelRatio() : 1.0;
@@ -343,14 +359,18 @@ int main(int argc, char** argv) {
   web::InstallAudio();
   host.SetBackgroundHandler([] {
     ++g_backgroundSignals;
+    if (g_leaving) g_left = true;
     PauseBattle();
   });
-  // Back closes what the battle has open; with nothing open it leaves the game.
-  host.SetBackHandler([] {
-    GameManager* gm = GameManager::instance.get();
-    return gm != nullptr && gm->Back();
-  });
+  // Back is the game's back button: the battle closes what is open or opens
+  // its pause menu, the lobby closes its panel or asks "Quit?". Only the
+  // press that follows a YES leaves the page.
+  host.SetBackHandler([] { return g_leaving ? false : PressBackButton(); });
   engine.LoadScene(0);
-  host.Run([] { g_profileWatch.Check(); });
+  host.Run([] {
+    g_profileWatch.Check();
+    if (g_left && !g_engine->applicationPaused()) g_leaving = g_left = false;
+    LeaveOnQuit();
+  });
   return 0;
 }

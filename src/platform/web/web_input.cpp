@@ -89,9 +89,9 @@ EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
 }
 
 // The browser's back button: one history entry of our own catches it. While
-// the game has something to close the entry is put back, so the next press is
-// caught too; with nothing open the press leaves the page as the browser's own
-// would (the page's hiding saves), and coming back to it catches again.
+// the game uses the press the entry is put back, so the next press is caught
+// too; a press the game refuses leaves the page as the browser's own would (the
+// page's hiding saves), and coming back to it catches again.
 EM_JS(void, GhWatchBackButton, (), {
   var trap = function() { history.pushState({gridhold: true}, ""); };
   trap();
