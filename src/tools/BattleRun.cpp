@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/BackButton.h"
 #include "battle/GameManager.h"
 #include "content/Turrets.h"
 #include "lobby/MainMenu.h"
@@ -12,6 +13,7 @@
 #include "defenders/TurretSpawn.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/time.h"
 
 namespace gh {
 namespace {
@@ -92,6 +94,17 @@ bool BattleRun::Run(double untilSeconds, ScriptPlayer* script) {
       return false;
     }
     if (player_) player_->Tick();
+    // Once the script is done the reference player plays on; a battle the
+    // script left paused (a stray tap on pause) it resumes with the back
+    // button, as a person would, instead of waiting for ever.
+    if (player_ && script && script->done() && inBattle && Time::timeScale == 0) {
+      if (++pausedFrames_ >= 60) {
+        PressBackButton();
+        pausedFrames_ = 0;
+      }
+    } else {
+      pausedFrames_ = 0;
+    }
     session_.host.Frame();
   }
   return true;

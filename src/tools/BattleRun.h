@@ -40,6 +40,7 @@ class BattleRun {
   Session session_;
   nlohmann::json events_ = nlohmann::json::array();
   long frames_ = 0;
+  int pausedFrames_ = 0;  // frames the battle has stood paused after the script ended
   std::string result_ = "UNFINISHED";
   // The driver's figures at the level end, for a run that left the battle.
   nlohmann::json atLevelEnd_;
