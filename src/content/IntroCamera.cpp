@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/GameManager.h"
+#include "defenders/CameraFraming.h"
 #include "generation/ProceduralGeneration.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -17,7 +18,7 @@ void IntroCamera::Update() {
   if (gm && gm->isActiveAndEnabled()) {
     // At once: from here on the size is the player's to pinch.
     handedOver_ = true;
-    cam->orthographicSize = playSize;
+    cam->orthographicSize = playSize * FramingScale(Camera::screenSize());
     return;
   }
   if (!generator_) generator_ = Engine::Get().FindObjectOfType<ProceduralGeneration>();
@@ -31,7 +32,7 @@ void IntroCamera::Update() {
   float aspect = screen.y > 0 ? screen.x / screen.y : 16.0f / 9.0f;
   float fitHeight = side * std::abs(std::sin(pitch)) * 0.5f;
   float fitWidth = side * 0.5f / aspect;
-  cam->orthographicSize = std::max({playSize, fitHeight, fitWidth}) * margin;
+  cam->orthographicSize = std::max({playSize * FramingScale(screen), fitHeight, fitWidth}) * margin;
 }
 
 }  // namespace gh::content

@@ -7,6 +7,7 @@
 #include "app/SoundIndexes.h"
 #include "battle/Tower.h"
 #include "defenders/BuildSpot.h"
+#include "defenders/CameraFraming.h"
 #include "defenders/RopeMaker.h"
 #include "defenders/TurretController.h"
 #include "defenders/TurretSpawn.h"
@@ -53,6 +54,8 @@ void PlayerController::Start() {
     minZ = p.z - 25 * (h - 2);
     maxZ = p.z + 25 * (h - 2);
   }
+
+  framing_ = FramingScale(Camera::screenSize());
 
   currentHP = hitPoints;
   health_ = transform().Find("HealthBar/Health");
@@ -105,6 +108,7 @@ void PlayerController::Update() {
   if (health_ && hitPoints > 0) health_->localScale = {currentHP / hitPoints, 1, 0};
   if (animator && agent && animator->GetBool("Move") && Arrived()) animator->SetBool("Move", false);
 
+  FollowFraming();
   if (const float w = Input::wheelSteps(); w != 0) Wheel(w, Input::wheelPosition());
 
   const int count = Input::touchCount();
@@ -226,7 +230,7 @@ void PlayerController::Pinch() {
     SFX::Cue(REVERSE_WINDOW);
   }
   if (Camera* cam = mainCamera_.get())
-    cam->orthographicSize = ClampOrMiddle(cam->orthographicSize - 0.01f * (now - prev), zoomMin, zoomMax);
+    cam->orthographicSize = ClampOrMiddle(cam->orthographicSize - 0.01f * (now - prev), zoomMin * framing_, zoomMax * framing_);
   // The finger left after a pinch does not pan.
   touchStart = glm::vec3(0);
   panFinger_ = -1;
@@ -239,7 +243,8 @@ void PlayerController::Wheel(float steps, glm::vec2 at) {
     SFX::Cue(REVERSE_WINDOW);
   }
   if (Camera* cam = mainCamera_.get())
-    cam->orthographicSize = ClampOrMiddle(cam->orthographicSize - kWheelStep * steps, zoomMin, zoomMax);
+    cam->orthographicSize = ClampOrMiddle(cam->orthographicSize - kWheelStep * framing_ * steps, zoomMin * framing_,
+                                            zoomMax * framing_);
 }
 
 void PlayerController::Pan(const Touch& touch) {
@@ -259,12 +264,19 @@ void PlayerController::Pan(const Touch& touch) {
 void PlayerController::ClampCamera() {
   Camera* cam = mainCamera_.get();
   if (!cam) return;
-  const float margin = 2 * (cam->orthographicSize - 25);
+  const float margin = 2 * (cam->orthographicSize - 25 * framing_);
   glm::vec3 p = cam->transform().position();
   p.x = ClampOrMiddle(p.x, minX + margin, maxX - margin);
   p.y = ClampOrMiddle(p.y, minY + margin, maxY - margin);
   p.z = ClampOrMiddle(p.z, minZ + margin, maxZ - margin);
   cam->transform().SetPosition(p);
+}
+
+void PlayerController::FollowFraming() {
+  const float k = FramingScale(Camera::screenSize());
+  if (k == framing_) return;
+  if (Camera* cam = mainCamera_.get()) cam->orthographicSize *= k / framing_;
+  framing_ = k;
 }
 
 void PlayerController::Refuse(const Touch& touch) {

@@ -27,7 +27,7 @@ class PlayerController : public Behaviour, public IDamageHandler {
   float currentHP = 0;
   GameObject* CROSS = nullptr;   // UI cross shown where a placement tap was refused
   glm::vec3 touchStart{0};       // world point first touched; zero: this touch does not pan
-  float zoomMin = 15, zoomMax = 35;
+  float zoomMin = 15, zoomMax = 35;  // on a 16:9 screen; scaled by the framing on others
   bool movePlayer = false;       // a tap on open ground is pending
   glm::vec2 firstTouch{0};
   glm::vec3 hitPointOnTouch{0};
@@ -55,6 +55,8 @@ class PlayerController : public Behaviour, public IDamageHandler {
   bool MenuShown() const;
   void CloseMenu();
   void ClampCamera();
+  // Follows a screen that changed shape, keeping the player's zoom within its bounds.
+  void FollowFraming();
   bool Arrived() const;
   glm::vec3 NearPlanePoint(glm::vec2 screen) const;
 
@@ -64,6 +66,7 @@ class PlayerController : public Behaviour, public IDamageHandler {
   Ref<Camera> mainCamera_;
   Ref<ProceduralGeneration> generator_;
   int panFinger_ = -1;  // the finger whose touchStart this is
+  float framing_ = 1;   // FramingScale of the screen last seen
 };
 
 }  // namespace gh
