@@ -8,6 +8,7 @@
 #include "app/Tutorial.h"
 #include "battle/BattleFeedback.h"
 #include "battle/BattleLedger.h"
+#include "battle/DifficultyCurve.h"
 #include "battle/LevelData.h"
 #include "battle/Monster.h"
 #include "battle/TextPopup.h"
@@ -543,7 +544,9 @@ Routine GameManager::LevelCompleted() {
   co_await WaitForSecondsRealtime(3);
   float m = 1.0f + 0.5f * static_cast<float>(ModeDetails::difficultySelected) +
             0.25f * static_cast<float>(ModeDetails::currentCardOpen);
-  CashAndExp::AddCashAndEXP(false, mathf::RoundToInt(m * static_cast<float>(CashGained)),
+  // Cash only: experience, and so the shop's unlocks, keep their pace.
+  float cash = m * DifficultyCurve::At(DifficultyCurve::rewardCash, ModeDetails::difficultySelected, ModeDetails::mainLevel);
+  CashAndExp::AddCashAndEXP(false, mathf::RoundToInt(cash * static_cast<float>(CashGained)),
                             mathf::RoundToInt(m * static_cast<float>(EXPGained)));
   int total = 0;
   if (ModeDetails::THEPLAYERLEVEL >= 50) {

@@ -166,28 +166,44 @@ bool ReadTurrets(const std::string& file, BalanceTables* t, std::string* error) 
   return true;
 }
 
+// Three rows, one per difficulty, of `columns` numbers within [lo, hi].
+bool ReadGrid(Reader& r, const json& doc, const char* key, size_t columns, const char* column, double lo, double hi,
+              bool whole, double* out) {
+  const json& rows = doc.contains(key) ? doc[key] : json();
+  if (!rows.is_array() || rows.size() != 3) {
+    r.Fail(key, "must be 3 rows, one per difficulty");
+    return false;
+  }
+  for (size_t d = 0; d < 3; ++d) {
+    if (!rows[d].is_array() || rows[d].size() != columns) {
+      r.Fail(At(key, d), "must be " + std::to_string(columns) + " numbers, one per " + column);
+      return false;
+    }
+    for (size_t c = 0; c < columns; ++c)
+      if (!r.Value(rows[d][c], At(key, d) + "[" + std::to_string(c) + "]", lo, hi, whole, &out[d * columns + c]))
+        return false;
+  }
+  return true;
+}
+
+bool ReadCurve(Reader& r, const json& doc, const char* key, BalanceTables::Curve* out) {
+  double v[15];
+  if (!ReadGrid(r, doc, key, 5, "main level", 0.05, 20, false, v)) return false;
+  for (size_t d = 0; d < 3; ++d)
+    for (size_t m = 0; m < 5; ++m) (*out)[d][m] = static_cast<float>(v[d * 5 + m]);
+  return true;
+}
+
 bool ReadBattle(const std::string& file, BalanceTables* t, std::string* error) {
   Reader r(file, error);
   auto doc = r.Open();
-  if (!doc || !r.Keys(*doc, "", {"startingCoins"})) return false;
-  const json& rows = (*doc).contains("startingCoins") ? (*doc)["startingCoins"] : json();
-  if (!rows.is_array() || rows.size() != 3) {
-      r.Fail("startingCoins", "must be 3 rows, one per difficulty");
-      return false;
-    }
-  for (size_t d = 0; d < 3; ++d) {
-    if (!rows[d].is_array() || rows[d].size() != 3)
-      {
-      r.Fail(At("startingCoins", d), "must be 3 numbers, one per card");
-      return false;
-    }
-    for (size_t c = 0; c < 3; ++c) {
-      double v;
-      if (!r.Value(rows[d][c], At("startingCoins", d) + "[" + std::to_string(c) + "]", 0, 1e6, true, &v)) return false;
-      t->startingCoins[d][c] = static_cast<int>(v);
-    }
-  }
-  return true;
+  if (!doc || !r.Keys(*doc, "", {"startingCoins", "monsterHealth", "monsterDamage", "rewardCash"})) return false;
+  double coins[9];
+  if (!ReadGrid(r, *doc, "startingCoins", 3, "card", 0, 1e6, true, coins)) return false;
+  for (size_t d = 0; d < 3; ++d)
+    for (size_t c = 0; c < 3; ++c) t->startingCoins[d][c] = static_cast<int>(coins[d * 3 + c]);
+  return ReadCurve(r, *doc, "monsterHealth", &t->monsterHealth) &&
+         ReadCurve(r, *doc, "monsterDamage", &t->monsterDamage) && ReadCurve(r, *doc, "rewardCash", &t->rewardCash);
 }
 
 bool ReadLobby(const std::string& file, BalanceTables* t, std::string* error) {

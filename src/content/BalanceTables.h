@@ -24,6 +24,10 @@ struct BalanceTables {
   std::vector<TurretRow> turrets;                // in shop order
   std::array<std::array<int, 3>, 3> startingCoins{};  // [difficulty][card]
   std::array<float, 6> upgradeValue{};
+  // [difficulty][main level - 1]: factors on monster hit points and strike
+  // damage, and on the lobby cash a battle pays.
+  using Curve = std::array<std::array<float, 5>, 3>;
+  Curve monsterHealth{}, monsterDamage{}, rewardCash{};
 };
 
 // The kinds' names in their fixed order: the files must list them so.

@@ -5,6 +5,7 @@
 #include "app/SoundIndexes.h"
 #include "app/Tutorial.h"
 #include "content/TutorialWiring.h"
+#include "battle/DifficultyCurve.h"
 #include "battle/GameManager.h"
 #include "battle/GoldManager.h"
 #include "battle/TextPopup.h"
@@ -260,6 +261,9 @@ void BuildBattleScene(Scene& s) {
   // is what makes a harder difficulty's first wave a test.
   const auto& start = content::Balance().startingCoins[std::clamp(ModeDetails::difficultySelected, 0, 2)];
   gold->startGoldCount = {start[0], start[1], start[2]};
+  DifficultyCurve::monsterHealth = content::Balance().monsterHealth;
+  DifficultyCurve::monsterDamage = content::Balance().monsterDamage;
+  DifficultyCurve::rewardCash = content::Balance().rewardCash;
 
   SFX* sfx = AddSoundPlayer(s, BattleMusic(ModeDetails::currentCardOpen));
   AddPopupService(s);

@@ -6,6 +6,7 @@
 #include "battle/GameManager.h"
 #include "battle/BattleFeedback.h"
 #include "battle/BattleLedger.h"
+#include "battle/DifficultyCurve.h"
 #include "battle/GoldManager.h"
 #include "battle/Timeline.h"
 #include "battle/Tower.h"
@@ -38,6 +39,10 @@ MonsterController::Stats MonsterController::ScaledStats(const Monster& def) {
   s.speed = def.Speed() * x;
   int gold = mathf::RoundToInt(x * static_cast<float>(def.GoldDrop()));
   s.hitPoints *= 3.75f;
+  // The main level's share: a difficulty's later levels bite harder.
+  int d = ModeDetails::difficultySelected, main = ModeDetails::mainLevel;
+  s.hitPoints *= DifficultyCurve::At(DifficultyCurve::monsterHealth, d, main);
+  s.attackDamage *= DifficultyCurve::At(DifficultyCurve::monsterDamage, d, main);
   s.goldDrop = mathf::RoundToInt(static_cast<float>(gold) * 7.5f);
   return s;
 }

@@ -7,6 +7,7 @@
 #include "data/PlayerSettings.h"
 #include "data/SkullRecord.h"
 #include "data/RunProfile.h"
+#include "battle/DifficultyCurve.h"
 #include "battle/GoldManager.h"
 #include "lobby/CashAndExp.h"
 #include "lobby/MainMenu.h"
@@ -34,6 +35,7 @@ void ResetProcessState() {
   RunProfile::Forget();
   CashAndExp::EXPGained = CashAndExp::CashGained = 0;
   GoldManager::upgradeReadyEvent = {};
+  DifficultyCurve::monsterHealth = DifficultyCurve::monsterDamage = DifficultyCurve::rewardCash = DifficultyCurve::Ones();
   Time::timeScale = 1;
   ClearRecordedPlays();
   problems::Clear();

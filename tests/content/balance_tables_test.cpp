@@ -72,6 +72,10 @@ TEST_F(BalanceTablesTest, ABadValueIsNamedByFileAndField) {
        "startingCoins[2]"},
       {"negative starting coins", "battle.json", [](json& d) { d["startingCoins"][1][2] = -1; },
        "startingCoins[1][2]"},
+      {"a curve row short of a main level", "battle.json", [](json& d) { d["monsterHealth"][1] = {1, 1, 1, 1}; },
+       "monsterHealth[1]"},
+      {"a zero damage factor", "battle.json", [](json& d) { d["monsterDamage"][2][4] = 0; }, "monsterDamage[2][4]"},
+      {"a missing cash curve", "battle.json", [](json& d) { d.erase("rewardCash"); }, "rewardCash"},
       {"an upgrade step that rounds away", "lobby.json", [](json& d) { d["upgradeValue"][4] = 0.001; },
        "upgradeValue[4]"},
   };

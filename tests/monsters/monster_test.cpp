@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/Session.h"
+#include "battle/DifficultyCurve.h"
 #include "battle/GameManager.h"
 #include "battle/GoldManager.h"
 #include "battle/Monster.h"
@@ -28,6 +29,7 @@ class MonsterScaling : public ::testing::TestWithParam<ScaleCase> {};
 
 TEST_P(MonsterScaling, CardAndDifficultyThenBalanceFactors) {
   ScaleCase c = GetParam();
+  ResetProcessState();
   ModeDetails::difficultySelected = c.difficulty;
   ModeDetails::currentCardOpen = c.card;
   Monster def;
@@ -45,6 +47,32 @@ TEST_P(MonsterScaling, CardAndDifficultyThenBalanceFactors) {
 INSTANTIATE_TEST_SUITE_P(Table, MonsterScaling,
                          ::testing::Values(ScaleCase{0, 0, 100, 2, 375, 15}, ScaleCase{2, 2, 100, 2, 937.5f, 38},
                                            ScaleCase{0, 1, 100, 1, 468.75f, 8}, ScaleCase{1, 0, 100, 3, 562.5f, 30}));
+
+// The difficulty curve multiplies hit points and damage by the main level's
+// column of the difficulty's row; levels past the last column keep it.
+TEST(MonsterScalingCurve, TheMainLevelsColumnOfTheDifficultysRow) {
+  ResetProcessState();
+  DifficultyCurve::monsterHealth[1] = {1, 1.5f, 2, 2.5f, 3};
+  DifficultyCurve::monsterDamage[1] = {1, 1, 1.2f, 1.2f, 1.4f};
+  Monster def;
+  def.HitPoints(100);
+  def.AttackDamage(10);
+  def.Speed(4);
+  ModeDetails::currentCardOpen = 0;
+  struct {
+    int difficulty, mainLevel;
+    float hp, damage;
+  } cases[] = {{1, 1, 562.5f, 15}, {1, 3, 1125, 18}, {1, 5, 1687.5f, 21}, {1, 9, 1687.5f, 21}, {0, 3, 375, 10}};
+  for (const auto& c : cases) {
+    ModeDetails::difficultySelected = c.difficulty;
+    ModeDetails::mainLevel = c.mainLevel;
+    MonsterController::Stats s = MonsterController::ScaledStats(def);
+    EXPECT_FLOAT_EQ(s.hitPoints, c.hp) << c.difficulty << " " << c.mainLevel;
+    EXPECT_FLOAT_EQ(s.attackDamage, c.damage) << c.difficulty << " " << c.mainLevel;
+    EXPECT_FLOAT_EQ(s.speed, 4 * (1 + 0.5f * c.difficulty)) << "speed is not on the curve";
+  }
+  ResetProcessState();
+}
 
 // A monster beside a tower, set up the way the battle driver does it.
 struct Arena {
