@@ -61,11 +61,15 @@ void TurretTab(LobbyRefs& r, Transform* content) {
   exp->fillAmount = 0;
   menu->turretExp = exp;
 
-  // Middle: three stats and three in-battle increments, each with its
-  // upgrade. Values sit on every other line of their text, so the rows
-  // are two lines apart.
-  const float font = 34;
+  // Middle: two columns, the three stats and the three in-battle
+  // increments, each row a caption over its value and its upgrade, which is
+  // a finger high (124 units: 44 px on a small phone). The values sit on
+  // every other line of their column's text, spaced to meet the rows.
+  const float font = 34, pitch = 175;
   const float line = ui::MeasureText("A\nA", font).y - ui::MeasureText("A", font).y;
+  const float spacing = pitch / 2 - line;
+  const float height = ui::MeasureText("A\nA\nA\nA\nA", font, 0, spacing).y;
+  const float firstLine = ui::MeasureText("A", font).y;
   struct Row {
     const char* caption;
     const char* button;
@@ -73,27 +77,32 @@ void TurretTab(LobbyRefs& r, Transform* content) {
   const Row rows[6] = {{"Attack speed", "UpgradeSpeed"},          {"Attack range", "UpgradeRange"},
                        {"Attack damage", "UpgradeDamage"},        {"Speed per level-up", "UpgradeSpeedRate"},
                        {"Range per level-up", "UpgradeRangeRate"}, {"Damage per level-up", "UpgradeDamageRate"}};
-  const float blockTop[2] = {335, 70};
+  const float columnLeft[2] = {-280, 80}, columnWidth = 340, top = 345;
+  const float buttonY0 = top - 44 - 62;
   for (int b = 0; b < 2; ++b) {
-    const float height = 5 * line;
-    ui::Label* values = Text(b == 0 ? "Stats" : "Rates", content, {90, blockTop[b] - height / 2}, {200, height}, "",
-                             font, b == 0 ? glm::vec4(1) : kRate, ui::Label::Align::Right);
+    const float left = columnLeft[b];
+    // Line 0's middle on the first row's button.
+    const float centreY = buttonY0 + firstLine / 2 - height / 2;
+    ui::Label* values = Text(b == 0 ? "Stats" : "Rates", content, {left + 85, centreY}, {170, height}, "", font,
+                             b == 0 ? glm::vec4(1) : kRate, ui::Label::Align::Right);
+    values->lineSpacing = spacing;
     UiGroup(values->gameObject, 1, false);
     (b == 0 ? menu->info1 : menu->info2) = values;
     for (int k = 0; k < 3; ++k) {
       const int stat = b * 3 + k;
-      const float y = blockTop[b] - (2 * k + 0.5f) * line;
-      Text(std::string("Caption") + std::to_string(stat), content, {-90, y}, {330, 60}, rows[stat].caption, 31,
-           kText);
-      ui::Button* up = UiButton(rows[stat].button, content, {0.5f, 0.5f}, {300, y}, {200, 66}, "", kButton, 32);
+      const float rowTop = top - pitch * k;
+      Text(std::string("Caption") + std::to_string(stat), content, {left + columnWidth / 2, rowTop - 22},
+           {columnWidth, 44}, rows[stat].caption, 31, kText);
+      ui::Button* up = UiButton(rows[stat].button, content, {0.5f, 0.5f},
+                                {left + columnWidth - 75, rowTop - 44 - 62}, {150, 124}, "", kButton, 32);
       up->AddListener([menu, stat] { menu->UpgradeTurretStats(stat); });
       menu->upgradeAmounts[stat] = up->gameObject->GetComponentInChildren<ui::Label>(true);
     }
   }
 
   // Right: the three special powers, opened by turret experience.
-  Text("PowerTitle", content, {590, 315}, {320, 50}, "SPECIAL POWER", 32, kGold, ui::Label::Align::Center);
-  Text("PowerHint", content, {590, 270}, {380, 40}, "opens with turret EXP", 32, kText, ui::Label::Align::Center);
+  Text("PowerTitle", content, {590, 330}, {320, 50}, "SPECIAL POWER", 32, kGold, ui::Label::Align::Center);
+  Text("PowerHint", content, {590, 285}, {380, 40}, "opens with turret EXP", 32, kText, ui::Label::Align::Center);
   struct Power {
     const char* name;
     const char* text;
@@ -105,7 +114,8 @@ void TurretTab(LobbyRefs& r, Transform* content) {
   ui::UIGroup** groups[3] = {&menu->power1CG, &menu->power2CG, &menu->power3CG};
   ui::UIGroup** icons[3] = {&menu->powerIcon1CG, &menu->powerIcon2CG, &menu->powerIcon3CG};
   for (int p = 0; p < 3; ++p) {
-    ui::Button* b = UiButton(powers[p].name, content, {0.5f, 0.5f}, {590, 185 - 105.0f * p}, {320, 90},
+    // A finger high, like the upgrades.
+    ui::Button* b = UiButton(powers[p].name, content, {0.5f, 0.5f}, {590, 195 - 134.0f * p}, {320, 124},
                              powers[p].text, Hex(powers[p].color), 32);
     // The text keeps clear of the mark at the button's left end.
     auto* textRect = b->gameObject->GetComponentInChildren<ui::Label>(true)->gameObject->GetComponent<ui::RectTransform>();

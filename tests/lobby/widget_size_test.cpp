@@ -1,7 +1,8 @@
 // Controls a finger can hit on a small landscape phone (844 x 390 CSS pixels):
 // every control is at least 44 x 44 pixels (about 7 mm) or a finger anywhere
 // on a square that large about its centre reaches it, and every text is at
-// least 11 pixels high. On every screen of the lobby and the battle (see Known).
+// least 11 pixels high. On every screen of the lobby and the battle, with
+// what a new player has locked (powers, guns, gun parts) opened for the walk.
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,16 +19,6 @@ namespace {
 
 constexpr glm::ivec2 kPhone{844, 390};
 constexpr float kMinTouch = 44, kMinText = 11;
-
-// Still too close together for a finger: the equipment's six upgrade buttons
-// sit two text lines apart beside their values. They need a new layout of the
-// equipment screen; until then they are the only ones let through.
-bool Known(const std::string& name) {
-  for (const char* n : {"UpgradeSpeed", "UpgradeRange", "UpgradeDamage", "UpgradeSpeedRate", "UpgradeRangeRate",
-                        "UpgradeDamageRate"})
-    if (name == n) return true;
-  return false;
-}
 
 // Every visible control a finger reaches and every visible text, measured in
 // screen pixels; the small ones, one a line.
@@ -50,7 +41,7 @@ std::string SmallOnes(const std::string& screen) {
       // One smaller than a finger: anywhere on a 44 x 44 px square about its
       // centre a finger reaches it.
       glm::vec2 at;
-      const bool small = (px.x < kMinTouch || px.y < kMinTouch) && !Known(o.name);
+      const bool small = (px.x < kMinTouch || px.y < kMinTouch);
       if (small && ui::EventSystem::Reachable(o.name, &at, nullptr) == &o) {
         const float h = kMinTouch / 2 - 0.5f;
         for (glm::vec2 d : {glm::vec2(-h, 0), glm::vec2(h, 0), glm::vec2(0, -h), glm::vec2(0, h)}) {
@@ -99,6 +90,8 @@ class WidgetSize : public LobbyTest {
 TEST_F(WidgetSize, EveryLobbyScreen) {
   StartLobby();
   cash().playerCash = 100000;
+  // A well-off player: gun parts in the workshop, guns still to build there.
+  menu().gunPartsOwned.emplace().fill(3);
   Look("home");
   const char* panels[][2] = {{"WorkshopButton", "WorkshopPanelCloseButton"},
                              {"MonsterBookButton", "MonsterBookPanelCloseButton"},
@@ -122,6 +115,11 @@ TEST_F(WidgetSize, EveryLobbyScreen) {
   menu().ExpandTurretShop(0);
   menu().PurchaseTurret();
   MainMenu::equippedTurrets.push_back(menu().ownedTurrets[0]);
+  // Experience enough for all three powers, which take touches only then.
+  menu().ownedTurrets[0]->exp = 1e6f;
+  menu().UpdateEquipmentDisplay();
+  // And every gun built, for the equipment's gun tab.
+  menu().gunsUnlocked = {true, true, true};
   ASSERT_TRUE(Press("ShopButton"));
   Look("shop");
   ASSERT_TRUE(Press("ShopEntry0"));

@@ -785,11 +785,13 @@ void Renderer::DrawUiNode(const GameObject& obj, float alpha) {
 
 const ui::TextLayout& Renderer::LayoutFor(const ui::Label& label, float wrap) {
   LaidText& t = laidTexts_[&label];
-  if (t.usedFrame == 0 || t.text != label.text || t.fontSize != label.fontSize || t.wrap != wrap) {
+  if (t.usedFrame == 0 || t.text != label.text || t.fontSize != label.fontSize || t.wrap != wrap ||
+      t.lineSpacing != label.lineSpacing) {
     t.text = label.text;
     t.fontSize = label.fontSize;
     t.wrap = wrap;
-    t.layout = ui::LayoutText(label.text, label.fontSize, wrap);
+    t.lineSpacing = label.lineSpacing;
+    t.layout = ui::LayoutText(label.text, label.fontSize, wrap, label.lineSpacing);
   }
   t.usedFrame = frame_;
   return t.layout;

@@ -120,7 +120,7 @@ class Renderer {
   std::unordered_map<uint64_t, std::unique_ptr<Glyph>> glyphs_;
   struct LaidText {
     std::string text;
-    float fontSize = 0, wrap = 0;
+    float fontSize = 0, wrap = 0, lineSpacing = 0;
     ui::TextLayout layout;
     long usedFrame = 0;
   };

@@ -256,7 +256,7 @@ struct Placed {
   float x;
 };
 
-void EmitLine(const std::vector<Placed>& placed, float baseSize, const Metrics& m, TextLayout* out) {
+void EmitLine(const std::vector<Placed>& placed, float baseSize, const Metrics& m, float spacing, TextLayout* out) {
   LaidLine line;
   size_t end = placed.size();
   while (end > 0 && placed[end - 1].item->space) --end;  // trailing spaces take no room
@@ -298,7 +298,7 @@ void EmitLine(const std::vector<Placed>& placed, float baseSize, const Metrics& 
   }
   if (!out->lines.empty()) {
     const LaidLine& prev = out->lines.back();
-    line.top = prev.top + prev.ascent + prev.descent + m.Gap(maxSize);
+    line.top = prev.top + prev.ascent + prev.descent + m.Gap(maxSize) + spacing;
   }
   out->size.x = std::max(out->size.x, line.width);
   out->size.y = line.top + line.ascent + line.descent;
@@ -307,7 +307,7 @@ void EmitLine(const std::vector<Placed>& placed, float baseSize, const Metrics& 
 
 }  // namespace
 
-TextLayout LayoutText(std::string_view richText, float fontSize, float maxWidth) {
+TextLayout LayoutText(std::string_view richText, float fontSize, float maxWidth, float lineSpacing) {
   TextLayout layout;
   if (!(fontSize > 0)) return layout;
   Metrics m;
@@ -350,7 +350,7 @@ TextLayout LayoutText(std::string_view richText, float fontSize, float maxWidth)
         if (pen + kern + it.advance > maxWidth + 1e-3f) {
           std::vector<Placed> rest(line.begin() + lastSpace + 1, line.end());
           line.resize(lastSpace);
-          EmitLine(line, fontSize, m, &layout);
+          EmitLine(line, fontSize, m, lineSpacing, &layout);
           line.clear();
           pen = 0;
           lastSpace = -1;
@@ -360,13 +360,13 @@ TextLayout LayoutText(std::string_view richText, float fontSize, float maxWidth)
       }
       place(it);
     }
-    EmitLine(line, fontSize, m, &layout);
+    EmitLine(line, fontSize, m, lineSpacing, &layout);
   }
   return layout;
 }
 
-glm::vec2 MeasureText(std::string_view richText, float fontSize, float maxWidth) {
-  return LayoutText(richText, fontSize, maxWidth).size;
+glm::vec2 MeasureText(std::string_view richText, float fontSize, float maxWidth, float lineSpacing) {
+  return LayoutText(richText, fontSize, maxWidth, lineSpacing).size;
 }
 
 }  // namespace gh::ui

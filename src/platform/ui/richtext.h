@@ -58,8 +58,9 @@ struct TextLayout {
 
 // Breaks lines at '\n'/<br> and, when maxWidth > 0, between words so that no
 // line is wider than maxWidth (a single word wider than that stays whole).
-TextLayout LayoutText(std::string_view richText, float fontSize, float maxWidth = 0);
+// `lineSpacing` canvas units are added between lines.
+TextLayout LayoutText(std::string_view richText, float fontSize, float maxWidth = 0, float lineSpacing = 0);
 // Width and height of the laid-out text in canvas units.
-glm::vec2 MeasureText(std::string_view richText, float fontSize, float maxWidth = 0);
+glm::vec2 MeasureText(std::string_view richText, float fontSize, float maxWidth = 0, float lineSpacing = 0);
 
 }  // namespace gh::ui

@@ -86,6 +86,9 @@ class Label : public Graphic {
   // scale, so text in a panel springing open from nothing is laid out as it
   // will stand from its first frame.
   float wrapWidth = 0;
+  // Canvas units added between lines, for a column of values that must line
+  // up with rows of controls.
+  float lineSpacing = 0;
   Label() { raycastTarget = false; }
 };
 
