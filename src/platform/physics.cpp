@@ -1,6 +1,7 @@
 #include "platform/physics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -172,7 +173,11 @@ struct PhysicsWorld {
   std::vector<int> order;  // slots sorted by the low x bound (nearly sorted step to step)
   size_t ordered = 0;      // slots below this are in `order`
   std::vector<int> remap;
-  std::vector<int> active[kCategories][2];  // sweep lists by category, [1] for moved volumes
+  // Sweep lists by category, [1] for moved volumes, and by tag: a volume only
+  // walks the lists of tags it takes contacts from.
+  static constexpr int kTags = 64;
+  std::vector<int> active[kCategories][2][kTags];
+  uint64_t activeTags[kCategories][2] = {};  // lists filled this step
   int movedIn[kCategories] = {};             // moved volumes per category this step
   std::vector<Contact> carried, fresh, merged;
   std::vector<Contact> contacts;  // the contact table after the last step (sorted)
@@ -456,8 +461,11 @@ void PhysicsWorld::Step() {
 // Sweep along x, with a list per category so that only volumes that can pair meet
 // (ground tiles never look at each other), and still volumes only look at moved ones.
 void PhysicsWorld::Sweep() {
-  for (auto& byCat : active)
-    for (auto& list : byCat) list.clear();
+  for (int c = 0; c < kCategories; ++c)
+    for (int m = 0; m < 2; ++m) {
+      for (uint64_t tags = activeTags[c][m]; tags; tags &= tags - 1) active[c][m][std::countr_zero(tags)].clear();
+      activeTags[c][m] = 0;
+    }
   std::fill(std::begin(movedIn), std::end(movedIn), 0);
   for (const Proxy& p : proxies)
     if (!p.still) ++movedIn[p.category];
@@ -478,25 +486,29 @@ void PhysicsWorld::Sweep() {
     for (int other = kStatic; other < kCategories; ++other) {
       if (!(kPairsWith[cat] & (1u << other))) continue;
       for (int m = moved ? 0 : 1; m < 2; ++m) {
-        std::vector<int>& list = active[other][m];
-        for (size_t k = 0; k < list.size();) {
-          int o = list[k];
-          const Proxy& q = proxies[o];
-          if (q.hi.x < lo) {
-            list[k] = list.back();
-            list.pop_back();
-            continue;
+        for (uint64_t tags = activeTags[other][m] & p.accepts; tags; tags &= tags - 1) {
+          std::vector<int>& list = active[other][m][std::countr_zero(tags)];
+          for (size_t k = 0; k < list.size();) {
+            int o = list[k];
+            const Proxy& q = proxies[o];
+            if (q.hi.x < lo) {
+              list[k] = list.back();
+              list.pop_back();
+              continue;
+            }
+            ++k;
+            // Most pairs met along x lie apart in z or are refused by the other's tags.
+            if (!(q.accepts & p.tagBit)) continue;
+            if (q.lo.z > p.hi.z || p.lo.z > q.hi.z) continue;
+            Test(o, slot);
           }
-          ++k;
-          // The cheap refusals here, before the call: most pairs met along x
-          // lie apart in z or take no contacts from each other's tags.
-          if (!(p.accepts & q.tagBit) || !(q.accepts & p.tagBit)) continue;
-          if (q.lo.z > p.hi.z || p.lo.z > q.hi.z) continue;
-          Test(o, slot);
         }
       }
     }
-    active[cat][moved ? 1 : 0].push_back(slot);
+    // With no tag nothing takes contacts from it.
+    if (p.tagBit == 0) continue;
+    active[cat][moved ? 1 : 0][std::countr_zero(p.tagBit)].push_back(slot);
+    activeTags[cat][moved ? 1 : 0] |= p.tagBit;
   }
 }
 

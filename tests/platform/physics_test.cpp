@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -762,6 +763,70 @@ TEST_F(PhysicsTest, CharacterControllerKeepsToTheGround) {
   cc->enabled = true;
   cc->Move({std::nanf(""), 0, 0});
   EXPECT_NEAR(glm::length(hero->transform.position() - glm::vec3(1, 0, 2)), 0, 1e-5f) << "bad input moves nothing";
+}
+
+// Volumes of several tags, each taking contacts from some of them, moving about
+// over many steps: the contacts the handlers heard are the overlapping pairs
+// both sides accept, no more and no fewer.
+TEST_F(PhysicsTest, ContactsOfManyTagsMatchEveryOverlappingPair) {
+  const std::vector<std::string> tags = {"Ground", "Air", "Hero", "Untagged", "Tower"};
+  struct Ball {
+    GameObject* obj;
+    float radius;
+    int tag;
+    uint32_t accepts;  // tag indexes it takes contacts from
+  };
+  uint32_t rng = 12345;
+  auto next = [&] { return rng = rng * 1664525u + 1013904223u; };
+  auto unit = [&] { return static_cast<float>(next() >> 8) / static_cast<float>(1u << 24); };
+  std::vector<Ball> balls;
+  for (int i = 0; i < 40; ++i) {
+    const glm::vec3 at{unit() * 40, 0, unit() * 40};
+    const float radius = 1 + unit() * 4;
+    Ball b{Range("b" + std::to_string(i), at, radius), radius, static_cast<int>(next() % tags.size()), 0};
+    b.obj->tag = tags[b.tag];
+    b.obj->AddComponent<Recorder>();
+    if (i % 3 == 0) {
+      b.accepts = (1u << tags.size()) - 1;  // no filter
+    } else {
+      b.accepts = (next() % ((1u << tags.size()) - 1)) + 1;
+      std::vector<std::string> names;
+      for (size_t t = 0; t < tags.size(); ++t)
+        if (b.accepts & (1u << t)) names.push_back(tags[t]);
+      auto* c = b.obj->GetComponent<SphereCollider>();
+      if (names.size() == 1) c->SetContactTags({names[0]});
+      if (names.size() == 2) c->SetContactTags({names[0], names[1]});
+      if (names.size() == 3) c->SetContactTags({names[0], names[1], names[2]});
+      if (names.size() == 4) c->SetContactTags({names[0], names[1], names[2], names[3]});
+      if (names.size() == 5) c->SetContactTags({names[0], names[1], names[2], names[3], names[4]});
+    }
+    balls.push_back(b);
+  }
+  std::set<std::pair<std::string, std::string>> heard;
+  for (int step = 0; step < 30; ++step) {
+    for (size_t i = 0; i < balls.size(); ++i)
+      if ((i + step) % 2 == 0) balls[i].obj->transform.localPosition += glm::vec3(unit() * 4 - 2, 0, unit() * 4 - 2);
+    g_log.clear();
+    StepPhysics();
+    for (const std::string& l : g_log) {
+      size_t a = l.find('>'), b = l.find('>', a + 1);
+      auto key = std::make_pair(l.substr(0, a), l.substr(b + 1));
+      if (l.compare(a + 1, b - a - 1, "enter") == 0)
+        EXPECT_TRUE(heard.insert(key).second) << l;
+      else
+        EXPECT_EQ(heard.erase(key), 1u) << l;
+    }
+    for (const Ball& x : balls)
+      for (const Ball& y : balls) {
+        if (&x == &y) continue;
+        float d = glm::length(x.obj->transform.localPosition - y.obj->transform.localPosition);
+        float reach = x.radius + y.radius;
+        if (std::abs(d - reach) < 1e-3f) continue;  // too close to the edge to call
+        bool expected = d < reach && (x.accepts & (1u << y.tag)) && (y.accepts & (1u << x.tag));
+        EXPECT_EQ(heard.count({x.obj->name, y.obj->name}) == 1, expected)
+            << "step " << step << ": " << x.obj->name << " and " << y.obj->name;
+      }
+  }
 }
 
 }  // namespace
