@@ -4,6 +4,8 @@
 // equipment's way to the shop, which a player with no turret yet needs.
 #include <vector>
 
+#include "app/LoadingScript.h"
+#include "app/SFX.h"
 #include "content/LobbyParts.h"
 #include "content/UiKit.h"
 #include "lobby/MainMenu.h"
@@ -60,9 +62,14 @@ void AddQuitQuestion(LobbyRefs& refs) {
                              Hex(0x8A3A2E), 52);
   ui::Button* no = UiButton("QuitNoButton", &q->transform, {0.5f, 0.5f}, {200, -80}, {340, 130}, "NO",
                             Hex(0x2E4057), 52);
-  // Leaving delivers the quit, where the lobby saves.
-  yes->AddListener([] {
-    if (Engine::Exists() && !Engine::Get().quitRequested()) Engine::Get().Quit();
+  // Leaving delivers the quit at once, where the lobby saves; the window goes
+  // when the music has faded, the question staying up with nothing to press.
+  yes->AddListener([yes, no] {
+    if (!Engine::Exists() || Engine::Get().quitRequested() || Engine::Get().leaving()) return;
+    yes->gameObject->SetActive(false);
+    no->gameObject->SetActive(false);
+    if (SFX* sfx = SFX::instance.get()) sfx->ReduceMusicOverTime(LoadingScript::kFadeSeconds, 0);
+    Engine::Get().QuitAfter(LoadingScript::kFadeSeconds);
   });
   no->AddListener([q] { q->SetActive(false); });
   q->SetActive(false);

@@ -22,6 +22,8 @@ bool Closes(const std::string& name) {
 }  // namespace
 
 bool MainMenu::Back() {
+  // Leaving already: the quit question stays up until the window goes.
+  if (Engine::Get().leaving()) return true;
   if (GameObject* q = quitQuestion.get(); q && q->activeSelf()) {
     q->SetActive(false);
     return true;
@@ -36,6 +38,8 @@ bool MainMenu::Back() {
   for (const std::string& name : names)
     if (ui::EventSystem::PressByName(name)) return true;
   if (GameObject* q = quitQuestion.get()) {
+    // A page shown again after a YES asks afresh: its answers were put away.
+    for (Transform* part : q->transform.children()) part->gameObject->SetActive(true);
     q->SetActive(true);
     q->transform.SetAsLastSibling();
     return true;

@@ -362,6 +362,7 @@ void MainMenu::ResetEntireProgress() {
   if (!SkullRecord::Clear()) Log("The skulls of each level could not be cleared");
   for (Turret* t : purchasableTurrets)
     if (t) TurretUpgrade::ResetToBase(*t);
+  if (SFX* sfx = SFX::instance.get()) sfx->ReduceMusicOverTime(1, 0);
   SceneChange::LoadMenu();
 }
 

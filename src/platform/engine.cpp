@@ -1,5 +1,6 @@
 #include "platform/engine.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/input.h"
@@ -279,6 +280,7 @@ void Engine::Step(float realDt) {
   Time::deltaTime = realDt * Time::timeScale;
   Time::unscaledTime += realDt;
   Time::time += Time::deltaTime;
+  if (quitAt_ >= 0 && Time::unscaledTime >= quitAt_) quitRequested_ = true;
 
   StepLoads();
 
@@ -329,8 +331,18 @@ void Engine::ApplicationPause(bool paused) {
 }
 
 void Engine::Quit() {
-  ForEachBehaviour([](Behaviour& b) { b.OnApplicationQuit(); });
+  if (!quitDelivered_) {
+    quitDelivered_ = true;
+    ForEachBehaviour([](Behaviour& b) { b.OnApplicationQuit(); });
+  }
   quitRequested_ = true;
+}
+
+void Engine::QuitAfter(float seconds) {
+  if (quitDelivered_) return;
+  quitDelivered_ = true;
+  ForEachBehaviour([](Behaviour& b) { b.OnApplicationQuit(); });
+  quitAt_ = Time::unscaledTime + std::max(0.0f, seconds);
 }
 
 // ---- destroys ----

@@ -51,7 +51,12 @@ class Engine {
 
   // One frame: fixed steps, start, update, routines, tweens, late update, destroys.
   void Step(float realDt);
-  void Quit();  // delivers OnApplicationQuit
+  void Quit();  // delivers OnApplicationQuit, once
+  // Delivers OnApplicationQuit now, so what must be kept is saved at once, and
+  // requests the quit after `seconds` of real time, so a sound can fade first.
+  void QuitAfter(float seconds);
+  // A quit was delivered and its request is pending.
+  bool leaving() const { return quitDelivered_ && !quitRequested_; }
   // Delivers OnApplicationPause when the state changes (hosts call it on the
   // platform's background / minimised signals).
   void ApplicationPause(bool paused);
@@ -59,7 +64,11 @@ class Engine {
   bool quitRequested() const { return quitRequested_; }
   void RequestQuit() { quitRequested_ = true; }
   // A page left and shown again runs on: a later quit is a new one.
-  void CancelQuit() { quitRequested_ = false; }
+  void CancelQuit() {
+    quitRequested_ = false;
+    quitDelivered_ = false;
+    quitAt_ = -1;
+  }
 
   // Hooks hosts and services add to each frame (physics, navigation, input…).
   void AddFixedStepHook(std::function<void()> hook) { fixedHooks_.push_back(std::move(hook)); }
@@ -142,6 +151,8 @@ class Engine {
   Routine::Handle running_{};
   bool stopRunning_ = false;
   bool quitRequested_ = false;
+  bool quitDelivered_ = false;
+  double quitAt_ = -1;  // real time of a pending QuitAfter
   bool appPaused_ = false;
 };
 

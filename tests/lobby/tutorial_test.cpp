@@ -170,6 +170,8 @@ TEST_F(LobbyTutorialTest, BackClosesThePanelThenAsksBeforeLeaving) {
   EXPECT_FALSE(session().engine.quitRequested());
   ASSERT_TRUE(PressBackButton());
   ASSERT_TRUE(Press("QuitYesButton"));
+  EXPECT_TRUE(session().engine.leaving());
+  RunSeconds(LoadingScript::kFadeSeconds + 0.1);  // the music fades first
   EXPECT_TRUE(session().engine.quitRequested());
 }
 
