@@ -40,6 +40,10 @@ void Tutorial::PlayTutorial(int value) {
     LobbyStep(c);
 }
 
+void Tutorial::EndLobbySteps() {
+  if (tutorialOn && tutorialPanel && tutorialPanel->activeSelf()) LobbyStep(9);
+}
+
 void Tutorial::PlayGameTutorial(int value) {
   if (!tutorialOn) return;
   const int c = tutorialCount;
@@ -52,6 +56,7 @@ void Tutorial::LobbyStep(int step) {
   switch (step) {
     case 1:
       if (tutorialPanel) tutorialPanel->SetActive(true);
+      RaiseMenu(true);
       ShowPointer(true);
       PointAt(playButton.get(), -1);
       HighlightPlay(true);
@@ -105,6 +110,7 @@ void Tutorial::LobbyStep(int step) {
       target_ = nullptr;
       if (tutorialPanel) tutorialPanel->SetActive(false);
       HighlightPlay(false);
+      RaiseMenu(false);
       tutorialCount = 1;
       break;
   }
@@ -209,11 +215,33 @@ void Tutorial::HighlightPlay(bool highlighted) {
   }
 }
 
+void Tutorial::RaiseMenu(bool raised) {
+  if (!settingsButton || !tutorialPanel) return;
+  if (raised) {
+    if (settingsButton->transform.parent() != &tutorialPanel->transform) {
+      Transform* own = settingsButton->transform.parent();
+      menuParent_ = own ? own->gameObject : nullptr;
+      ReparentKeepingPlace(settingsButton.get(), &tutorialPanel->transform);
+    }
+  } else if (menuParent_ && settingsButton->transform.parent() == &tutorialPanel->transform) {
+    ReparentKeepingPlace(settingsButton.get(), &menuParent_->transform);
+  }
+}
+
+void Tutorial::OrderWindows() {
+  if (!tutorialPanel || !tutorialPanel->activeSelf()) return;
+  MainMenu* menu = MainMenu::instance.get();
+  const bool raise = (tutorialCount >= 3 && tutorialCount <= 8) || (menu && menu->menuOpen);
+  const int index = raise ? raiseWindowIndex : lowerWindowIndex;
+  if (index != windowIndex_) SetWindowOrder(index);
+}
+
 void Tutorial::SetActionsInteractable(bool interactable) {
   if (gameManager && gameManager->optionObj) gameManager->optionObj->interactable = interactable;
 }
 
 void Tutorial::SetWindowOrder(int index) {
+  windowIndex_ = index;
   if (windowManager) windowManager->transform.SetSiblingIndex(index);
 }
 
@@ -288,6 +316,7 @@ void Tutorial::LobbyChecks() {
   } else if (c == 8 && !shop && !Shown(equipmentPanel) && equipped) {
     LobbyStep(8);
   }
+  OrderWindows();
   // In the shop the hand moves from the banner to its BUY once it is open.
   if (tutorialCount == 5) target_ = Reachable(buyButton.get()) ? buyButton : turretBanner;
 }

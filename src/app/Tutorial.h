@@ -26,6 +26,9 @@ class Tutorial : public Behaviour {
   Ref<GameObject> windowManager;                          // the window stack
   Ref<GameObject> shopPanel, equipmentPanel;
   Ref<GameObject> shopButton;  // the home screen's SHOP
+  // MENU stays above the overlay for the whole lobby sequence, so a player
+  // can always reach the settings (and reset) without finishing it.
+  Ref<GameObject> settingsButton;
   // Its sibling index above the overlay (steps 2 to 7) and under it.
   int raiseWindowIndex = 13, lowerWindowIndex = 5;
   // Battle.
@@ -50,6 +53,8 @@ class Tutorial : public Behaviour {
 
   // Lobby steps; ignored unless the tutorial is on.
   void PlayTutorial(int value);
+  // Ends the lobby sequence wherever it stands (a reset of all progress).
+  void EndLobbySteps();
   // Battle steps; ignored unless the tutorial is on.
   void PlayGameTutorial(int value);
 
@@ -70,11 +75,17 @@ class Tutorial : public Behaviour {
   GameObject* OpenerOf(GameObject* target) const;
   void KeepPopupClear();
   void HighlightPlay(bool highlighted);
+  void RaiseMenu(bool raised);
+  // The window stack above the overlay while a step's control is in a panel
+  // or the settings are open, under it otherwise.
+  void OrderWindows();
   void SetActionsInteractable(bool interactable);
   void SetWindowOrder(int index);
   static void Popup(const std::string& text);
 
   Ref<GameObject> initialParent_;  // the PLAY button's own parent while it sits in the overlay
+  Ref<GameObject> menuParent_;     // MENU's own parent while it sits in the overlay
+  int windowIndex_ = -1;           // the window stack's sibling index the steps last set
   Ref<GameObject> target_;         // what the current step points at
   Ref<GameObject> shownTarget_;    // what the pointer shows now (a panel's X when the target is covered)
   int side_ = 1;

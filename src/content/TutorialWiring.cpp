@@ -54,6 +54,7 @@ void WireLobbyTutorial(Tutorial& tutorial, GameObject& canvas) {
   tutorial.equipmentButton = Control(canvas, "EquipmentButton", tutorial, 3, true);
   tutorial.purchaseButton = Control(canvas, "EquipmentPurchaseButton", tutorial, 4, true);
   tutorial.shopButton = Control(canvas, "ShopButton", tutorial, 4, true);
+  tutorial.settingsButton = Control(canvas, "SettingsButton", tutorial, 0, true);
   tutorial.turretBanner = Control(canvas, "ShopEntry0", tutorial, 0, true);
   tutorial.buyButton = Control(canvas, "PurchaseButton", tutorial, 5, true);
   tutorial.addButton = Control(canvas, "EquipButton", tutorial, 6, true);

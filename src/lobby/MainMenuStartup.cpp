@@ -350,6 +350,7 @@ void MainMenu::ResetEntireProgress() {
   Tutorial::dontPlayTutorial = true;
   // A reset mid-way must not carry the guided steps into the next battle,
   // which would hold its waves for them.
+  if (tutorialManager) tutorialManager->EndLobbySteps();
   Tutorial::tutorialOn = false;
   if (modeDetails) modeDetails->ResetModeDetails();
   // A fresh start also forgets what lives outside the lobby: the monsters

@@ -122,6 +122,73 @@ wait 0.5
 press EquipmentPanelCloseButton
 wait 0.5
 )";
+// MENU before anything (open and closed), MENU again from the home screen in
+// the middle of the steps, and a reset of all progress: the steps end, and
+// the fresh lobby has none.
+const char* kLobbyResetDuring = R"(
+press SettingsButton
+wait 0.5
+press SettingsPanelCloseButton
+wait 0.5
+press PlayButton
+wait 0.5
+press EquipmentButton
+wait 0.5
+press EquipmentPurchaseButton
+wait 0.5
+press ShopEntry0
+wait 0.8
+press PurchaseButton
+wait 0.5
+press ShopPanelCloseButton
+wait 0.5
+press EquipmentPanelCloseButton
+wait 0.5
+press SettingsButton
+wait 0.5
+press ResetProgressButton
+wait 0.3
+press ResetConfirmButton
+wait 2
+)";
+// PLAY ends the steps; back out of the mode selection, then the reset.
+const char* kResetAfter = R"(
+press PlayButton
+wait 0.5
+back
+wait 0.5
+press SettingsButton
+wait 0.5
+press ResetProgressButton
+wait 0.3
+press ResetConfirmButton
+wait 2
+)";
+// A fresh profile with no guided steps buys and equips a turret alone.
+const char* kLobbyAlone = R"(
+press ShopButton
+wait 0.5
+press ShopEntry0
+wait 0.8
+press PurchaseButton
+wait 0.5
+press ShopPanelCloseButton
+wait 0.5
+press EquipmentButton
+wait 0.5
+press EquipButton
+wait 0.5
+press EquipmentPanelCloseButton
+wait 0.5
+)";
+const char* kBattleAlone = R"(
+press TurretSetupButton
+tapworld 10 -10
+press RingButton0
+tapworld 10 -10
+press OptionSpeed
+press ConfirmSpeed
+)";
 const char* kStartEasy = R"(
 press PlayButton
 wait 0.5
@@ -196,6 +263,8 @@ struct Path {
   // Three ropes and no turret on the hardest difficulty lose 1-1: what
   // matters there is that the waves come at all.
   bool wins = true;
+  // A reset of all progress ends the guided steps: the battle has none.
+  bool battleSteps = true;
 };
 
 class TutorialPaths : public LobbyTest, public ::testing::WithParamInterface<Path> {};
@@ -213,14 +282,21 @@ TEST_P(TutorialPaths, EndsBothSequencesAndTheWavesCome) {
   ASSERT_EQ(sim.exitCode, 0) << sim.err;
   const auto run = nlohmann::json::parse(sim.out);
   double lobbyEnd = -1, battleEnd = -1, firstSpawn = -1;
+  int battleSteps = 0;
   for (const auto& e : run["events"]) {
     if (e["type"] == "spawn" && firstSpawn < 0) firstSpawn = e["t"];
     if (e["type"] == "tutorial" && e["step"] == "lobby End") lobbyEnd = 1;
     if (e["type"] == "tutorial" && e["step"] == "battle End") battleEnd = e["t"];
+    if (e["type"] == "tutorial" && std::string(e["step"]).starts_with("battle")) ++battleSteps;
   }
   EXPECT_GT(lobbyEnd, 0) << "the lobby's steps never ended";
-  EXPECT_GE(battleEnd, 0) << "the battle's steps never ended";
-  EXPECT_GT(firstSpawn, battleEnd) << "no wave came after them";
+  if (path.battleSteps) {
+    EXPECT_GE(battleEnd, 0) << "the battle's steps never ended";
+    EXPECT_GT(firstSpawn, battleEnd) << "no wave came after them";
+  } else {
+    EXPECT_EQ(battleSteps, 0) << "guided steps in the battle after a reset";
+    EXPECT_GT(firstSpawn, 0) << "no wave came";
+  }
   EXPECT_EQ(run["result"], path.wins ? "VICTORY" : "DEFEAT");
 }
 
@@ -231,6 +307,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Path{"BackInsteadOfX", {kLobbyBack, kStartEasy, kBattleExpected, kWin}},
                       Path{"ClosedBeforePurchase", {kLobbyClosedBeforePurchase, kStartEasy, kBattleExpected, kWin}},
                       Path{"ClosedBeforeEquip", {kLobbyClosedBeforeEquip, kStartEasy, kBattleExpected, kWin}},
+                      Path{"ResetDuringLobbySteps", {kLobbyResetDuring, kLobbyAlone, kStartEasy, kBattleAlone, kWin},
+                           true, false},
+                      Path{"ResetAfterLobbySteps",
+                           {kLobbyExpected, kResetAfter, kLobbyAlone, kStartEasy, kBattleAlone, kWin}, true, false},
                       Path{"TurretBeforeRope", {kLobbyExpected, kStartEasy, kBattleTurretFirst, kWin}},
                       Path{"ThreeRopesOnHard", {kLobbyExpected, kStartHard, kBattleThreeRopes, kWin}, false}),
     [](const ::testing::TestParamInfo<Path>& info) { return std::string(info.param.name); });
