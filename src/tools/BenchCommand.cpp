@@ -19,6 +19,9 @@
 #include "tools/CareerRun.h"
 #include "tools/GenCommand.h"
 #include "battle/GameManager.h"
+#include "battle/Tower.h"
+#include "battle/BattleFeedback.h"
+#include "monsters/MonsterController.h"
 #include "battle/GoldManager.h"
 #include "defenders/TurretSpawn.h"
 #include "generation/ProceduralGeneration.h"
@@ -131,7 +134,7 @@ void BattleSpeedup(nlohmann::json& out) {
   if (!speedups.empty()) out["battle_speedup"] = Percentile(speedups, 0.5);
 }
 
-// A full battle drawn offscreen at 1280 x 720.
+// A full battle drawn offscreen at 1280 x 720, with every kind of feedback showing.
 void RenderFps(nlohmann::json& out) {
   BattleRun run(WorstCase());
   Camera::SetScreenSize({1280, 720});
@@ -141,6 +144,18 @@ void RenderFps(nlohmann::json& out) {
     for (int i = 0; i < 40; ++i) gm->CreateMonster(15 + i % 9);
   }
   for (int i = 0; i < 120; ++i) run.session().host.Frame();
+  // Every kind of feedback showing: the tower just struck (shake, red edge,
+  // its number), a number and a flash on every monster, bursts and coins in flight.
+  if (GameManager* gm = GameManager::instance.get())
+    if (Tower* t = gm->tower.get()) t->DamageCheck(1);
+  if (BattleFeedback* feedback = BattleFeedback::instance.get()) {
+    int n = 0;
+    for (MonsterController* m : Engine::Get().FindObjectsOfType<MonsterController>()) {
+      feedback->MonsterHit(*m, 25);
+      if (n++ % 3 == 0) feedback->MonsterKilled(*m, 5);
+    }
+  }
+  for (int i = 0; i < 6; ++i) run.session().host.Frame();
   std::string err;
   double fps = render::MeasureRenderFps(1280, 720, 3.0, &err);
   if (fps > 0) out["render_fps"] = fps;
