@@ -66,6 +66,7 @@ void Tutorial::LobbyStep(int step) {
     case 2:
       SetWindowOrder(raiseWindowIndex);
       HighlightPlay(false);
+      stepText_.clear();  // the refusal said what to do; PLAY's text no longer holds
       PointAt(equipmentButton.get(), 1);
       tutorialCount = 3;
       break;
@@ -183,6 +184,7 @@ void Tutorial::StepV2() {
 }
 
 void Tutorial::PointAt(GameObject* target, int side, float size) {
+  if (target != target_.get()) targetSeen_ = targetLost_ = false;
   target_ = target;
   side_ = side;
   size_ = size;
@@ -245,7 +247,10 @@ void Tutorial::SetWindowOrder(int index) {
   if (windowManager) windowManager->transform.SetSiblingIndex(index);
 }
 
-void Tutorial::Popup(const std::string& text) { TextPopup::Show(text); }
+void Tutorial::Popup(const std::string& text) {
+  stepText_ = text;
+  TextPopup::Show(text);
+}
 
 namespace {
 
@@ -373,11 +378,17 @@ void Tutorial::PlacePointer() {
   std::string why;
   if (GameObject* reach = ui::EventSystem::Reachable(target->name, &at0, &why)) {
     target = reach;
+    if (targetLost_ && !stepText_.empty()) Popup(stepText_);
+    targetSeen_ = true;
+    targetLost_ = false;
   } else if (target->GetComponent<ui::Button>()) {
     // Its panel closed: point at what opens it; covered: at what closes
     // the panel over it.
     GameObject* opener = target->activeInHierarchy() ? nullptr : OpenerOf(target);
     target = opener ? opener : ReachableClose();
+    targetLost_ = targetSeen_;
+  } else {
+    targetLost_ = targetSeen_;
   }
   if (!target) {
     pointer->SetActive(false);

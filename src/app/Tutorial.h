@@ -81,7 +81,9 @@ class Tutorial : public Behaviour {
   void OrderWindows();
   void SetActionsInteractable(bool interactable);
   void SetWindowOrder(int index);
-  static void Popup(const std::string& text);
+  // Shows the step's text and keeps it, to show again when the player comes
+  // back to the step's control after a panel or a menu took it away.
+  void Popup(const std::string& text);
 
   Ref<GameObject> initialParent_;  // the PLAY button's own parent while it sits in the overlay
   Ref<GameObject> menuParent_;     // MENU's own parent while it sits in the overlay
@@ -90,6 +92,9 @@ class Tutorial : public Behaviour {
   Ref<GameObject> shownTarget_;    // what the pointer shows now (a panel's X when the target is covered)
   int side_ = 1;
   float size_ = 1;
+  std::string stepText_;
+  bool targetSeen_ = false;  // the step's control has been reachable
+  bool targetLost_ = false;  // and then was not
   int waitingFor_ = 0;             // the battle step whose patience runs
   float waited_ = 0;
 };

@@ -83,7 +83,10 @@ TEST_F(LobbyTutorialTest, LeadsFromPlayThroughTheShopAndTheEquipmentBackToPlay) 
   // A report out of turn changes nothing.
   ASSERT_TRUE(Press("ShopButton"));
   EXPECT_EQ(tutorial().tutorialCount, 3);
+  const size_t shown = popups.size();
   ASSERT_TRUE(Press("ShopPanelCloseButton"));
+  RunSeconds(0.5);
+  EXPECT_EQ(popups.size(), shown) << "PLAY's text does not come back once PLAY was refused: " << popups.back();
 
   ASSERT_TRUE(Press("EquipmentButton"));
   EXPECT_EQ(tutorial().tutorialCount, 4);
@@ -128,6 +131,33 @@ TEST_F(LobbyTutorialTest, LeadsFromPlayThroughTheShopAndTheEquipmentBackToPlay) 
   EXPECT_FALSE(Named("TutorialPanel")->activeInHierarchy());
   EXPECT_NE(Named("PlayButton")->transform.parent(), &Named("TutorialPanel")->transform);
   EXPECT_EQ(Center("PlayButton"), playAt);
+}
+
+// The back button takes the step's panel away: the hand shows what opens it
+// again, and the step's text comes back with its control.
+TEST_F(LobbyTutorialTest, BackMidStepThenReopeningShowsTheStepsTextAgain) {
+  StartLobby();
+  for (const char* name : {"PlayButton", "EquipmentButton", "EquipmentPurchaseButton", "ShopEntry0", "PurchaseButton",
+                           "ShopPanelCloseButton"}) {
+    ASSERT_TRUE(Press(name)) << name;
+    RunSeconds(0.8);
+  }
+  const std::string equip = "By clicking the (+) Button under the EQUIP, you can equip the currently selected turret";
+  ASSERT_EQ(popups.back(), equip);
+  ExpectPointsAt("EquipButton");
+  RunSeconds(7);  // the popup has faded
+  ASSERT_TRUE(PressBackButton());
+  RunSeconds(0.5);
+  EXPECT_FALSE(Named("EquipmentPanel")->activeInHierarchy());
+  ExpectPointsAt("EquipmentButton");
+  const size_t before = popups.size();
+  ASSERT_TRUE(Press("EquipmentButton"));
+  RunSeconds(0.5);
+  ExpectPointsAt("EquipButton");
+  ASSERT_EQ(popups.size(), before + 1) << "once, when the control is back";
+  EXPECT_EQ(popups.back(), equip);
+  ASSERT_TRUE(Press("EquipButton"));
+  EXPECT_EQ(popups.back(), "Head to the LOBBY so we can continue further");
 }
 
 TEST_F(LobbyTutorialTest, AResetAfterTheStepsLeavesNoneForTheBattle) {
