@@ -1,5 +1,6 @@
 #include "app/Tutorial.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "battle/GameManager.h"
@@ -344,8 +345,10 @@ void Tutorial::BattleChecks() {
   else if ((c == 4 || c == 5) && ropeLaid) {
     if (tutorialCount == 4) BattleStep(4);
     BattleStep(5);
-  } else if ((c == 4 || c == 5) && !(rope && rope->makeRope) && coins < RopeMaker::kRopeCost) {
-    // No coins for a rope: on to the turret.
+  } else if ((c == 4 || c == 5) && !(rope && rope->makeRope) &&
+             coins < RopeMaker::kRopeCost + (placed ? 0 : std::max(cheapest, 0))) {
+    // No coins for a rope besides the first turret (the rope refuses them):
+    // on to the turret.
     tutorialCount = 5;
     BattleStep(5);
   } else if (c == 6 && spawn && (spawn->turretSpawnClicked || placed)) BattleStep(6);

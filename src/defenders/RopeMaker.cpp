@@ -8,6 +8,7 @@
 #include "battle/TextPopup.h"
 #include "defenders/Barrier.h"
 #include "defenders/RopeBridge.h"
+#include "defenders/Turret.h"
 #include "defenders/TurretSpawn.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -61,6 +62,19 @@ void RopeMaker::RopeFirstPoint(const glm::vec3& p) {
     SFX::Cue(ERROR_BTN);
     makeRope = false;
     return;
+  }
+  // A new player in the guided steps who spends the first turret's coins on
+  // ropes has no way left to win the battle.
+  if (Tutorial::tutorialOn && turretSpawn && turretSpawn->turretControllers.empty()) {
+    int cheapest = -1;
+    for (Turret* t : turretSpawn->turrets)
+      if (t && (cheapest < 0 || t->COST() < cheapest)) cheapest = t->COST();
+    if (cheapest > 0 && gold->GoldCount - kRopeCost < cheapest) {
+      TextPopup::Show("Keep your coins for a TURRET first");
+      SFX::Cue(ERROR_BTN);
+      makeRope = false;
+      return;
+    }
   }
   if (!ropeEnd1) {
     Log("RopeFirstPoint: no post template");

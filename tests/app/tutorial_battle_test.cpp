@@ -5,6 +5,10 @@
 
 #include "app/Tutorial.h"
 #include "battle/GameManager.h"
+#include "defenders/Turret.h"
+#include "defenders/TurretSpawn.h"
+#include "defenders/RopeMaker.h"
+#include "battle/GoldManager.h"
 #include "platform/engine.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/widgets.h"
@@ -109,6 +113,36 @@ TEST(BattleTutorial, ReportsOutOfTurnChangeNothingAndNoWaveComesUntilTheEnd) {
   EXPECT_EQ(b.tutorial->tutorialCount, 1);
   EXPECT_EQ(b.LastPopup(),
             "Thats it, defeat the waves of Monsters, earn COINS & obtain CASH for SPECIAL UPGRADES later!");
+}
+
+// Ropes that would leave too few coins for the first turret are refused while
+// the guided steps run, and the steps move on to the turret.
+TEST(BattleTutorial, RopesKeepTheFirstTurretsCoins) {
+  TutorialBattle b;
+  b.Frames(6 * 60 + 1);
+  ASSERT_TRUE(ui::EventSystem::PressByName("OptionsToggle"));
+  b.Frames(61);
+  GoldManager* gold = GoldManager::instance.get();
+  TurretSpawn* spawn = b.gm->turretSpawn;
+  ASSERT_TRUE(gold && spawn && !spawn->turrets.empty());
+  const int turret = spawn->turrets[0]->COST();
+  RopeMaker* rope = spawn->ropeMaker;
+  ASSERT_NE(rope, nullptr);
+  struct Case {
+    int coins;
+    bool laid;
+  };
+  for (Case c : {Case{RopeMaker::kRopeCost + turret - 1, false}, Case{RopeMaker::kRopeCost + turret, true}}) {
+    gold->GoldCount = c.coins;
+    rope->StartRope();
+    rope->RopeFirstPoint(glm::vec3(10, 0, -10));
+    EXPECT_EQ(gold->GoldCount, c.laid ? turret : c.coins) << c.coins;
+    if (!c.laid) {
+      EXPECT_EQ(b.LastPopup(), "Keep your coins for a TURRET first");
+      b.Frames(2);
+      EXPECT_EQ(b.tutorial->tutorialCount, 6) << "on to the turret";
+    }
+  }
 }
 
 TEST(BattleTutorial, BothOperationsAreInertWithTheTutorialOff) {

@@ -238,7 +238,8 @@ press RopeButton
 drag 780 305 780 425 0.5
 wait 1.2
 )";
-// Three ropes on the hardest difficulty's few coins: no turret can be paid.
+// Three ropes on the hardest difficulty, then the turret the steps ask for
+// (the ropes leave its coins) where this field has open ground.
 const char* kBattleThreeRopes = R"(
 press OptionsToggle
 wait 1.2
@@ -251,6 +252,12 @@ wait 1.2
 press RopeButton
 drag 860 305 860 425 0.5
 wait 1.2
+press TurretSetupButton
+tapworld -8 -4
+press RingButton0
+tapworld -8 -4
+press OptionSpeed
+press ConfirmSpeed
 )";
 const char* kWin = R"(
 tapworld 12 -6
@@ -260,8 +267,8 @@ wait 200
 struct Path {
   const char* name;
   std::vector<const char*> parts;
-  // Three ropes and no turret on the hardest difficulty lose 1-1: what
-  // matters there is that the waves come at all.
+  // On the hardest difficulty one turret and three ropes lose 1-1: what
+  // matters there is that the steps end and the waves come.
   bool wins = true;
   // A reset of all progress ends the guided steps: the battle has none.
   bool battleSteps = true;
