@@ -1,5 +1,6 @@
 #include "tools/BattleRun.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "app/BackButton.h"
@@ -105,7 +106,13 @@ bool BattleRun::Run(double untilSeconds, ScriptPlayer* script) {
     } else {
       pausedFrames_ = 0;
     }
-    session_.host.Frame();
+    if (stepSink_) {
+      const auto t0 = std::chrono::steady_clock::now();
+      session_.host.Frame();
+      stepSink_(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    } else {
+      session_.host.Frame();
+    }
   }
   return true;
 }

@@ -33,6 +33,8 @@ class BattleRun {
   void SetPlayerStyle(AutoPlayer::Style style) { player_ = std::make_unique<AutoPlayer>(style); }
   nlohmann::json Summary() const;
   Session& session() { return session_; }
+  // While set, told each frame's engine step in milliseconds, after the step.
+  void TimeSteps(std::function<void(double)> sink) { stepSink_ = std::move(sink); }
 
  private:
   BattleOptions opts_;
@@ -40,6 +42,7 @@ class BattleRun {
   Session session_;
   nlohmann::json events_ = nlohmann::json::array();
   long frames_ = 0;
+  std::function<void(double)> stepSink_;
   int pausedFrames_ = 0;  // frames the battle has stood paused after the script ended
   std::string result_ = "UNFINISHED";
   // The driver's figures at the level end, for a run that left the battle.

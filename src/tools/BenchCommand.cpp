@@ -23,6 +23,7 @@
 #include "battle/BattleFeedback.h"
 #include "monsters/MonsterController.h"
 #include "battle/GoldManager.h"
+#include "monsters/MonsterController.h"
 #include "defenders/TurretSpawn.h"
 #include "generation/ProceduralGeneration.h"
 #include "platform/engine.h"
@@ -33,6 +34,7 @@
 #include "platform/log.h"
 #include "platform/navmesh_surface.h"
 #include "platform/render/render.h"
+#include "platform/time.h"
 
 namespace gh {
 namespace {
@@ -132,6 +134,33 @@ void BattleSpeedup(nlohmann::json& out) {
     if (wall > 0) speedups.push_back(game / wall);
   }
   if (!speedups.empty()) out["battle_speedup"] = Percentile(speedups, 0.5);
+}
+
+// The first battle a new player meets (1-1, the lowest difficulty, the one
+// turret the lobby's first purchase gives), whole: the engine's mean step over
+// the frames with monsters on the field, and the same per game second, which the
+// browser test sets the page's beside (a page's clock is too coarse to time one frame).
+void FirstBattleSteps(nlohmann::json& out, std::optional<uint64_t> seed) {
+  BattleOptions o;
+  o.seed = seed.value_or(1);
+  BattleRun run(o, false, false, true);
+  AutoPlayer::Style one;
+  one.maxTurrets = 1;
+  one.levelUps = one.ropes = one.hero = false;
+  run.SetPlayerStyle(one);
+  double total = 0, gameSeconds = 0;
+  long frames = 0;
+  run.TimeSteps([&](double ms) {
+    if (Engine::Get().FindObjectsOfType<MonsterController>().empty()) return;
+    total += ms;
+    gameSeconds += Time::deltaTime;
+    ++frames;
+  });
+  run.Run(-1);
+  if (frames > 0) out["first_battle_step_ms"] = total / static_cast<double>(frames);
+  // A page drawing few frames a second steps more game time a frame: per game second compares.
+  if (gameSeconds > 0) out["first_battle_step_ms_per_game_s"] = total / gameSeconds;
+  out["first_battle_frames"] = frames;
 }
 
 // A full battle drawn offscreen at 1280 x 720, with every kind of feedback showing.
@@ -254,9 +283,11 @@ void AddBenchCommand(CLI::App& app, int& exitCode) {
   cmd->add_flag("--json", *json, "Print one JSON document");
   auto record = std::make_shared<std::string>();
   cmd->add_option("--record", *record, "Also write the profile that the save figures use to this file");
-  cmd->add_option("--only", *only, "Comma list of parts to measure: save, generation, battle, speedup, render, roundtrips, roundtrips-render, career")
-      ->check(CommaListOf({"save", "generation", "battle", "speedup", "render", "roundtrips", "roundtrips-render", "career"}));
-  cmd->callback([json, only, record, &exitCode] {
+  cmd->add_option("--only", *only, "Comma list of parts to measure: save, generation, battle, speedup, first-battle, render, roundtrips, roundtrips-render, career")
+      ->check(CommaListOf({"save", "generation", "battle", "speedup", "first-battle", "render", "roundtrips", "roundtrips-render", "career"}));
+  auto seed = std::make_shared<std::optional<uint64_t>>();
+  AddSeedOption(cmd, *seed);
+  cmd->callback([json, only, record, seed, &exitCode] {
     auto want = [&](const char* part) { return only->empty() || ("," + *only + ",").find(std::string(",") + part + ",") != std::string::npos; };
     SetLogSink([](std::string_view) {});
     nlohmann::json out = nlohmann::json::object();
@@ -287,6 +318,7 @@ void AddBenchCommand(CLI::App& app, int& exitCode) {
     }
     if (want("battle")) BattleFrame(out);
     if (want("speedup")) BattleSpeedup(out);
+    if (want("first-battle")) FirstBattleSteps(out, *seed);
     if (want("render")) RenderFps(out);
     if (want("roundtrips")) RoundTrips(out, false);
     if (want("roundtrips-render")) RoundTrips(out, true);

@@ -207,6 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLine,
                                            BadArgs{"career --seed -1", "--seed"},
                                            BadArgs{"bench --only nothing", "--only"},
                                            BadArgs{"bench --only save,,render", "--only"},
+                                           BadArgs{"bench --only first-battle --seed -1", "--seed"},
                                            BadArgs{"save dump /no/such/player.save", "/no/such/player.save"}));
 
 // Without a display the game cannot be seen: play says so in one line and

@@ -4,7 +4,7 @@
 // turret placed by tapping, a pinch and a drag, the end screen back to the
 // lobby, the profile surviving a reload, and no error in the console.
 //
-//   node web/test/browser-test.mjs [--dir build-web] [--shots DIR] [--chromium PATH] [--seed N]
+//   node web/test/browser-test.mjs [--dir build-web] [--shots DIR] [--chromium PATH] [--seed N] [--native build/gridhold]
 //
 // Chromium is found on PATH (chromium, chromium-browser) unless --chromium or
 // $CHROMIUM says where. Prints one JSON line of figures (render_fps ...) at the end.
@@ -54,6 +54,40 @@ if (!chromium) {
 if (!fs.existsSync(path.join(dir, "index.html"))) {
   console.error(`browser-test: ${dir}/index.html is missing: run make web first`);
   process.exit(2);
+}
+
+// The page's battle step beside the desktop build's on the first battle of the
+// same seed (1-1, a new player's one turret, played to its end by `gridhold
+// bench --only first-battle`): the engine's steps added up over frames with
+// monsters on the field (a page's clock is too coarse to time one frame), per
+// frame and per game second. A page drawing few frames a second steps more
+// game time a frame, so the ratio is taken per game second. The page's battle
+// is the one this test plays by touch after its own lobby: the two fields and
+// players are alike, not the same.
+const native = opt("--native", path.join(here, "../../build/gridhold"));
+function battleStepFigures(stepped) {
+  if (!check(stepped.frames >= 60 && stepped.gameSeconds > 0,
+             `the page's battle steps timed (${stepped.frames} frames, ${stepped.gameSeconds.toFixed(1)} game s with monsters)`))
+    return;
+  figures.page_battle_step_ms = stepped.ms / stepped.frames;
+  figures.page_battle_step_ms_per_game_s = stepped.ms / stepped.gameSeconds;
+  figures.page_battle_step_frames = stepped.frames;
+  if (!fs.existsSync(native)) {
+    console.log(`     no desktop build at ${native}: the page's step stands alone`);
+    return;
+  }
+  let bench;
+  try {
+    bench = JSON.parse(execFileSync(native, ["bench", "--only", "first-battle", "--seed", opt("--seed", "1"), "--json"],
+                                    { encoding: "utf8", timeout: 120000 }));
+  } catch (e) {
+    check(false, `the desktop build's first battle ran (${e.message.split("\n")[0]})`);
+    return;
+  }
+  figures.native_battle_step_ms = bench.first_battle_step_ms;
+  figures.native_battle_step_ms_per_game_s = bench.first_battle_step_ms_per_game_s;
+  if (bench.first_battle_step_ms_per_game_s > 0)
+    figures.page_over_native_step = figures.page_battle_step_ms_per_game_s / bench.first_battle_step_ms_per_game_s;
 }
 
 const server = await serve(dir, "127.0.0.1", 0);
@@ -617,9 +651,19 @@ try {
   let lobbyButton = null;
   // The frame rate when the field is at its fullest, for the figures.
   let most = 0;
+  // The engine's steps (no drawing) added up over the seconds that begin and
+  // end with monsters on the field, for the figures.
+  const stepped = { ms: 0, frames: 0, gameSeconds: 0 };
+  let prev = await state();
   while (!lobbyButton && Date.now() < end) {
     await sleep(1000);
     const now = await state();
+    if (now.scene === 1 && prev.monsters > 0 && now.monsters > 0 && !now.pauseMenuOpen && !prev.pauseMenuOpen) {
+      stepped.ms += now.stepMsTotal - prev.stepMsTotal;
+      stepped.frames += now.frames - prev.frames;
+      stepped.gameSeconds += now.gameTime - prev.gameTime;
+    }
+    prev = now;
     if (now.monsters > most && now.monsters >= 3 && !now.pauseMenuOpen) {
       most = now.monsters;
       figures.full_battle_monsters = most;
@@ -629,6 +673,7 @@ try {
     lobbyButton = await widget("LobbyButton");
   }
   if (!check(lobbyButton !== null, "the end screen offers the way back to the lobby")) throw new Error("gave up");
+  battleStepFigures(stepped);
   img = await shot("4-battle-end");
   notBlank(img, "end screen");
   // What the end screen shows is already in the browser's storage.

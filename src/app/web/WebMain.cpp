@@ -98,6 +98,7 @@ nlohmann::json State() {
     s["frames"] = t.frames;
     s["framesPerSecond"] = t.framesPerSecond;
     s["stepMs"] = t.stepMs;
+    s["stepMsTotal"] = t.stepMsTotal;
     s["drawMs"] = t.drawMs;
   }
   s["backgroundSignals"] = g_backgroundSignals;

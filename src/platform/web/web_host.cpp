@@ -108,8 +108,8 @@ void WebHost::Frame() {
   if (beforeFrame_) beforeFrame_();
   double t0 = emscripten_get_now();
   if (Engine::Exists() && drawable) Engine::Get().Step(dt);
-  UpdateAudio();
   double t1 = emscripten_get_now();
+  UpdateAudio();
   render::Renderer* r = ContextRenderer();
   if (r) {
     render::gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -118,7 +118,8 @@ void WebHost::Frame() {
   }
   double t2 = emscripten_get_now();
   timing_.stepMs = t1 - t0;
-  timing_.drawMs = t2 - t1;
+  timing_.stepMsTotal += t1 - t0;
+  timing_.drawMs = t2 - t1;  // with the audio's update
   ++timing_.frames;
   ++secondFrames_;
   if (now - secondStart_ >= 1000.0) {
