@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/SFX.h"
 #include "app/SoundIndexes.h"
@@ -23,6 +24,7 @@
 #include "content/UiKit.h"
 #include "data/ModeDetails.h"
 #include "data/PlayerSettings.h"
+#include "platform/behaviour.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/ui/sprites.h"
@@ -85,6 +87,25 @@ struct EndScreen {
 };
 
 // The dimmer and the level-end screen, hidden until the level ends.
+// The end screen's buttons stay a centred row whichever of them the battle's
+// end shows (a defeat or the last level hides "Next").
+class CentredButtonRow : public Behaviour {
+ public:
+  std::vector<ui::RectTransform*> buttons;
+  float spacing = 300;
+  void LateUpdate() override {
+    int shown = 0;
+    for (ui::RectTransform* b : buttons)
+      if (b && b->gameObject->activeSelf()) ++shown;
+    float x = -0.5f * spacing * static_cast<float>(shown - 1);
+    for (ui::RectTransform* b : buttons)
+      if (b && b->gameObject->activeSelf()) {
+        b->anchoredPosition.x = x;
+        x += spacing;
+      }
+  }
+};
+
 EndScreen AddEndScreen(Transform* root) {
   EndScreen e{};
   GameObject* blurObj = UiRect("Blur", root, {0.5f, 0.5f}, {0, 0}, {0, 0});
@@ -140,6 +161,8 @@ EndScreen AddEndScreen(Transform* root) {
   e.restart = UiButton("RestartButton", &panel->transform, {0.5f, 0}, {0, 90}, {260, 100}, "Restart", Hex(0x2E4057));
   e.next = UiButton("ContinueButton", &panel->transform, {0.5f, 0}, {300, 90}, {260, 100}, "Next", Hex(0x3A8A4A));
   e.continueButton = e.next->gameObject;
+  auto* row = panel->AddComponent<CentredButtonRow>();
+  for (ui::Button* b : {e.lobby, e.restart, e.next}) row->buttons.push_back(b->gameObject->GetComponent<ui::RectTransform>());
   return e;
 }
 

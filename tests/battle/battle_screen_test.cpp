@@ -1,10 +1,12 @@
 // The battle scene's screens as the game builds them: banner and end screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "battle/GameManager.h"
 #include "battle/Monster.h"
+#include "battle/Tower.h"
 #include "platform/engine.h"
 #include "platform/ui/widgets.h"
 #include "tools/Session.h"
@@ -63,6 +65,45 @@ TEST(BattleScreens, TheEndScreenIsOpaqueAndItsSkullsAreDrawn) {
 }
 
 // White wave numbers sit on a dark backing, so they read on snow and sand.
+// Whichever buttons the end shows, they sit in a row centred on the panel.
+class EndButtons : public ::testing::TestWithParam<bool> {};
+
+TEST_P(EndButtons, TheShownButtonsAreACentredRow) {
+  const bool victory = GetParam();
+  Session session(1);
+  session.StartBattle(0, 0, 1, 1);
+  GameManager* gm = nullptr;
+  for (int frame = 0; frame < 60 * 30 && !(gm && gm->isSetUp()); ++frame) {
+    session.host.Frame();
+    gm = GameManager::instance.get();
+  }
+  ASSERT_TRUE(gm && gm->isSetUp());
+  if (!victory) gm->tower->DamageCheck(gm->tower->currentHP + 1);
+  gm->GameOver();
+  for (int i = 0; i < 60 * 10 && gm->endScreen->alpha < 1; ++i) session.host.Frame();
+  session.host.Frames(2);
+  ASSERT_GE(gm->endScreen->alpha, 1.0f) << "no end screen";
+  ASSERT_EQ(gm->VICTORY, victory);
+  float sum = 0, left = 1e9f, right = -1e9f;
+  int shown = 0;
+  for (const char* name : {"LobbyButton", "RestartButton", "ContinueButton"}) {
+    Transform* t = gm->endScreen->gameObject->transform.Find(name);
+    ASSERT_NE(t, nullptr) << name;
+    if (!t->gameObject->activeSelf()) continue;
+    const float x = t->gameObject->GetComponent<ui::RectTransform>()->anchoredPosition.x;
+    sum += x;
+    left = std::min(left, x);
+    right = std::max(right, x);
+    ++shown;
+  }
+  EXPECT_EQ(shown, victory ? 3 : 2);
+  EXPECT_NEAR(sum / shown, 0.0f, 0.5f) << "the row is off centre";
+  EXPECT_NEAR(right - left, 300.0f * (shown - 1), 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, EndButtons, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Victory" : "Defeat"); });
+
 TEST(BattleScreens, WaveNumbersHaveADarkBacking) {
   Session session(1);
   session.StartBattle(1, 0, 1, 1);
