@@ -38,7 +38,7 @@ target_include_directories(gridhold_platform SYSTEM PUBLIC ${GH_SYSTEM_HEADERS})
 target_compile_options(gridhold_platform PRIVATE ${GH_WARNINGS} ${GH_WEB_FLAGS})
 
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/src/data/*.cpp ${CMAKE_SOURCE_DIR}/src/generation/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/data/*.cpp ${CMAKE_SOURCE_DIR}/src/shared/*.cpp ${CMAKE_SOURCE_DIR}/src/generation/*.cpp
   ${CMAKE_SOURCE_DIR}/src/battle/*.cpp ${CMAKE_SOURCE_DIR}/src/monsters/*.cpp
   ${CMAKE_SOURCE_DIR}/src/defenders/*.cpp ${CMAKE_SOURCE_DIR}/src/lobby/*.cpp
   ${CMAKE_SOURCE_DIR}/src/app/*.cpp ${CMAKE_SOURCE_DIR}/src/content/*.cpp)

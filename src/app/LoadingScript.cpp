@@ -1,6 +1,6 @@
 #include "app/LoadingScript.h"
 
-#include "app/SceneChange.h"
+#include "shared/SceneChange.h"
 
 #include "data/ModeDetails.h"
 #include "generation/ProceduralGeneration.h"

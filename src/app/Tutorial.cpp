@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "battle/GameManager.h"
-#include "battle/TextPopup.h"
-#include "battle/Timeline.h"
+#include "shared/TextPopup.h"
+#include "shared/Timeline.h"
 #include "platform/engine.h"
 #include "platform/tween.h"
 #include "platform/ui/canvas_scaler.h"
@@ -13,7 +13,7 @@
 #include "platform/ui/widgets.h"
 #include "defenders/RopeBridge.h"
 #include "defenders/RopeMaker.h"
-#include "defenders/Turret.h"
+#include "data/Turret.h"
 #include "defenders/TurretSpawn.h"
 #include "battle/GoldManager.h"
 #include "lobby/MainMenu.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/SFX.h"
-#include "app/SoundIndexes.h"
+#include "shared/SFX.h"
+#include "shared/SoundIndexes.h"
 #include "battle/GameManager.h"
 #include "battle/Tower.h"
 #include "data/PlayerSettings.h"

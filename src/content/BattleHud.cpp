@@ -1,7 +1,7 @@
 // The battle's options bar and pause menu.
 #include "content/BattleHud.h"
 
-#include "app/SFX.h"
+#include "shared/SFX.h"
 #include "battle/GameManager.h"
 #include "content/UiKit.h"
 #include "content/WidgetLooks.h"

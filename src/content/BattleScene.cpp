@@ -2,14 +2,14 @@
 #include <string>
 #include <vector>
 
-#include "app/SFX.h"
-#include "app/SoundIndexes.h"
+#include "shared/SFX.h"
+#include "shared/SoundIndexes.h"
 #include "app/Tutorial.h"
 #include "content/TutorialWiring.h"
 #include "battle/DifficultyCurve.h"
 #include "battle/GameManager.h"
 #include "battle/GoldManager.h"
-#include "battle/TextPopup.h"
+#include "shared/TextPopup.h"
 #include "content/BalanceTables.h"
 #include "content/BattleHud.h"
 #include "content/BattleIcons.h"

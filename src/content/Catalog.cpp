@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "battle/Monster.h"
+#include "data/Monster.h"
 #include "content/BalanceTables.h"
 #include "content/MonsterBodies.h"
 #include "data/Card.h"

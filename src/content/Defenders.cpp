@@ -14,7 +14,7 @@
 #include "content/UiKit.h"
 #include "defenders/BuildSpot.h"
 #include "defenders/RopeMaker.h"
-#include "defenders/Turret.h"
+#include "data/Turret.h"
 #include "defenders/TurretController.h"
 #include "defenders/TurretSpawn.h"
 #include "platform/audio.h"

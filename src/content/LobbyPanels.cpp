@@ -1,7 +1,7 @@
 // The settings panel and the screens still to come.
 #include <string>
 
-#include "app/SFX.h"
+#include "shared/SFX.h"
 #include "content/LobbyParts.h"
 #include "content/UiKit.h"
 #include "data/PlayerSettings.h"

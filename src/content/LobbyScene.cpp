@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SFX.h"
+#include "shared/SFX.h"
 #include "app/Tutorial.h"
 #include "content/TutorialWiring.h"
 #include "content/BalanceTables.h"

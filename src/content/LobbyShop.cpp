@@ -7,7 +7,7 @@
 #include "content/LobbyParts.h"
 #include "content/Turrets.h"
 #include "content/UiKit.h"
-#include "defenders/Turret.h"
+#include "data/Turret.h"
 #include "lobby/MainMenu.h"
 #include "platform/engine.h"
 #include "platform/ui/richtext.h"

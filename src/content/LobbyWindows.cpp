@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/LoadingScript.h"
-#include "app/SFX.h"
+#include "shared/SFX.h"
 #include "content/LobbyParts.h"
 #include "content/UiKit.h"
 #include "lobby/MainMenu.h"

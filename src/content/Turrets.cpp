@@ -4,7 +4,7 @@
 
 #include "content/BalanceTables.h"
 #include "content/TurretBodies.h"
-#include "defenders/Turret.h"
+#include "data/Turret.h"
 
 namespace gh::content {
 namespace {

@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "data/Card.h"
-#include "defenders/Turret.h"
+#include "data/Turret.h"
 #include "lobby/CashAndExp.h"
 #include "lobby/MainMenu.h"
 #include "platform/log.h"

@@ -1,7 +1,7 @@
 #include "data/SaveSystem.h"
 
 #include "data/PlayerData.h"
-#include "data/RunProfile.h"
+#include "lobby/RunProfile.h"
 #include "platform/log.h"
 #include "platform/problems.h"
 

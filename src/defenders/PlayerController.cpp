@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/SFX.h"
-#include "app/SoundIndexes.h"
+#include "shared/SFX.h"
+#include "shared/SoundIndexes.h"
 #include "battle/Tower.h"
 #include "defenders/BuildSpot.h"
 #include "defenders/CameraFraming.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/SFX.h"
+#include "shared/SFX.h"
 #include "battle/BattleLedger.h"
 #include "battle/DamageHandler.h"
 #include "battle/GoldManager.h"

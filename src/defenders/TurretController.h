@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "defenders/Turret.h"
+#include "data/Turret.h"
 #include "platform/behaviour.h"
 #include "platform/prefab.h"
 

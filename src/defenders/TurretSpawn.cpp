@@ -4,14 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/SFX.h"
-#include "app/SoundIndexes.h"
+#include "shared/SFX.h"
+#include "shared/SoundIndexes.h"
 #include "app/Tutorial.h"
 #include "battle/BattleLedger.h"
 #include "battle/GoldManager.h"
-#include "battle/TextPopup.h"
+#include "shared/TextPopup.h"
 #include "defenders/RopeMaker.h"
-#include "defenders/Turret.h"
+#include "data/Turret.h"
 #include "defenders/TurretController.h"
 #include "lobby/MainMenu.h"
 #include "platform/camera.h"

@@ -6,8 +6,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "app/SFX.h"
-#include "app/SoundIndexes.h"
+#include "shared/SFX.h"
+#include "shared/SoundIndexes.h"
 #include "battle/Tower.h"
 #include "data/ModeDetails.h"
 #include "defenders/TurretSpawn.h"

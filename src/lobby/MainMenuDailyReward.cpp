@@ -1,7 +1,7 @@
 // The daily reward: 2500 cash once every 24 hours of the UTC clock.
-#include "app/SFX.h"
-#include "app/SoundIndexes.h"
-#include "battle/TextPopup.h"
+#include "shared/SFX.h"
+#include "shared/SoundIndexes.h"
+#include "shared/TextPopup.h"
 #include "lobby/CashAndExp.h"
 #include "lobby/MainMenu.h"
 #include "platform/clock.h"

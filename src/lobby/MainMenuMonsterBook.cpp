@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "battle/Monster.h"
+#include "data/Monster.h"
 #include "lobby/MainMenu.h"
 #include "platform/ui/state_animation.h"
 #include "platform/ui/widgets.h"

@@ -2,8 +2,8 @@
 // shown over the dimmer one at a time.
 #include <string>
 
-#include "app/SFX.h"
-#include "app/SoundIndexes.h"
+#include "shared/SFX.h"
+#include "shared/SoundIndexes.h"
 #include "lobby/MainMenu.h"
 #include "platform/object.h"
 #include "platform/ui/widgets.h"

@@ -1,6 +1,6 @@
 // The settings panel over the dimmer, and the game services: sign-in at
 // lobby start and the four achievements.
-#include "app/SFX.h"
+#include "shared/SFX.h"
 #include "data/Card.h"
 #include "data/SaveSystem.h"
 #include "lobby/CashAndExp.h"

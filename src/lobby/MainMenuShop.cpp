@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "app/SFX.h"
-#include "app/SoundIndexes.h"
-#include "battle/TextPopup.h"
-#include "defenders/Turret.h"
+#include "shared/SFX.h"
+#include "shared/SoundIndexes.h"
+#include "shared/TextPopup.h"
+#include "data/Turret.h"
 #include "lobby/CashAndExp.h"
 #include "lobby/MainMenu.h"
 #include "platform/engine.h"

@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "app/SFX.h"
-#include "app/SceneChange.h"
-#include "app/SoundIndexes.h"
+#include "shared/SFX.h"
+#include "shared/SceneChange.h"
+#include "shared/SoundIndexes.h"
 #include "app/Tutorial.h"
 #include "data/SkullRecord.h"
 #include "data/Card.h"
@@ -17,9 +17,9 @@
 #include "data/PlayerData.h"
 #include "data/PlayerSettings.h"
 #include "data/ProfileLimits.h"
-#include "data/RunProfile.h"
+#include "lobby/RunProfile.h"
 #include "data/SaveSystem.h"
-#include "defenders/Turret.h"
+#include "data/Turret.h"
 #include "lobby/CashAndExp.h"
 #include "lobby/MainMenu.h"
 #include "lobby/TurretUpgrade.h"

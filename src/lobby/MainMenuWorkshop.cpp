@@ -1,9 +1,9 @@
 // The workshop: gun parts found in battle assemble the hero's three guns.
 #include <string>
 
-#include "app/SFX.h"
-#include "app/SoundIndexes.h"
-#include "battle/TextPopup.h"
+#include "shared/SFX.h"
+#include "shared/SoundIndexes.h"
+#include "shared/TextPopup.h"
 #include "lobby/CashAndExp.h"
 #include "lobby/MainMenu.h"
 #include "platform/ui/state_animation.h"

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <string>
 
-#include "app/SFX.h"
-#include "app/SceneChange.h"
-#include "app/SoundIndexes.h"
-#include "battle/TextPopup.h"
+#include "shared/SFX.h"
+#include "shared/SceneChange.h"
+#include "shared/SoundIndexes.h"
+#include "shared/TextPopup.h"
 #include "data/Card.h"
 #include "data/SkullRecord.h"
-#include "defenders/Turret.h"
+#include "data/Turret.h"
 #include "lobby/CashAndExp.h"
 #include "lobby/MainMenu.h"
 #include "platform/object.h"

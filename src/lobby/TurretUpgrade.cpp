@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "defenders/Turret.h"
+#include "data/Turret.h"
 #include "platform/mathf.h"
 
 namespace gh::TurretUpgrade {

@@ -8,7 +8,7 @@
 #include "battle/BattleLedger.h"
 #include "battle/DifficultyCurve.h"
 #include "battle/GoldManager.h"
-#include "battle/Timeline.h"
+#include "shared/Timeline.h"
 #include "battle/Tower.h"
 #include "data/ModeDetails.h"
 #include "platform/animator.h"

@@ -2,7 +2,7 @@
 #include <glm/glm.hpp>
 
 #include "battle/DamageHandler.h"
-#include "battle/Monster.h"
+#include "data/Monster.h"
 #include "platform/behaviour.h"
 
 namespace gh {

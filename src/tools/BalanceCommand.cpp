@@ -1,7 +1,7 @@
 #include "tools/BalanceCommand.h"
 
 #include "battle/LevelData.h"
-#include "battle/Monster.h"
+#include "data/Monster.h"
 #include "content/BalanceTables.h"
 #include "content/Catalog.h"
 #include "tools/CliOptions.h"

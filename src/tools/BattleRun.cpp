@@ -9,7 +9,7 @@
 #include "lobby/MainMenu.h"
 #include "battle/GoldManager.h"
 #include "lobby/CashAndExp.h"
-#include "battle/Timeline.h"
+#include "shared/Timeline.h"
 #include "battle/Tower.h"
 #include "defenders/TurretSpawn.h"
 #include "platform/engine.h"

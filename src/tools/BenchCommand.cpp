@@ -27,7 +27,7 @@
 #include "defenders/TurretSpawn.h"
 #include "generation/ProceduralGeneration.h"
 #include "platform/engine.h"
-#include "data/SaveBench.h"
+#include "tools/SaveBench.h"
 #include "data/SaveSystem.h"
 #include "platform/camera.h"
 #include "platform/physics.h"

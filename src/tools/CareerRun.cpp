@@ -8,7 +8,7 @@
 #include "app/Tutorial.h"
 #include "battle/GameManager.h"
 #include "battle/GoldManager.h"
-#include "battle/Timeline.h"
+#include "shared/Timeline.h"
 #include "content/Catalog.h"
 #include "data/Card.h"
 #include "data/ModeDetails.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "battle/Monster.h"
+#include "data/Monster.h"
 #include "content/HeroGuns.h"
-#include "defenders/Turret.h"
+#include "data/Turret.h"
 #include "lobby/CashAndExp.h"
 #include "lobby/LobbyWidgets.h"
 #include "lobby/MainMenu.h"

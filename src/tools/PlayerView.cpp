@@ -6,10 +6,10 @@
 
 #include "battle/GameManager.h"
 #include "battle/GoldManager.h"
-#include "battle/Monster.h"
+#include "data/Monster.h"
 #include "defenders/BuildSpot.h"
 #include "defenders/RopeMaker.h"
-#include "defenders/Turret.h"
+#include "data/Turret.h"
 #include "defenders/TurretController.h"
 #include "defenders/TurretSpawn.h"
 #include "generation/ProceduralGeneration.h"

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <type_traits>
 
-#include "battle/Monster.h"
+#include "data/Monster.h"
 #include "content/Catalog.h"
 #include "content/Turrets.h"
 #include "data/Card.h"

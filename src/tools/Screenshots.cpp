@@ -3,7 +3,7 @@
 #include <charconv>
 #include <system_error>
 
-#include "battle/TextPopup.h"
+#include "shared/TextPopup.h"
 #include "platform/files.h"
 #include "platform/log.h"
 

@@ -6,7 +6,7 @@
 #include "data/ModeDetails.h"
 #include "data/PlayerSettings.h"
 #include "data/SkullRecord.h"
-#include "data/RunProfile.h"
+#include "lobby/RunProfile.h"
 #include "battle/DifficultyCurve.h"
 #include "battle/GoldManager.h"
 #include "lobby/CashAndExp.h"

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <thread>
 
-#include "app/SFX.h"
-#include "app/SoundIndexes.h"
+#include "shared/SFX.h"
+#include "shared/SoundIndexes.h"
 #include "data/PlayerSettings.h"
 #include "platform/audio.h"
 #include "platform/log.h"

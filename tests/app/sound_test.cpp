@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/SFX.h"
+#include "shared/SFX.h"
 #include "content/Sounds.h"
 #include "data/PlayerSettings.h"
 #include "platform/engine.h"

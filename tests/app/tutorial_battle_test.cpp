@@ -5,7 +5,7 @@
 
 #include "app/Tutorial.h"
 #include "battle/GameManager.h"
-#include "defenders/Turret.h"
+#include "data/Turret.h"
 #include "defenders/TurretSpawn.h"
 #include "defenders/RopeMaker.h"
 #include "battle/GoldManager.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/Tutorial.h"
-#include "battle/TextPopup.h"
+#include "shared/TextPopup.h"
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/widgets.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "battle/GameManager.h"
-#include "battle/Monster.h"
+#include "data/Monster.h"
 #include "battle/Tower.h"
 #include "platform/engine.h"
 #include "platform/ui/widgets.h"

@@ -8,7 +8,7 @@
 #include "../defenders/turret_fixture.h"
 #include "app/DesktopKeys.h"
 #include "app/LoadingScript.h"
-#include "app/SFX.h"
+#include "shared/SFX.h"
 #include "battle/GameManager.h"
 #include "battle/GoldManager.h"
 #include "data/ModeDetails.h"

@@ -3,7 +3,7 @@
 #include "tools/BattleRun.h"
 #include "tools/Session.h"
 #include "battle/GameManager.h"
-#include "battle/Timeline.h"
+#include "shared/Timeline.h"
 #include "battle/Tower.h"
 #include "content/Catalog.h"
 #include "data/ModeDetails.h"

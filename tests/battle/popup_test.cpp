@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "battle/TextPopup.h"
+#include "shared/TextPopup.h"
 #include "content/UiKit.h"
 #include "platform/engine.h"
 #include "platform/headless.h"

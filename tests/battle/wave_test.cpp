@@ -10,7 +10,7 @@
 #include "app/Tutorial.h"
 #include "battle/GameManager.h"
 #include "battle/LevelData.h"
-#include "battle/Monster.h"
+#include "data/Monster.h"
 #include "platform/ui/widgets.h"
 
 namespace gh {

@@ -10,7 +10,7 @@
 #include "content/Catalog.h"
 #include "content/Turrets.h"
 #include "data/SaveSystem.h"
-#include "defenders/Turret.h"
+#include "data/Turret.h"
 
 namespace gh {
 namespace {

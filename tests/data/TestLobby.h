@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "battle/Monster.h"
+#include "data/Monster.h"
 #include "data/Card.h"
-#include "defenders/Turret.h"
+#include "data/Turret.h"
 #include "lobby/CashAndExp.h"
 #include "lobby/MainMenu.h"
 

@@ -1,6 +1,6 @@
 // Turret definitions: the save stores their changeable values and writes them
 // back through the properties on load.
-#include "defenders/Turret.h"
+#include "data/Turret.h"
 
 #include <gtest/gtest.h>
 

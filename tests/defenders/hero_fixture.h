@@ -11,7 +11,7 @@
 
 #include "tools/Session.h"
 #include "battle/GoldManager.h"
-#include "battle/Timeline.h"
+#include "shared/Timeline.h"
 #include "content/UiKit.h"
 #include "defenders/PlayerAttack.h"
 #include "defenders/PlayerController.h"

@@ -1,13 +1,13 @@
 #include <cmath>
 #include <string>
 
-#include "app/SoundIndexes.h"
+#include "shared/SoundIndexes.h"
 #include "battle/Tower.h"
 #include "content/Affordability.h"
 #include "content/Turrets.h"
 #include "defenders/BuildSpot.h"
 #include "defenders/TurretController.h"
-#include "defenders/Turret.h"
+#include "data/Turret.h"
 #include "battle/GoldManager.h"
 #include "generation/ProceduralGeneration.h"
 #include "hero_fixture.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "app/SoundIndexes.h"
+#include "shared/SoundIndexes.h"
 #include "battle/GoldManager.h"
-#include "battle/Timeline.h"
+#include "shared/Timeline.h"
 #include "content/Turrets.h"
 #include "defenders/RopeMaker.h"
 #include "lobby/MainMenu.h"

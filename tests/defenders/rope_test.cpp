@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/SoundIndexes.h"
+#include "shared/SoundIndexes.h"
 #include "content/RopeParts.h"
 #include "defenders/Barrier.h"
 #include "defenders/RopeBridge.h"

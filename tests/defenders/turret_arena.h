@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "app/SFX.h"
+#include "shared/SFX.h"
 #include "tools/Session.h"
 #include "battle/GoldManager.h"
-#include "battle/Monster.h"
-#include "battle/TextPopup.h"
-#include "battle/Timeline.h"
+#include "data/Monster.h"
+#include "shared/TextPopup.h"
+#include "shared/Timeline.h"
 #include "data/ModeDetails.h"
-#include "defenders/Turret.h"
+#include "data/Turret.h"
 #include "defenders/TurretController.h"
 #include "monsters/MonsterController.h"
 #include "platform/audio.h"

@@ -9,7 +9,7 @@
 #include "battle/GoldManager.h"
 #include "content/Turrets.h"
 #include "defenders/ProjectileTravel.h"
-#include "defenders/Turret.h"
+#include "data/Turret.h"
 #include "lobby/MainMenu.h"
 #include "turret_fixture.h"
 

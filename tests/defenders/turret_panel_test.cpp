@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/GoldManager.h"
-#include "defenders/Turret.h"
+#include "data/Turret.h"
 #include "turret_fixture.h"
 #include "platform/ui/widgets.h"
 

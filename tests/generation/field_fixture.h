@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/SFX.h"
+#include "shared/SFX.h"
 #include "content/Battlefield.h"
 #include "content/Sounds.h"
 #include "content/UiKit.h"

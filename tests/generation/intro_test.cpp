@@ -1,5 +1,5 @@
 // The end of the generation: navigation build, reveal order, intro, skip and hand-over.
-#include "battle/Timeline.h"
+#include "shared/Timeline.h"
 #include "battle/Tower.h"
 #include "field_fixture.h"
 #include "platform/time.h"

@@ -1,7 +1,7 @@
 // The daily reward on the real lobby scene, with the UTC clock set by the test.
 #include "lobby_fixture.h"
 
-#include "app/SoundIndexes.h"
+#include "shared/SoundIndexes.h"
 
 #include "platform/clock.h"
 

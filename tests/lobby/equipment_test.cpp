@@ -2,7 +2,7 @@
 // powers, the five slots and the gun tab.
 #include <gtest/gtest.h>
 
-#include "app/SoundIndexes.h"
+#include "shared/SoundIndexes.h"
 #include "lobby/TurretUpgrade.h"
 #include "lobby_fixture.h"
 

@@ -10,19 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "app/SFX.h"
+#include "shared/SFX.h"
 #include "app/Tutorial.h"
 #include "battle/GameManager.h"
-#include "battle/Monster.h"
+#include "data/Monster.h"
 #include "battle/Tower.h"
-#include "battle/Timeline.h"
+#include "shared/Timeline.h"
 #include "content/Catalog.h"
 #include "content/Turrets.h"
 #include "data/Card.h"
 #include "data/ModeDetails.h"
 #include "data/PlayerData.h"
 #include "data/SaveSystem.h"
-#include "defenders/Turret.h"
+#include "data/Turret.h"
 #include "lobby/CashAndExp.h"
 #include "lobby/LobbyWidgets.h"
 #include "lobby/MainMenu.h"

@@ -1,6 +1,6 @@
 // The whole loop on the real scenes: lobby, selection, battle, end screen and
 // back to the lobby, with the profile on disk at every lobby exit.
-#include "app/SFX.h"
+#include "shared/SFX.h"
 #include "battle/GameManager.h"
 #include "platform/audio.h"
 #include "platform/ui/event_system.h"

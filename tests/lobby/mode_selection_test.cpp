@@ -1,6 +1,6 @@
 // Mode and level selection on the real lobby scene: locks, level lists,
 // refusals and the play selection a level start writes.
-#include "app/SoundIndexes.h"
+#include "shared/SoundIndexes.h"
 #include "lobby_fixture.h"
 
 namespace gh::test {

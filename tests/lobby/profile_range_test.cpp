@@ -15,7 +15,7 @@
 #include "data/Card.h"
 #include "data/PlayerData.h"
 #include "data/SaveSystem.h"
-#include "defenders/Turret.h"
+#include "data/Turret.h"
 #include "lobby/CashAndExp.h"
 #include "lobby/MainMenu.h"
 #include "platform/log.h"

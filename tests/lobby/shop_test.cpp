@@ -1,7 +1,7 @@
 // The turret shop on the real lobby scene: locks, expanding, buying.
 #include <gtest/gtest.h>
 
-#include "app/SoundIndexes.h"
+#include "shared/SoundIndexes.h"
 #include "lobby_fixture.h"
 
 namespace gh::test {

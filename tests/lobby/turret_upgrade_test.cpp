@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "defenders/Turret.h"
+#include "data/Turret.h"
 
 namespace gh {
 namespace {

@@ -3,7 +3,7 @@
 // equipped and shooting in the battle that follows.
 #include "lobby_fixture.h"
 
-#include "app/SoundIndexes.h"
+#include "shared/SoundIndexes.h"
 #include "platform/ui/state_animation.h"
 
 #include "app/Tutorial.h"

@@ -9,7 +9,7 @@
 
 #include "content/Turrets.h"
 #include "data/SaveSystem.h"
-#include "defenders/Turret.h"
+#include "data/Turret.h"
 #include "lobby/TurretUpgrade.h"
 #include "platform/files.h"
 #include "platform/log.h"

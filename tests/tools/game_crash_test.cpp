@@ -23,7 +23,7 @@
 #include "content/Turrets.h"
 #include "data/PlayerData.h"
 #include "data/SaveSystem.h"
-#include "defenders/Turret.h"
+#include "data/Turret.h"
 
 namespace gh {
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "battle/GameManager.h"
-#include "battle/Monster.h"
+#include "data/Monster.h"
 #include "content/Catalog.h"
 #include "content/Turrets.h"
 #include "defenders/Barrier.h"
-#include "defenders/Turret.h"
+#include "data/Turret.h"
 #include "defenders/TurretController.h"
 #include "defenders/TurretSpawn.h"
 #include "lobby/MainMenu.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/Timeline.h"
+#include "shared/Timeline.h"
 #include "platform/files.h"
 #include "tools/Screenshots.h"
 #include "tools/Session.h"

@@ -18,7 +18,7 @@
 #include "app/Tutorial.h"
 #include "battle/GameManager.h"
 #include "battle/GoldManager.h"
-#include "battle/TextPopup.h"
+#include "shared/TextPopup.h"
 #include "battle/Tower.h"
 #include "content/Scenes.h"
 #include "data/ModeDetails.h"

@@ -1,4 +1,4 @@
-#include "defenders/Turret.h"
+#include "data/Turret.h"
 
 namespace gh {
 

@@ -1,6 +1,6 @@
-#include "battle/TextPopup.h"
+#include "shared/TextPopup.h"
 
-#include "battle/Timeline.h"
+#include "shared/Timeline.h"
 #include "platform/engine.h"
 #include "platform/ui/ui_tweens.h"
 

@@ -1,4 +1,4 @@
-#include "battle/Monster.h"
+#include "data/Monster.h"
 
 namespace gh {
 

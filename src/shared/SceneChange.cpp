@@ -1,4 +1,4 @@
-#include "app/SceneChange.h"
+#include "shared/SceneChange.h"
 
 #include "platform/engine.h"
 #include "platform/time.h"

@@ -1,6 +1,6 @@
-#include "app/SFX.h"
+#include "shared/SFX.h"
 
-#include "battle/Timeline.h"
+#include "shared/Timeline.h"
 #include "data/PlayerSettings.h"
 #include "platform/engine.h"
 #include "platform/mathf.h"

@@ -1,4 +1,4 @@
-#include "data/SaveBench.h"
+#include "tools/SaveBench.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "battle/Monster.h"
+#include "data/Monster.h"
 #include "data/Card.h"
 #include "data/PlayerDataCodec.h"
 #include "data/SaveSystem.h"
-#include "defenders/Turret.h"
+#include "data/Turret.h"
 #include "lobby/CashAndExp.h"
 #include "lobby/MainMenu.h"
 

@@ -1,4 +1,4 @@
-#include "data/RunProfile.h"
+#include "lobby/RunProfile.h"
 
 #include <algorithm>
 #include <filesystem>
