@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/behaviour.h"
+#include "shared/TutorialDispatch.h"
 
 namespace gh {
 
@@ -13,10 +14,8 @@ class GameManager;
 // own Tutorial; the two flags are shared. Controls and game actions report
 // their numbers, and a report moves the tutorial on only when it is the one the
 // current step waits for.
-class Tutorial : public Behaviour {
+class Tutorial : public TutorialDispatch {
  public:
-  static inline bool tutorialOn = false;
-  static inline bool dontPlayTutorial = false;
 
   // Lobby.
   Ref<GameObject> tutorialPanel;  // overlay; a highlighted button is moved into it
@@ -52,11 +51,11 @@ class Tutorial : public Behaviour {
   GameObject* pointerTarget() const { return shownTarget_.get(); }
 
   // Lobby steps; ignored unless the tutorial is on.
-  void PlayTutorial(int value);
+  void PlayTutorial(int value) override;
   // Ends the lobby sequence wherever it stands (a reset of all progress).
-  void EndLobbySteps();
+  void EndLobbySteps() override;
   // Battle steps; ignored unless the tutorial is on.
-  void PlayGameTutorial(int value);
+  void PlayGameTutorial(int value) override;
 
  private:
   void LobbyStep(int step);

@@ -5,7 +5,7 @@
 #include "shared/SFX.h"
 #include "shared/SceneChange.h"
 #include "shared/SoundIndexes.h"
-#include "app/Tutorial.h"
+#include "shared/TutorialDispatch.h"
 #include "battle/BattleFeedback.h"
 #include "battle/BattleLedger.h"
 #include "battle/DifficultyCurve.h"
@@ -86,7 +86,7 @@ void GameManager::Start() {
   ReadTower();
   ManageUIView(true, 0);
   UpdateAllAudioSources();
-  if (Tutorial::tutorialOn && tutorialManager) tutorialManager->PlayGameTutorial(1);
+  if (TutorialDispatch::tutorialOn && tutorialManager) tutorialManager->PlayGameTutorial(1);
 }
 
 void GameManager::LayOutWaveIcons() {
@@ -113,7 +113,7 @@ void GameManager::LayOutWaveIcons() {
 }
 
 void GameManager::Update() {
-  if (STOP || levelEnding_ || Tutorial::tutorialOn) return;
+  if (STOP || levelEnding_ || TutorialDispatch::tutorialOn) return;
   timer -= Time::deltaTime;
   if (timer > 0) return;
   STOP = true;
@@ -245,7 +245,7 @@ void GameManager::OnEnable() { LoadSettings(); }
 
 void GameManager::OnDisable() {
   SaveSettings();
-  Tutorial::tutorialOn = false;
+  TutorialDispatch::tutorialOn = false;
 }
 
 // The lobby is away: the profile it left, with what battles have added since

@@ -12,7 +12,7 @@ namespace gh {
 
 class Monster;
 class Tower;
-class Tutorial;
+class TutorialDispatch;
 class AudioSource;
 class PlayerAttack;
 class TurretSpawn;
@@ -87,7 +87,7 @@ class GameManager : public Behaviour {
   ui::RectTransform* stagesObj = nullptr;
   GameObject* continueButton = nullptr;
   GameObject* gunPartIcon = nullptr;
-  Tutorial* tutorialManager = nullptr;
+  TutorialDispatch* tutorialManager = nullptr;
   int currentLevel = 1;
   std::vector<int> monsterToSpawn;
   bool VICTORY = false;

@@ -2,7 +2,7 @@
 
 #include "shared/SFX.h"
 #include "shared/SoundIndexes.h"
-#include "app/Tutorial.h"
+#include "shared/TutorialDispatch.h"
 #include "battle/BattleLedger.h"
 #include "battle/GoldManager.h"
 #include "shared/TextPopup.h"
@@ -22,7 +22,7 @@ namespace gh {
 void RopeMaker::Start() {
   cam = Camera::main();
   if (!turretSpawn) turretSpawn = Engine::Get().FindObjectOfType<TurretSpawn>();
-  if (!tutorialManager) tutorialManager = Engine::Get().FindObjectOfType<Tutorial>();
+  if (!tutorialManager) tutorialManager = Engine::Get().FindObjectOfType<TutorialDispatch>();
   ShowPointer(makeRope);
 }
 
@@ -65,7 +65,7 @@ void RopeMaker::RopeFirstPoint(const glm::vec3& p) {
   }
   // A new player in the guided steps who spends the first turret's coins on
   // ropes has no way left to win the battle.
-  if (Tutorial::tutorialOn && turretSpawn && turretSpawn->turretControllers.empty()) {
+  if (TutorialDispatch::tutorialOn && turretSpawn && turretSpawn->turretControllers.empty()) {
     int cheapest = -1;
     for (Turret* t : turretSpawn->turrets)
       if (t && (cheapest < 0 || t->COST() < cheapest)) cheapest = t->COST();
@@ -122,7 +122,7 @@ void RopeMaker::RopeSecondPoint(const glm::vec3& p) {
   barrier->volumeSource = lightningSource;
   firstPointSet = false;
   firstPost_ = nullptr;
-  if (Tutorial::tutorialOn && tutorialManager) tutorialManager->PlayGameTutorial(5);
+  if (TutorialDispatch::tutorialOn && tutorialManager) tutorialManager->PlayGameTutorial(5);
 }
 
 }  // namespace gh

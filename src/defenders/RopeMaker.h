@@ -10,7 +10,7 @@ class AudioSource;
 class Camera;
 class RopeBridge;
 class TurretSpawn;
-class Tutorial;
+class TutorialDispatch;
 
 // Lays rope traps: a first post where the finger goes down, a second where it lifts.
 class RopeMaker : public Behaviour {
@@ -29,7 +29,7 @@ class RopeMaker : public Behaviour {
   Prefab lightningParticle;
   // Whose volume every lightning effect takes (the pause menu sets it); may be null.
   AudioSource* lightningSource = nullptr;
-  Tutorial* tutorialManager = nullptr;
+  TutorialDispatch* tutorialManager = nullptr;
 
   void Start() override;
   void Update() override;

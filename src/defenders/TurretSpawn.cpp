@@ -6,7 +6,7 @@
 
 #include "shared/SFX.h"
 #include "shared/SoundIndexes.h"
-#include "app/Tutorial.h"
+#include "shared/TutorialDispatch.h"
 #include "battle/BattleLedger.h"
 #include "battle/GoldManager.h"
 #include "shared/TextPopup.h"
@@ -71,13 +71,13 @@ void TurretSpawn::Start() {
   turrets = MainMenu::equippedTurrets;
   SetupSpawnUI();
   if (!ropeMaker) ropeMaker = Engine::Get().FindObjectOfType<RopeMaker>();
-  if (!tutorialManager) tutorialManager = Engine::Get().FindObjectOfType<Tutorial>();
+  if (!tutorialManager) tutorialManager = Engine::Get().FindObjectOfType<TutorialDispatch>();
 }
 
 GoldManager* TurretSpawn::Gold() const { return GoldManager::instance.get(); }
 
 void TurretSpawn::Report(int step) {
-  if (Tutorial::tutorialOn && tutorialManager) tutorialManager->PlayGameTutorial(step);
+  if (TutorialDispatch::tutorialOn && tutorialManager) tutorialManager->PlayGameTutorial(step);
 }
 
 void TurretSpawn::SetupSpawnUI() {

@@ -11,7 +11,7 @@ namespace gh {
 class Turret;
 class TurretController;
 class RopeMaker;
-class Tutorial;
+class TutorialDispatch;
 class GoldManager;
 class ParticleSystem;
 struct RaycastHit;
@@ -49,7 +49,7 @@ class TurretSpawn : public Behaviour {
   // Placed in this battle, in order. A sold turret stays listed until its
   // object is destroyed (10 s after the sale); then it leaves the list.
   std::vector<TurretController*> turretControllers;
-  Tutorial* tutorialManager = nullptr;
+  TutorialDispatch* tutorialManager = nullptr;
 
   void Start() override;
 

@@ -28,7 +28,7 @@ class ChoiceList;
 class ModeDetails;
 class Monster;
 class Turret;
-class Tutorial;
+class TutorialDispatch;
 
 // The lobby. One instance lives in the lobby scene and a fresh one comes with
 // every load of it. The statics outlive the scene: the battle reads and
@@ -147,7 +147,7 @@ class MainMenu : public Behaviour {
   Ref<ui::Slider> sfxManager;
   bool menuOpen = false;
 
-  Tutorial* tutorialManager = nullptr;
+  TutorialDispatch* tutorialManager = nullptr;
   // "Quit?": what the back button asks with no panel open.
   Ref<GameObject> quitQuestion;
   DateTime rewardCollectedDateTime;

@@ -10,7 +10,7 @@
 #include "shared/SFX.h"
 #include "shared/SceneChange.h"
 #include "shared/SoundIndexes.h"
-#include "app/Tutorial.h"
+#include "shared/TutorialDispatch.h"
 #include "data/SkullRecord.h"
 #include "data/Card.h"
 #include "data/ModeDetails.h"
@@ -157,9 +157,9 @@ void MainMenu::LoadInfo() {
   if (!record) {
     if (!gunPartsOwned) gunPartsOwned.emplace().fill(0);
     // A profile that is there but cannot be read is no new player's.
-    if (Tutorial::dontPlayTutorial || SaveSystem::SavingBlocked()) return;
-    Tutorial::tutorialOn = true;
-    Tutorial::dontPlayTutorial = false;
+    if (TutorialDispatch::dontPlayTutorial || SaveSystem::SavingBlocked()) return;
+    TutorialDispatch::tutorialOn = true;
+    TutorialDispatch::dontPlayTutorial = false;
     if (tutorialManager) tutorialManager->PlayTutorial(1);
     return;
   }
@@ -347,11 +347,11 @@ void MainMenu::ResetEntireProgress() {
   SaveSystem::ResetInfo();
   RunProfile::Forget();
   SAVE_FILE = false;
-  Tutorial::dontPlayTutorial = true;
+  TutorialDispatch::dontPlayTutorial = true;
   // A reset mid-way must not carry the guided steps into the next battle,
   // which would hold its waves for them.
   if (tutorialManager) tutorialManager->EndLobbySteps();
-  Tutorial::tutorialOn = false;
+  TutorialDispatch::tutorialOn = false;
   if (modeDetails) modeDetails->ResetModeDetails();
   // A fresh start also forgets what lives outside the lobby: the monsters
   // met, the gun parts found and the turrets' upgrades and powers.

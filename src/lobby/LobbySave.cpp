@@ -1,3 +1,5 @@
+// The lobby's side of saving: the save record built from the lobby, and its
+// write. The file side is in data/SaveFile.cpp and data/SaveSystem.cpp.
 #include "data/PlayerData.h"
 
 #include <algorithm>
@@ -5,9 +7,12 @@
 
 #include "data/Card.h"
 #include "data/Turret.h"
+#include "data/SaveSystem.h"
 #include "lobby/CashAndExp.h"
 #include "lobby/MainMenu.h"
+#include "lobby/RunProfile.h"
 #include "platform/log.h"
+#include "platform/problems.h"
 
 namespace gh {
 namespace {
@@ -101,6 +106,20 @@ bool PlayerData::Build(const MainMenu& lobby, PlayerData& out) {
   }
   if (!complete) Log("Error occured while saving PlayerData");
   return complete;
+}
+
+bool SaveSystem::SaveInfo(const MainMenu& lobby) {
+  PlayerData record;
+  if (!PlayerData::Build(lobby, record)) {
+    // Half a record would wipe what the old file knows.
+    problems::Report(problems::Kind::NotSaved, "Progress not saved",
+                     "Your progress could not be gathered in full; the previous save is kept.",
+                     "Save skipped: the record is incomplete, " + Path().string() + " is kept");
+    return false;
+  }
+  // Whether or not the file takes it, this is the player's profile now.
+  RunProfile::Keep(record, lobby);
+  return SaveRecord(record);
 }
 
 }  // namespace gh
