@@ -32,21 +32,13 @@ foreach(f ${PLATFORM_SOURCES})
     list(REMOVE_ITEM PLATFORM_SOURCES ${f})
   endif()
 endforeach()
-add_library(gridhold_platform STATIC ${PLATFORM_SOURCES})
-target_include_directories(gridhold_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
+include(${CMAKE_SOURCE_DIR}/cmake/Layers.cmake)
+set(GH_LAYER_FLAGS ${GH_WEB_FLAGS})
+gh_layer(gridhold_platform FOLDERS platform SOURCES ${PLATFORM_SOURCES})
 target_include_directories(gridhold_platform SYSTEM PUBLIC ${GH_SYSTEM_HEADERS})
-target_compile_options(gridhold_platform PRIVATE ${GH_WARNINGS} ${GH_WEB_FLAGS})
-
-file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/src/data/*.cpp ${CMAKE_SOURCE_DIR}/src/shared/*.cpp ${CMAKE_SOURCE_DIR}/src/generation/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/battle/*.cpp ${CMAKE_SOURCE_DIR}/src/monsters/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/defenders/*.cpp ${CMAKE_SOURCE_DIR}/src/lobby/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/app/*.cpp ${CMAKE_SOURCE_DIR}/src/content/*.cpp)
-list(FILTER GAME_SOURCES EXCLUDE REGEX ".*/app/main\\.cpp$")
-list(FILTER GAME_SOURCES EXCLUDE REGEX ".*/src/app/web/.*")
-add_library(gridhold_game STATIC ${GAME_SOURCES})
-target_compile_options(gridhold_game PRIVATE ${GH_WARNINGS} ${GH_WEB_FLAGS})
-target_link_libraries(gridhold_game PUBLIC gridhold_platform)
+gh_game_layers()
+add_library(gridhold_game INTERFACE)
+target_link_libraries(gridhold_game INTERFACE gridhold_content)
 
 # The page: build-web/ holds everything a browser loads, assembled by
 # web/finish.mjs from the raw outputs in raw/.
