@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include "data/LevelNumber.h"
 #include "platform/behaviour.h"
 #include "platform/prefab.h"
 #include "platform/ui/widgets.h"
@@ -138,7 +139,7 @@ class GameManager : public Behaviour {
   float towerCurrentHP() const;
 
   // Pure computations of the set-up, shared with the level listing.
-  static int LevelNumber(int mainLevel, int subLevel) { return subLevel + 10 * mainLevel - 10; }
+  static int LevelNumber(int mainLevel, int subLevel) { return gh::LevelNumber(mainLevel, subLevel); }
   static std::vector<int> WaveList(int levelNumber, int difficulty);
   static int MonsterDifficultyMul(int levelNumber, int difficulty, int card);
   // Monsters a wave brings, boss included; wave numbers start at 1.

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "data/LevelNumber.h"
 #include "platform/prefab.h"
 
 namespace gh {
@@ -23,7 +24,7 @@ class Card {
 
   // Share of levels cleared, in percent, from the card's own furthest level.
   static float ComputeProgress(int main, int sub) {
-    return static_cast<float>(main * 10 + sub - 11) / 50.0f * 100.0f;
+    return static_cast<float>(LevelNumber(main, sub) - 1) / 50.0f * 100.0f;
   }
   void RecomputeProgress() { progress = ComputeProgress(mainLevel, subLevel); }
   void Reset() {

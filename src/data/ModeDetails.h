@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 
+#include "data/LevelNumber.h"
 #include "platform/behaviour.h"
 #include "platform/prefab.h"
 
@@ -31,8 +32,7 @@ class ModeDetails : public Behaviour {
   static inline int maxSubLevel = 1;
   static inline int THEPLAYERLEVEL = 1;
 
-  // Level number 1..50 of a main/sub pair.
-  static int LevelNumber(int main, int sub) { return (main - 1) * 10 + sub; }
+  static int LevelNumber(int main, int sub) { return gh::LevelNumber(main, sub); }
 
   ui::StateAnimator* selectionScreen = nullptr;
   std::array<Card*, 3> cards{};

@@ -2,6 +2,7 @@
 // lobby start and the four achievements.
 #include "shared/SFX.h"
 #include "data/Card.h"
+#include "data/LevelNumber.h"
 #include "data/SaveSystem.h"
 #include "lobby/CashAndExp.h"
 #include "lobby/GPGSIds.h"
@@ -46,7 +47,7 @@ void MainMenu::CloseSettings() {
 bool MainMenu::CardConquered(const Card& card) {
   // Its furthest level is the last one, 5-10. The card's progress stops at 98
   // there (a win on 5-10 moves nothing), so 100 is never reached.
-  return (card.MainLevel() - 1) * 10 + card.SubLevel() >= 50;
+  return LevelNumber(card.MainLevel(), card.SubLevel()) >= kLevelCount;
 }
 
 void MainMenu::ActivateGameServices() {

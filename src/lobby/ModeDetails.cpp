@@ -8,6 +8,7 @@
 #include "shared/SoundIndexes.h"
 #include "shared/TextPopup.h"
 #include "data/Card.h"
+#include "data/LevelNumber.h"
 #include "data/SkullRecord.h"
 #include "data/Turret.h"
 #include "lobby/CashAndExp.h"
@@ -70,7 +71,7 @@ void ModeDetails::SetupModeDetails() {
       list->ClearItems();
       for (int m = card->MainLevel(); m >= 1; --m) {
         for (int s = (m == card->MainLevel() ? card->SubLevel() : 10); s >= 1; --s) {
-          ui::Dropdown::Item& item = list->AddItem(std::to_string(m) + "-" + std::to_string(s), selectionIcon);
+          ui::Dropdown::Item& item = list->AddItem(LevelLabel(LevelNumber(m, s)), selectionIcon);
           item.onSelect.push_back([this] { PlayLevelSelectorSound(); });
           const int best = SkullRecord::Best(static_cast<int>(i), LevelNumber(m, s));
           item.detail = best > 0 ? std::to_string(best) + " of 3 skulls" : "not won yet";

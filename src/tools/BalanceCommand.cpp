@@ -1,6 +1,7 @@
 #include "tools/BalanceCommand.h"
 
 #include "battle/LevelData.h"
+#include "data/LevelNumber.h"
 #include "data/Monster.h"
 #include "content/BalanceTables.h"
 #include "content/Catalog.h"
@@ -68,8 +69,6 @@ void RunJobs(std::vector<Job>& jobs, int parallel) {
   std::cerr << "\n";
 }
 
-std::string Label(int n) { return std::to_string((n - 1) / 10 + 1) + "-" + std::to_string((n - 1) % 10 + 1); }
-
 fs::path FindReportScript() {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
@@ -123,7 +122,7 @@ void AddBalanceCommand(CLI::App& app, int& exitCode) {
     // The floor of the balance: no defence, and one turret with nothing more.
     for (int n = 1; n <= 50; ++n)
       for (const char* player : {"none", "one"})
-        jobs.push_back({"sim --card 0 --difficulty 0 --level " + Label(n) + " --player " + player + " --seed " +
+        jobs.push_back({"sim --card 0 --difficulty 0 --level " + LevelLabel(n) + " --player " + player + " --seed " +
                         std::to_string(a->firstSeed) + " --json"});
     RunJobs(jobs, a->jobs);
 

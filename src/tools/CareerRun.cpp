@@ -11,6 +11,7 @@
 #include "shared/Timeline.h"
 #include "content/Catalog.h"
 #include "data/Card.h"
+#include "data/LevelNumber.h"
 #include "data/ModeDetails.h"
 #include "lobby/CashAndExp.h"
 #include "lobby/LobbyWidgets.h"
@@ -29,8 +30,6 @@ namespace gh {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Label(int n) { return std::to_string((n - 1) / 10 + 1) + "-" + std::to_string((n - 1) % 10 + 1); }
 
 // Frames until `done`, or false after `limit` frames.
 template <typename F>
@@ -166,7 +165,7 @@ nlohmann::json CareerRun::Run(const std::function<void(const nlohmann::json&)>& 
           glm::vec3 p = m->transform().position();
           if (where.size() < 200) where += " (" + std::to_string(int(p.x)) + "," + std::to_string(int(p.z)) + ")";
         }
-      stop = "a battle did not end: " + Label(level) + ", wave " + std::to_string(gm ? gm->currentWave : 0) + " of " +
+      stop = "a battle did not end: " + LevelLabel(level) + ", wave " + std::to_string(gm ? gm->currentWave : 0) + " of " +
              std::to_string(gm ? gm->waveCount : 0) + ", " + std::to_string(alive) + " monsters left at" + where;
       break;
     }
@@ -174,7 +173,7 @@ nlohmann::json CareerRun::Run(const std::function<void(const nlohmann::json&)>& 
     GoldManager* gold = GoldManager::instance.get();
     nlohmann::json b = {{"card", card},
                         {"difficulty", difficulty},
-                        {"level", Label(level)},
+                        {"level", LevelLabel(level)},
                         {"attempt", attempt},
                         {"result", result},
                         {"towerHP", gm ? gm->towerCurrentHP() : 0.0f},
@@ -207,11 +206,11 @@ nlohmann::json CareerRun::Run(const std::function<void(const nlohmann::json&)>& 
     if (onBattle) onBattle(b);
     battles.push_back(b);
     if (result != "VICTORY" && attempt >= opts_.maxAttempts && card == opts_.card) {
-      stop = "lost " + Label(level) + " " + std::to_string(attempt) + " times";
+      stop = "lost " + LevelLabel(level) + " " + std::to_string(attempt) + " times";
       break;
     }
     if (result != "VICTORY" && attempt >= opts_.maxAttempts * 3) {
-      stop = "lost " + Label(level) + " of the first card " + std::to_string(attempt) + " times";
+      stop = "lost " + LevelLabel(level) + " of the first card " + std::to_string(attempt) + " times";
       break;
     }
     if (card == opts_.card && result == "VICTORY" && level >= opts_.lastLevel) break;

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "data/LevelNumber.h"
+
 namespace gh {
 
 void AddBattleOptions(CLI::App* cmd, BattleOptions& opts) {
@@ -27,25 +29,7 @@ bool AllDigits(const std::string& text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// A whole number written plainly: digits, no sign, no leading zero.
-bool PlainCount(const std::string& text, int* value) {
-  if (!AllDigits(text) || text.size() > 2 || (text.size() > 1 && text[0] == '0')) return false;
-  *value = std::atoi(text.c_str());
-  return true;
-}
-
 }  // namespace
-
-bool ParseLevel(const std::string& text, int* mainLevel, int* subLevel) {
-  const size_t dash = text.find('-');
-  if (dash == std::string::npos) return false;
-  int m = 0, s = 0;
-  if (!PlainCount(text.substr(0, dash), &m) || !PlainCount(text.substr(dash + 1), &s)) return false;
-  if (m < 1 || m > 5 || s < 1 || s > 10) return false;
-  *mainLevel = m;
-  *subLevel = s;
-  return true;
-}
 
 CLI::Validator GameSeconds() {
   return CLI::Validator(
@@ -133,7 +117,7 @@ bool ValidateBattleOptions(BattleOptions& opts) {
     std::cerr << "gridhold: --difficulty must be 0, 1 or 2 (got " << opts.difficulty << ")\n";
     return false;
   }
-  if (!ParseLevel(opts.level, &opts.mainLevel, &opts.subLevel)) {
+  if (!ParseLevelLabel(opts.level, &opts.mainLevel, &opts.subLevel)) {
     std::cerr << "gridhold: --level must be MAIN-SUB from 1-1 to 5-10 (got '" << opts.level << "')\n";
     return false;
   }

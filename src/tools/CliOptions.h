@@ -41,7 +41,5 @@ CLI::Validator RegularFile();
 // Checks the options; on failure prints a one-line message naming the argument
 // and returns false (the caller exits 2).
 bool ValidateBattleOptions(BattleOptions& opts);
-// "M-S" from 1-1 to 5-10, digits only, no leading zeros.
-bool ParseLevel(const std::string& text, int* mainLevel, int* subLevel);
 
 }  // namespace gh

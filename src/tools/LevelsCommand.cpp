@@ -6,6 +6,7 @@
 
 #include "battle/GameManager.h"
 #include "battle/LevelData.h"
+#include "data/LevelNumber.h"
 
 namespace gh {
 
@@ -16,9 +17,8 @@ void AddLevelsCommand(CLI::App& app, int& exitCode) {
   cmd->callback([json, &exitCode] {
     nlohmann::json out = nlohmann::json::array();
     for (int n = 1; n <= static_cast<int>(LevelData::level.size()); ++n) {
-      int main = (n - 1) / 10 + 1, sub = (n - 1) % 10 + 1;
       nlohmann::json lv = {{"level", n},
-                           {"label", std::to_string(main) + "-" + std::to_string(sub)},
+                           {"label", LevelLabel(n)},
                            {"boss", n % 3 == 0},
                            {"waves", LevelData::level[n - 1]}};
       nlohmann::json modes = nlohmann::json::array();
