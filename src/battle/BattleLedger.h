@@ -16,6 +16,7 @@ class BattleLedger {
   // Fixed rows; placed turrets follow from kFirstTurret in placement order.
   enum : int { kUnknown = -1, kHero = 0, kRopes = 1, kOther = 2, kFirstTurret = 3 };
 
+  // Process-wide: reset by ResetRun() and by each battle's start.
   static inline std::vector<Row> rows;
   static inline int spentTurrets = 0, spentLevelUps = 0, spentRopes = 0;
   // The source of the hit being dealt right now (see Scope).

@@ -16,9 +16,11 @@ struct DifficultyCurve {
     for (auto& row : t) row.fill(1.0f);
     return t;
   }
+  // Process-wide: reset by ResetRun().
   static inline Table monsterHealth = Ones();
   static inline Table monsterDamage = Ones();
   static inline Table rewardCash = Ones();
+  static void ResetProcessState() { monsterHealth = monsterDamage = rewardCash = Ones(); }
 
   static float At(const Table& t, int difficulty, int mainLevel) {
     return t[std::clamp(difficulty, 0, 2)][std::clamp(mainLevel - 1, 0, 4)];

@@ -27,7 +27,9 @@ class GoldManager : public Behaviour {
   };
 
   static inline Ref<GoldManager> instance;
+  // Process-wide: reset by ResetRun().
   static inline UpgradeReadyEvent upgradeReadyEvent;
+  static void ResetProcessState() { upgradeReadyEvent = {}; }
 
   int GoldCount = 0;
   std::array<int, 3> startGoldCount{200, 250, 300};

@@ -1,5 +1,6 @@
 #include "content/Catalog.h"
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -132,10 +133,36 @@ const std::vector<Monster*>& MonsterAssets() {
 
 unsigned MonsterBodyColor(int kind) { return kind >= 0 && kind < 24 ? kMonsters[kind].look.color : 0; }
 
-const std::vector<Card*>& CardAssets() {
-  static const auto owned = MakeCards();
-  static const std::vector<Card*> list = Pointers(owned);
-  return list;
+namespace {
+
+// The authored cards and the run's copy, which the lobby's profile load changes.
+std::atomic<bool> cardsBuilt{false};
+
+struct Cards {
+  std::vector<std::unique_ptr<Card>> authored = MakeCards();
+  std::vector<std::unique_ptr<Card>> run;
+  std::vector<Card*> list;
+};
+
+Cards& CardStore() {
+  static Cards c = [] {
+    Cards s;
+    for (const auto& card : s.authored) s.run.push_back(std::make_unique<Card>(*card));
+    s.list = Pointers(s.run);
+    cardsBuilt = true;
+    return s;
+  }();
+  return c;
+}
+
+}  // namespace
+
+const std::vector<Card*>& CardAssets() { return CardStore().list; }
+
+void ResetCardAssets() {
+  if (!cardsBuilt) return;
+  Cards& c = CardStore();
+  for (size_t i = 0; i < c.run.size(); ++i) *c.run[i] = *c.authored[i];
 }
 
 }  // namespace gh::content

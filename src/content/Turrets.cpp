@@ -1,5 +1,6 @@
 #include "content/Turrets.h"
 
+#include <atomic>
 #include <memory>
 
 #include "content/BalanceTables.h"
@@ -38,55 +39,75 @@ constexpr Kind kTurrets[] = {
 };
 static_assert(sizeof(kTurrets) / sizeof(kTurrets[0]) == sizeof(kTurretNames) / sizeof(kTurretNames[0]));
 
-std::vector<std::unique_ptr<Turret>> Build() {
-  std::vector<std::unique_ptr<Turret>> out;
+std::vector<Turret> Build() {
+  std::vector<Turret> out;
   const auto& rows = Balance().turrets;
   for (int kind = 0; kind < static_cast<int>(rows.size()); ++kind) {
     const Kind& k = kTurrets[kind];
     const TurretRow& s = rows[kind];
-    auto t = std::make_unique<Turret>();
-    t->bodyTemplate = TurretBody(kind);
-    t->bulletFire = TurretShot(kind);
-    t->impactParticle = TurretImpact(kind);
+    Turret& t = out.emplace_back();
+    t.bodyTemplate = TurretBody(kind);
+    t.bulletFire = TurretShot(kind);
+    t.impactParticle = TurretImpact(kind);
     RegisterTurretIcon(kind, kTurretNames[kind]);
-    t->name = s.name;
-    t->targetType = k.target;
-    t->AttackSpeed(s.attackSpeed);
-    t->AttackRange(s.attackRange);
-    t->AttackDamage(s.attackDamage);
-    t->AtkSpeedRate(s.atkSpeedRate);
-    t->AtkRangeRate(s.atkRangeRate);
-    t->AtkDamageRate(s.atkDamageRate);
-    t->baseAttackSpeed = t->attackSpeed;
-    t->baseAttackRange = t->attackRange;
-    t->baseAttackDamage = t->attackDamage;
-    t->baseAtkSpeedRate = t->atkSpeedRate;
-    t->baseAtkRangeRate = t->atkRangeRate;
-    t->baseAtkDamageRate = t->atkDamageRate;
-    t->ARC(k.arc);
-    t->SIEGE(k.siege);
-    t->TOWER(k.tower);
-    t->COST(s.cost);
-    t->UnlockableLevel(s.unlockableLevel);
-    t->PurchasePrice(s.purchasePrice);
-    t->EXP(0);
-    t->description = k.description;
-    t->icon = Sprite{kTurretNames[kind]};
-    out.push_back(std::move(t));
+    t.name = s.name;
+    t.targetType = k.target;
+    t.AttackSpeed(s.attackSpeed);
+    t.AttackRange(s.attackRange);
+    t.AttackDamage(s.attackDamage);
+    t.AtkSpeedRate(s.atkSpeedRate);
+    t.AtkRangeRate(s.atkRangeRate);
+    t.AtkDamageRate(s.atkDamageRate);
+    t.baseAttackSpeed = t.attackSpeed;
+    t.baseAttackRange = t.attackRange;
+    t.baseAttackDamage = t.attackDamage;
+    t.baseAtkSpeedRate = t.atkSpeedRate;
+    t.baseAtkRangeRate = t.atkRangeRate;
+    t.baseAtkDamageRate = t.atkDamageRate;
+    t.ARC(k.arc);
+    t.SIEGE(k.siege);
+    t.TOWER(k.tower);
+    t.COST(s.cost);
+    t.UnlockableLevel(s.unlockableLevel);
+    t.PurchasePrice(s.purchasePrice);
+    t.EXP(0);
+    t.description = k.description;
+    t.icon = Sprite{kTurretNames[kind]};
   }
   return out;
 }
 
+// The authored kinds, and the run's copy of them that the game changes.
+struct Assets {
+  std::vector<Turret> authored;
+  std::vector<std::unique_ptr<Turret>> run;
+  std::vector<Turret*> list;
+};
+// A reset before the first use leaves the building (meshes, icons) to that use.
+std::atomic<bool> built{false};
+
+Assets& Store() {
+  static Assets a = [] {
+    Assets s;
+    s.authored = Build();
+    for (const Turret& t : s.authored) {
+      s.run.push_back(std::make_unique<Turret>(t));
+      s.list.push_back(s.run.back().get());
+    }
+    built = true;
+    return s;
+  }();
+  return a;
+}
+
 }  // namespace
 
-const std::vector<Turret*>& TurretAssets() {
-  static const auto owned = Build();
-  static const std::vector<Turret*> list = [] {
-    std::vector<Turret*> v;
-    for (const auto& t : owned) v.push_back(t.get());
-    return v;
-  }();
-  return list;
+const std::vector<Turret*>& TurretAssets() { return Store().list; }
+
+void ResetTurretAssets() {
+  if (!built) return;
+  Assets& a = Store();
+  for (size_t i = 0; i < a.run.size(); ++i) *a.run[i] = a.authored[i];
 }
 
 }  // namespace gh::content

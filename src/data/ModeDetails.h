@@ -23,6 +23,7 @@ class GameObject;
 // lobby/ModeDetails.cpp.
 class ModeDetails : public Behaviour {
  public:
+  // Process-wide: reset by ResetRun().
   static inline int currentCardOpen = -1;
   static inline int difficultySelected = 0;
   static inline int mainLevel = 1;
@@ -31,6 +32,14 @@ class ModeDetails : public Behaviour {
   static inline int maxMainLevel = 1;
   static inline int maxSubLevel = 1;
   static inline int THEPLAYERLEVEL = 1;
+  static void ResetProcessState() {
+    currentCardOpen = -1;
+    difficultySelected = 0;
+    mainLevel = subLevel = 1;
+    changeLevel = false;
+    maxMainLevel = maxSubLevel = 1;
+    THEPLAYERLEVEL = 1;
+  }
 
   static int LevelNumber(int main, int sub) { return gh::LevelNumber(main, sub); }
 

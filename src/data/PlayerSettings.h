@@ -9,6 +9,7 @@ namespace gh {
 // profile between runs (never in player.save, whose format is fixed). The
 // file is one JSON object with a key per setting, so more can join later.
 struct PlayerSettings {
+  // Process-wide (with the file state): reset by Forget(), called by ResetRun().
   static inline float music = 50;
   static inline float sfx = 50;
   // Numbers rising from hit monsters in battle.

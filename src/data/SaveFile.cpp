@@ -15,8 +15,19 @@
 namespace gh {
 
 const std::filesystem::path& SaveSystem::Path() {
-  if (path.empty()) path = files::PersistentDataPath() / "player.save";
+  if (path.empty()) path = derived_ = files::PersistentDataPath() / "player.save";
   return path;
+}
+
+void SaveSystem::ResetProcessState() {
+  if (!derived_.empty() && path == derived_) path.clear();
+  derived_.clear();
+  failAt = nullptr;
+  readFault = nullptr;
+  blocked_.clear();
+  loaded_.clear();
+  loadedMissing_ = 0;
+  keptLoaded_ = false;
 }
 
 std::filesystem::path SaveSystem::KeptCopyPath(int i) { return files::KeptCopyPath(Path(), i); }

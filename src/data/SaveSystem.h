@@ -21,9 +21,14 @@ class MainMenu;
 // fuzzed on its own.
 class SaveSystem {
  public:
+  // Process-wide: reset by ResetRun(), with the hooks and load state below.
   // The profile's path: the persistent data folder's "player.save", fixed the
   // first time it is needed unless set before.
   static inline std::filesystem::path path;
+  // Back to a fresh start: no test hooks, nothing loaded, saves allowed. A path
+  // fixed from the data folder is found again on next use (the folder may have
+  // changed); one the caller set stays theirs.
+  static void ResetProcessState();
 
   // Builds the record from the lobby and replaces the file with it. A record
   // that could not be built in full is not written (the old file stays).
@@ -83,6 +88,8 @@ class SaveSystem {
   static constexpr uintmax_t kMaxFileSize = 1u << 20;
 
  private:
+  // What Path() filled `path` with, so a reset can tell it from a caller's.
+  static inline std::filesystem::path derived_;
   // The file LoadInfo could not read, or empty.
   static inline std::filesystem::path blocked_;
   // What LoadInfo last read, for KeepLoadedCopy.

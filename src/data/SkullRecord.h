@@ -24,6 +24,7 @@ struct SkullRecord {
   // Reads the file once per profile folder. A damaged file is kept aside and
   // told on screen; one that cannot be read is left alone and not written over.
   static void Load();
+  // Process-wide state, in SkullRecord.cpp: reset here, called by ResetRun().
   // A fresh start of the application: nothing read yet.
   static void Forget();
 };

@@ -17,8 +17,10 @@ class MainMenu;
 // which the next lobby start applies once.
 class CashAndExp : public Behaviour {
  public:
+  // Process-wide: reset by ResetRun().
   static inline int EXPGained = 0;
   static inline int CashGained = 0;
+  static void ResetProcessState() { EXPGained = CashGained = 0; }
 
   // Pending battle rewards: reset drops them all, otherwise they add up.
   static void AddCashAndEXP(bool reset, int cash, int exp) {

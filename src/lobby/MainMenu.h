@@ -51,6 +51,21 @@ class MainMenu : public Behaviour {
 
   static inline Ref<MainMenu> instance;
 
+  // Process-wide: reset by ResetRun().
+  // Monster kinds met in battle, in the order first met. Loading fills it only
+  // while it is empty, so the kinds met since the last save stay.
+  static inline std::vector<Monster*> seenMonsters;
+  static inline std::vector<Turret*> equippedTurrets;
+  static inline int SELECTED_GUN_INDEX = kNoGun;
+  // Absent until the first lobby start of the run creates the counters.
+  static inline std::optional<std::array<int, kGunParts>> gunPartsOwned;
+  static void ResetProcessState() {
+    seenMonsters.clear();
+    equippedTurrets.clear();
+    SELECTED_GUN_INDEX = kNoGun;
+    gunPartsOwned.reset();
+  }
+
   CashAndExp* cashAndExp = nullptr;
   ModeDetails* modeDetails = nullptr;
 
@@ -65,9 +80,6 @@ class MainMenu : public Behaviour {
 
   // Every monster definition in a fixed order; the save file stores indexes into it.
   std::vector<Monster*> monsters;
-  // Monster kinds met in battle, in the order first met. Loading fills it only
-  // while it is empty, so the kinds met since the last save stay.
-  static inline std::vector<Monster*> seenMonsters;
 
   // Monster book.
   GameObject* monsterContent = nullptr;
@@ -96,8 +108,6 @@ class MainMenu : public Behaviour {
   ui::Label* descText = nullptr;
   GameObject* purchaseButton = nullptr;
   std::vector<Turret*> ownedTurrets;
-  static inline std::vector<Turret*> equippedTurrets;
-  static inline int SELECTED_GUN_INDEX = kNoGun;
 
   // Equipment.
   ChoiceList* turretSelector = nullptr;
@@ -133,8 +143,6 @@ class MainMenu : public Behaviour {
   GameObject* towerWorkshop = nullptr;
   ui::Image* gunSwapWorkshopButton = nullptr;
   ui::Image* towerSwapWorkshopButton = nullptr;
-  // Absent until the first lobby start of the run creates the counters.
-  static inline std::optional<std::array<int, kGunParts>> gunPartsOwned;
   std::array<GameObject*, kGunParts> gunPartsGO{};
   std::array<GameObject*, kGuns> guns{};
   std::array<bool, kGuns> gunsUnlocked{};

@@ -27,6 +27,7 @@ class RunProfile {
   // Writes WithBattleResults() through SaveSystem. False when there is no
   // kept record (no lobby in this run) or the write failed.
   static bool SaveBattleResults();
+  // The kept record is process-wide: dropped here, called by ResetRun().
   static void Forget();
 };
 

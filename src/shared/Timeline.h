@@ -22,7 +22,9 @@ struct TimelineEvent {
 
 // A tool installs a sink; the game only reports. Null sink: nothing recorded.
 struct Timeline {
+  // Process-wide: reset by ResetRun().
   static inline std::function<void(const TimelineEvent&)> sink;
+  static void ResetProcessState() { sink = nullptr; }
   static void Report(const TimelineEvent& e) {
     if (sink) sink(e);
   }

@@ -8,8 +8,10 @@ namespace gh {
 // by the lobby's and the battle's Tutorial.
 class TutorialDispatch : public Behaviour {
  public:
+  // Process-wide: reset by ResetRun().
   static inline bool tutorialOn = false;
   static inline bool dontPlayTutorial = false;
+  static void ResetProcessState() { tutorialOn = dontPlayTutorial = false; }
 
   // Lobby steps; ignored unless the tutorial is on.
   virtual void PlayTutorial(int value) = 0;

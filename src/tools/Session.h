@@ -19,8 +19,7 @@ class Session {
   void StartBattle(int card, int difficulty, int mainLevel, int subLevel);
 };
 
-// Puts the process-wide state (play selection, seen monsters, tutorial flags,
-// time scale) back to a fresh start, so runs in one process don't leak into each other.
+// content::ResetRun(), under the name the tools and tests call.
 void ResetProcessState();
 
 // A battle started without the lobby takes the first turrets of the list.

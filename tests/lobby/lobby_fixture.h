@@ -1,6 +1,6 @@
 #pragma once
 // Runs the real lobby scene that content builds, on the headless host, with
-// the profile in a fresh folder and the shared assets restored afterwards.
+// the profile in a fresh folder and a fresh run of the process around each test.
 #include <gtest/gtest.h>
 
 #include "app/LoadingScript.h"
@@ -47,56 +47,32 @@ class LobbyTest : public ::testing::Test {
     dir_ = pattern;
     savedPath_ = SaveSystem::path;
     SaveSystem::path = dir_ / "player.save";
-    for (Turret* t : content::TurretAssets()) turrets_.push_back(*t);
-    for (Card* c : content::CardAssets()) cards_.push_back(*c);
-    ResetAssets();
+    // The path set here stays through every reset (it is not the derived one).
     ResetProcessState();
     // A lobby with no file plays the tutorial, which holds every other control
     // behind its overlay: tests of other screens start without it.
     Tutorial::dontPlayTutorial = true;
-    Timeline::sink = [this](const TimelineEvent& e) {
-      if (e.type == "cue") cues.push_back(e.a);
-      if (e.type == "popup") popups.push_back(e.text);
-    };
+    ListenToTimeline();
     session_ = std::make_unique<Session>(7);
     // An empty scene to leave the lobby for without building a battle.
     session_->engine.RegisterScene(kEmptyScene, "Empty", [](Scene&) {});
   }
   void TearDown() override {
     session_.reset();
-    Timeline::sink = nullptr;
     ResetProcessState();
-    const auto& t = content::TurretAssets();
-    for (size_t i = 0; i < t.size(); ++i) *t[i] = turrets_[i];
-    const auto& c = content::CardAssets();
-    for (size_t i = 0; i < c.size(); ++i) *c[i] = cards_[i];
     SaveSystem::path = savedPath_;
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
 
-  // Start from the authored assets, whatever ran before in this process.
-  static void ResetAssets() {
-    for (Turret* t : content::TurretAssets()) {
-      t->AttackSpeed(t->baseAttackSpeed);
-      t->AttackRange(t->baseAttackRange);
-      t->AttackDamage(t->baseAttackDamage);
-      t->AtkSpeedRate(t->baseAtkSpeedRate);
-      t->AtkRangeRate(t->baseAtkRangeRate);
-      t->AtkDamageRate(t->baseAtkDamageRate);
-      t->EXP(0);
-      t->specialPower = -1;
-    }
-    for (Card* c : content::CardAssets()) c->Reset();
-  }
   // The process ends here, as the game's does after a quit or a kill: nothing
   // more runs (objects are freed without being disabled), and a new start
   // begins with only what is on disk. Call session().engine.Quit() first for a quit.
   void NewRun() {
     session_.reset();
     ResetProcessState();
-    ResetAssets();
     Tutorial::dontPlayTutorial = true;
+    ListenToTimeline();
     session_ = std::make_unique<Session>(7);
     session_->engine.RegisterScene(kEmptyScene, "Empty", [](Scene&) {});
   }
@@ -181,6 +157,7 @@ class LobbyTest : public ::testing::Test {
     PlayerData d = ReadFile();
     std::filesystem::remove(SaveSystem::path);
     ResetProcessState();
+    ListenToTimeline();
     return d;
   }
   int CountCue(int cue) const {
@@ -194,9 +171,14 @@ class LobbyTest : public ::testing::Test {
   std::filesystem::path dir_;
 
  private:
+  // A reset drops the sink with the rest of the run.
+  void ListenToTimeline() {
+    Timeline::sink = [this](const TimelineEvent& e) {
+      if (e.type == "cue") cues.push_back(e.a);
+      if (e.type == "popup") popups.push_back(e.text);
+    };
+  }
   std::filesystem::path savedPath_;
-  std::vector<Turret> turrets_;
-  std::vector<Card> cards_;
   std::unique_ptr<Session> session_;
 };
 
