@@ -1,10 +1,17 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "platform/object.h"
 #include "platform/routine.h"
 
 namespace gh {
+
+// A reference a scene's builder must set before the behaviour can work.
+struct RequiredRef {
+  const char* field;
+  bool set;
+};
 
 // Base of every scripted component. Entry points run only while the behaviour
 // is enabled and its object is active in the hierarchy.
@@ -32,6 +39,10 @@ class Behaviour : public Component {
   // Phones may end a background app without a quit, so this is the last safe moment to save.
   virtual void OnApplicationPause(bool paused) {}
   virtual void OnDestroy() {}
+
+  // The references this behaviour cannot work without (optional ones are not
+  // listed). Scene::CheckWiring names each one a builder left unset.
+  virtual std::vector<RequiredRef> RequiredRefs() const { return {}; }
 
   // Runs the routine at once up to its first wait, then from the scheduler.
   RoutineHandle StartCoroutine(Routine routine);

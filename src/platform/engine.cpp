@@ -5,6 +5,7 @@
 
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/problems.h"
 #include "platform/tween.h"
 
 namespace gh {
@@ -100,6 +101,16 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
 void Scene::Adopt(std::shared_ptr<GameObject> obj) {
   obj->scene_ = this;
   objects_.push_back(std::move(obj));
+}
+
+std::vector<std::string> Scene::CheckWiring() const {
+  std::vector<std::string> out;
+  for (const auto& o : objects_)
+    for (const auto& c : o->components())
+      if (auto* b = dynamic_cast<const Behaviour*>(c.get()))
+        for (const RequiredRef& r : b->RequiredRefs())
+          if (!r.set) out.push_back("scene " + name + ", object " + o->name + ", field " + r.field + " not set");
+  return out;
 }
 
 std::shared_ptr<GameObject> Scene::Release(GameObject* obj) {
@@ -217,6 +228,9 @@ void Engine::FinishSceneLoad(int buildIndex) {
   active_ = std::make_unique<Scene>(buildIndex, entry->name);
   BuildScope scope;
   entry->builder(*active_);
+  // A forgotten reference would otherwise make a feature silently do nothing.
+  for (const std::string& line : active_->CheckWiring())
+    problems::Report(problems::Kind::NotWired, "Scene incomplete", line, line);
 }
 
 void Engine::DontDestroyOnLoad(GameObject* obj) {

@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 #include "platform/headless.h"
 #include "platform/prefab.h"
+#include "platform/problems.h"
 #include "platform/random.h"
 #include "platform/tween.h"
 
@@ -306,6 +307,47 @@ TEST(SceneLoad, AsyncProgressCountsTheStepsThatRan) {
   EXPECT_FLOAT_EQ(progress[4], 1);
   EXPECT_EQ(engine.FindByName("OldThing"), nullptr);
   EXPECT_NE(engine.FindByName("NewThing"), nullptr);
+}
+
+// Two references, one a builder may leave out.
+class Wired : public Behaviour {
+ public:
+  GameObject* target = nullptr;
+  GameObject* spare = nullptr;  // optional: not listed
+  Ref<GameObject> label;
+  bool awokeWithTarget = false;
+  void Awake() override { awokeWithTarget = target != nullptr; }
+  std::vector<RequiredRef> RequiredRefs() const override { return {{"target", target != nullptr}, {"label", bool(label)}}; }
+};
+
+// The check runs once the builder is done (fields set after AddComponent count), names the
+// scene, object and field of each reference left unset, and reports it for the player and the tools.
+TEST(SceneWiring, NamesEachRequiredReferenceTheBuilderLeftUnset) {
+  problems::Clear();
+  Engine engine;
+  HeadlessHost host;
+  Wired* full = nullptr;
+  engine.RegisterScene(3, "Yard", [&](Scene& s) {
+    GameObject* thing = s.CreateObject("Thing");
+    full = s.CreateObject("Full")->AddComponent<Wired>();
+    full->target = thing;
+    full->label.Reset(thing);
+    GameObject* half = s.CreateObject("Half", &thing->transform);
+    half->SetActive(false);  // inactive objects are checked too
+    half->AddComponent<Wired>()->target = thing;
+    s.CreateObject("Bare")->AddComponent<Wired>();
+  });
+  engine.LoadScene(3);
+  const std::vector<std::string> expected{
+      "scene Yard, object Half, field label not set",
+      "scene Yard, object Bare, field target not set",
+      "scene Yard, object Bare, field label not set",
+  };
+  EXPECT_EQ(engine.activeScene().CheckWiring(), expected);
+  EXPECT_EQ(problems::Lines(), expected);
+  EXPECT_TRUE(full->awokeWithTarget);
+  EXPECT_FALSE(problems::SaveFailed());
+  problems::Clear();
 }
 
 }  // namespace
