@@ -8,6 +8,7 @@
 #include "battle/BattleLedger.h"
 #include "battle/Tower.h"
 #include "data/ModeDetails.h"
+#include "lobby/MainMenu.h"
 #include "lobby/RunProfile.h"
 #include "platform/engine.h"
 
@@ -37,7 +38,7 @@ void GameManager::Start() {
   for (GameObject* s : Engine::Get().FindGameObjectsWithTag("Spawn")) spawnPoints.push_back(s->transform.position());
   STOP = false;
   currentWave = 0;
-  gunPartsDiscovered.assign(14, 0);
+  gunPartsDiscovered.assign(MainMenu::kGunParts, 0);
   if ((tower = Engine::Get().FindObjectOfType<Tower>())) tower->gameManager = this;
   ReadTower();
   ManageUIView(true, 0);

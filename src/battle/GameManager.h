@@ -68,6 +68,9 @@ class GameManager : public Behaviour {
   // End screen.
   ui::UIGroup* endScreen = nullptr;
   ui::Image* currentHealth = nullptr;
+  // The health fill's share of its bar at 100 %: the builder stretches the
+  // fill so this share spans the bar.
+  static constexpr float kHealthFillShare = 0.42f;
   ui::Label* titleText = nullptr;
   ui::Label* healthText = nullptr;
   GameObject* skull1 = nullptr;
@@ -115,6 +118,8 @@ class GameManager : public Behaviour {
   void PauseGame();
   void PlayOrSpeedUpGame();
   void PauseMenuToggle();
+  // The pause menu's buttons, top to bottom.
+  enum PauseOption { kPauseResume = 1, kPauseOptions = 2, kPauseRestart = 3, kPauseLobby = 4 };
   void PauseMenuOptions(int index);
   void LoadSettings();
   void SaveSettings();
@@ -158,6 +163,9 @@ class GameManager : public Behaviour {
   bool setUp_ = false;
   float towerMaxHP_ = 0, towerHP_ = 0;
   static bool IsBossLevel(int levelNumber) { return levelNumber % 3 == 0; }
+  // The main bar's value (percent) at the fourth wave icon: where it stands
+  // again once the icons have moved along by one.
+  static constexpr float kBarAtFourthIcon = 74.71805f;
 };
 
 }  // namespace gh

@@ -50,7 +50,7 @@ Routine GameManager::LevelCompleted() {
   int total = 0;
   if (ModeDetails::THEPLAYERLEVEL >= 50) {
     if (!MainMenu::gunPartsOwned) MainMenu::gunPartsOwned.emplace();
-    for (int i = 0; i < 14; ++i) {
+    for (int i = 0; i < MainMenu::kGunParts; ++i) {
       (*MainMenu::gunPartsOwned)[i] = AddClamped((*MainMenu::gunPartsOwned)[i], gunPartsDiscovered[i], 0, kMaxGunParts);
       total += gunPartsDiscovered[i];
     }
@@ -127,7 +127,7 @@ void GameManager::HealthCountDown(float totalHP, float currentHP, int gunParts) 
   tw.Value(gameObject, totalHP, currentHP, 0.5f + (1.0f - perc) * 1.5f)
       .setOnUpdate([health, text, totalHP](float v) {
         if (!health || !text || totalHP <= 0) return;
-        health->fillAmount = v / totalHP * 0.42f;
+        health->fillAmount = v / totalHP * kHealthFillShare;
         text->text = std::to_string(mathf::RoundToInt(v / totalHP * 100.0f)) + "%";
       })
       .setOnComplete([this, perc, gunParts] {

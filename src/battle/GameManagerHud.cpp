@@ -126,7 +126,7 @@ void GameManager::PauseMenuToggle() {
 
 void GameManager::PauseMenuOptions(int index) {
   switch (index) {
-    case 1:
+    case kPauseResume:
       PauseMenuToggle();
       if (iconHandler) {
         // The menu icon's click: a quick bounce, in real time like the menu.
@@ -135,7 +135,7 @@ void GameManager::PauseMenuOptions(int index) {
         tw.Scale(iconHandler, glm::vec3(1.2f), 0.1f).setIgnoreTimeScale(true).setLoopPingPong().setLoopCount(2);
       }
       break;
-    case 2:
+    case kPauseOptions:
       if (optionExt) {
         SFX::Cue(REVERSE_WINDOW);
         if (pauseMenuAnimator) pauseMenuAnimator->Play("Off");
@@ -145,10 +145,10 @@ void GameManager::PauseMenuOptions(int index) {
       }
       optionExt = !optionExt;
       break;
-    case 3:
+    case kPauseRestart:
       RestartLevel();
       break;
-    case 4:
+    case kPauseLobby:
       // This battle's earnings reach the pending rewards only at its end, so
       // leaving now forfeits them alone; battles already won keep theirs.
       Time::timeScale = 1;

@@ -51,7 +51,7 @@ void GameManager::ReduceMonsterCount() {
       waveIcons[j]->transform.localScale = waveIcons[j + 1]->transform.localScale;
     }
     if (auto* b4 = waveIcons[4]->GetComponentInChildren<ui::ProgressBar>(true)) b4->current = 0;
-    if (progressBar) progressBar->current = 74.71805f;
+    if (progressBar) progressBar->current = kBarAtFourthIcon;
   }
   int next = std::min(currentWave, 4);
   if (next < static_cast<int>(waveIcons.size())) {

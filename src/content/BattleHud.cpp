@@ -73,11 +73,13 @@ void AddPauseMenu(GameObject* canvas, GameManager* gm, SFX* sfx) {
   UiLabel("Title", &menu->transform, {0.5f, 0.5f}, {-300, 272}, {520, 90}, "Paused", 72, Hex(0xFFD24A));
   const char* labels[4] = {"Resume", "Options", "Restart", "Lobby"};
   const char* names[4] = {"ResumeButton", "OptionsButton", "MenuRestartButton", "MenuLobbyButton"};
+  const GameManager::PauseOption options[4] = {GameManager::kPauseResume, GameManager::kPauseOptions,
+                                               GameManager::kPauseRestart, GameManager::kPauseLobby};
   for (int i = 0; i < 4; ++i) {
     // A finger's height each (124 units: 44 px on a small phone).
     ui::Button* b = UiButton(names[i], &menu->transform, {0.5f, 0.5f}, {-300, 150.0f - i * 134.0f}, {420, 124},
                              labels[i], i == 0 ? Hex(0x3A8A4A) : kButton, 44);
-    b->AddListener([gm, i] { gm->PauseMenuOptions(i + 1); });
+    b->AddListener([gm, option = options[i]] { gm->PauseMenuOptions(option); });
   }
   // Folds out to the right of the menu, from its left edge.
   GameObject* panel = UiRect("OptionsPanel", &menu->transform, {0.5f, 0.5f}, {30, 0}, {600, 560});

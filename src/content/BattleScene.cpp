@@ -130,11 +130,11 @@ EndScreen AddEndScreen(Transform* root) {
     e.skulls[i] = skull->gameObject;
   }
   UiImage("HealthBack", &panel->transform, {0.5f, 0.5f}, {0, 200}, {760, 50}, Hex(0x2E4057), 25);
-  e.health = UiImage("HealthFill", &panel->transform, {0.5f, 0.5f}, {0, 200}, {760 / 0.42f * 0.42f, 50}, Hex(0x5AD15A), 25);
+  e.health = UiImage("HealthFill", &panel->transform, {0.5f, 0.5f}, {0, 200}, {760 / GameManager::kHealthFillShare * GameManager::kHealthFillShare, 50}, Hex(0x5AD15A), 25);
   e.health->fillMethod = ui::Image::Fill::Horizontal;
   e.health->fillAmount = 0;
-  // The fill shows 0..0.42 for 0..100 %: stretch it so 0.42 spans the bar.
-  e.health->gameObject->GetComponent<ui::RectTransform>()->sizeDelta = {760 / 0.42f, 50};
+  // The fill shows 0..kHealthFillShare for 0..100 %: stretch it so that share spans the bar.
+  e.health->gameObject->GetComponent<ui::RectTransform>()->sizeDelta = {760 / GameManager::kHealthFillShare, 50};
   e.health->gameObject->GetComponent<ui::RectTransform>()->pivot = {0, 0.5f};
   e.health->gameObject->GetComponent<ui::RectTransform>()->anchoredPosition = {-380, 200};
   e.healthText = UiLabel("HealthText", &panel->transform, {0.5f, 0.5f}, {0, 200}, {300, 50}, "100%", 40);
@@ -376,11 +376,11 @@ void RegisterScenes(Engine& engine) {
     OpenClips();
     CloseClips();
   };
-  engine.RegisterScene(0, "Lobby", BuildLobbyScene, {[sounds] {
+  engine.RegisterScene(kLobbyScene, "Lobby", BuildLobbyScene, {[sounds] {
                          sounds();
                          LobbyMusic();
                        }});
-  engine.RegisterScene(1, "Battle", BuildBattleScene, {[sounds] {
+  engine.RegisterScene(kBattleScene, "Battle", BuildBattleScene, {[sounds] {
                          sounds();
                          BattleMusic(ModeDetails::currentCardOpen);
                          MonsterAssets();

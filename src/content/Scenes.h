@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/SceneChange.h"
 
 namespace gh {
 class Engine;
@@ -7,7 +8,7 @@ class Scene;
 
 namespace gh::content {
 
-// Registers the lobby (build index 0) and the battle (build index 1).
+// Registers the lobby (kLobbyScene) and the battle (kBattleScene).
 void RegisterScenes(Engine& engine);
 void BuildLobbyScene(Scene& scene);
 void BuildBattleScene(Scene& scene);

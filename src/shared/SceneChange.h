@@ -3,8 +3,9 @@
 
 namespace gh {
 
-// Build indexes of the two scenes.
-enum SceneIndexes { MAIN_MENU = 0, GEN_TEST = 1 };
+// Build indexes of the two scenes. MAIN_MENU and GEN_TEST are the loader's
+// names; kLobbyScene and kBattleScene say the same where the scene is meant.
+enum SceneIndexes { MAIN_MENU = 0, GEN_TEST = 1, kLobbyScene = MAIN_MENU, kBattleScene = GEN_TEST };
 
 // Every change of scene in the game goes through here, so the scene loader
 // with its loading screen can take them over in one place: it sets `loader`,

@@ -67,7 +67,7 @@ BattleRun::BattleRun(const BattleOptions& opts, bool autoPlay, bool fromLobby, b
   if (newPlayer && !content::TurretAssets().empty())
     MainMenu::equippedTurrets = {content::TurretAssets().front()};
   if (fromLobby)
-    session_.engine.LoadScene(0);
+    session_.engine.LoadScene(kLobbyScene);
   else
     session_.StartBattle(opts.card, opts.difficulty, opts.mainLevel, opts.subLevel);
 }
@@ -139,7 +139,7 @@ nlohmann::json BattleRun::Summary() const {
       {"towerMaxHP", gm ? gm->towerHitPoints() : 0.0f},
       {"pendingCash", CashAndExp::CashGained},
       {"pendingEXP", CashAndExp::EXPGained},
-      {"gunPartsDiscovered", gm ? gm->gunPartsDiscovered : std::vector<int>(14, 0)},
+      {"gunPartsDiscovered", gm ? gm->gunPartsDiscovered : std::vector<int>(MainMenu::kGunParts, 0)},
   };
   double origin = gm ? gm->setUpTime : 0.0;
   // A run that went back to the lobby reports its battle as it ended.

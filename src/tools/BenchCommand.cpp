@@ -232,13 +232,13 @@ void RoundTrips(nlohmann::json& out, bool render) {
     };
     if (render) Camera::SetScreenSize({1280, 720});
     for (int trip = 0; trip < 4; ++trip) {
-      session.engine.LoadScene(0);
+      session.engine.LoadScene(kLobbyScene);
       frames(60);
       session.StartBattle(2, 2, 5, 10);
       frames(60 * 120);
       rss.push_back(std::round(CurrentRssMb() * 10) / 10);
     }
-    session.engine.LoadScene(0);
+    session.engine.LoadScene(kLobbyScene);
     session.host.Frames(2);
   }
   if (render) render::ShutdownOffscreen();

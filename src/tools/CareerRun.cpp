@@ -108,7 +108,7 @@ nlohmann::json CareerRun::Run(const std::function<void(const nlohmann::json&)>& 
   const long kLobbyFrames = 60L * 60;           // a minute of the lobby's time at most
   const long kBattleFrames = 60L * 60 * 60;     // an hour of battle at most
 
-  session.engine.LoadScene(0);
+  session.engine.LoadScene(kLobbyScene);
   for (int n = 0; n < opts_.maxBattles; ++n) {
     // Lobby: wait for its start-up, shop, then pick the card, difficulty and
     // the furthest level.

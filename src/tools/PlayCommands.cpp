@@ -95,7 +95,7 @@ void AddPlayCommand(CLI::App& app, int& exitCode) {
     if (a->battleFlag)
       session.StartBattle(a->battle.card, a->battle.difficulty, a->battle.mainLevel, a->battle.subLevel);
     else
-      session.engine.LoadScene(0);
+      session.engine.LoadScene(kLobbyScene);
     std::unique_ptr<ScriptPlayer> script;
     if (!actions.empty())
       script = std::make_unique<ScriptPlayer>(actions, [](const std::string& path, std::string* e) {
@@ -160,7 +160,7 @@ void AddShotCommand(CLI::App& app, int& exitCode) {
     if (*scene == "battle")
       session.StartBattle(a->battle.card, a->battle.difficulty, a->battle.mainLevel, a->battle.subLevel);
     else
-      session.engine.LoadScene(0);
+      session.engine.LoadScene(kLobbyScene);
     int w = a->width, h = a->height;
     ScriptPlayer script(actions, [w, h](const std::string& path, std::string* e) {
       return render::RenderToPng(w, h, path, e);

@@ -85,7 +85,7 @@ SaveBenchFigures MeasureSave(const std::filesystem::path& dir) {
   MainMenu::seenMonsters.assign(lobby.monsters.rbegin(), lobby.monsters.rend());
   MainMenu::equippedTurrets.assign(lobby.ownedTurrets.begin(), lobby.ownedTurrets.begin() + 5);
   MainMenu::SELECTED_GUN_INDEX = 2;
-  MainMenu::gunPartsOwned = std::array<int, 14>{3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7};
+  MainMenu::gunPartsOwned = std::array<int, MainMenu::kGunParts>{3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7};
 
   SaveBenchFigures out;
   const PlayerData record(lobby);

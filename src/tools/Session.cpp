@@ -32,7 +32,7 @@ void Session::StartBattle(int card, int difficulty, int mainLevel, int subLevel)
   ModeDetails::maxMainLevel = mainLevel;
   ModeDetails::maxSubLevel = subLevel;
   EquipDefaultTurrets();
-  engine.LoadScene(1);
+  engine.LoadScene(kBattleScene);
 }
 
 }  // namespace gh

@@ -4,6 +4,7 @@
 
 #include "platform/engine.h"
 #include "platform/headless.h"
+#include "shared/SceneChange.h"
 
 namespace gh {
 

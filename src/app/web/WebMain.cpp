@@ -367,7 +367,7 @@ int main(int argc, char** argv) {
   // its pause menu, the lobby closes its panel or asks "Quit?". Only the
   // press that follows a YES leaves the page.
   host.SetBackHandler([] { return g_leaving ? false : PressBackButton(); });
-  engine.LoadScene(0);
+  engine.LoadScene(kLobbyScene);
   host.Run([] {
     g_profileWatch.Check();
     if (g_left && !g_engine->applicationPaused()) g_leaving = g_left = false;
