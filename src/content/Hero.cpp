@@ -12,6 +12,7 @@
 #include "content/BiomeTiles.h"
 #include "content/HeroAnimation.h"
 #include "content/HeroGuns.h"
+#include "content/Noise.h"
 #include "content/UiKit.h"
 #include "defenders/PlayerAttack.h"
 #include "defenders/PlayerController.h"
@@ -198,13 +199,12 @@ ClipRef Burst(const char* name, float seconds, float tone, float noiseShare, uin
   auto clip = std::make_shared<AudioClip>();
   clip->name = name;
   const int count = static_cast<int>(seconds * clip->sampleRate);
-  uint32_t noise = seed;
+  WhiteNoise noise(seed);
   float phase = 0;
   for (int i = 0; i < count; ++i) {
     const float t = static_cast<float>(i) / count;
     const float env = std::min(1.0f, t * 200.0f) * std::pow(1.0f - t, 3.0f);
-    noise = noise * 1664525u + 1013904223u;
-    const float n = static_cast<float>(noise >> 8) / 8388608.0f - 1.0f;
+    const float n = noise.Next();
     phase += 6.2831853f * tone * (1.0f - 0.6f * t) / clip->sampleRate;
     clip->samples.push_back(env * (noiseShare * n + (1 - noiseShare) * std::sin(phase)) * 0.6f);
   }

@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/Noise.h"
 #include "defenders/RopeBridge.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -35,12 +36,11 @@ ClipRef ZapClip() {
     auto c = std::make_shared<AudioClip>();
     c->name = "rope_zap";
     c->sampleRate = 22050;
-    uint32_t seed = 777;
+    WhiteNoise white(777);
     const int n = c->sampleRate / 4;
     for (int i = 0; i < n; ++i) {
       float t = static_cast<float>(i) / n;
-      seed = seed * 1664525u + 1013904223u;
-      float noise = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
+      float noise = white.Next();
       float buzz = std::sin(6.2831853f * 120.0f * i / c->sampleRate) > 0 ? 0.5f : -0.5f;
       c->samples.push_back((noise * 0.5f + buzz * 0.5f) * (1 - t) * (1 - t) * 0.5f);
     }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "content/Noise.h"
+
 namespace gh::content {
 namespace {
 constexpr int kRate = 22050;
@@ -20,7 +22,7 @@ struct Note {
   float decay = 2;   // envelope exponent: higher dies faster
 };
 
-float Osc(Wave w, float phase, uint32_t& noise) {
+float Osc(Wave w, float phase, WhiteNoise& noise) {
   float x = phase - std::floor(phase);
   switch (w) {
     case Wave::Sine:
@@ -32,14 +34,13 @@ float Osc(Wave w, float phase, uint32_t& noise) {
     case Wave::Triangle:
       return 1 - 4 * std::fabs(x - 0.5f);
     case Wave::Noise:
-      noise = noise * 1664525u + 1013904223u;
-      return static_cast<float>(noise >> 8) / 8388608.0f - 1.0f;
+      return noise.Next();
   }
   return 0;
 }
 
 // Appends one enveloped note: quick attack, decay to silence at its end.
-void AddNote(std::vector<float>& out, const Note& n, uint32_t& noise) {
+void AddNote(std::vector<float>& out, const Note& n, WhiteNoise& noise) {
   int count = static_cast<int>(n.seconds * kRate);
   float phase = 0;
   for (int i = 0; i < count; ++i) {
@@ -54,7 +55,7 @@ ClipRef Synth(const char* name, std::initializer_list<Note> notes) {
   auto clip = std::make_shared<AudioClip>();
   clip->name = name;
   clip->sampleRate = kRate;
-  uint32_t noise = 12345;
+  WhiteNoise noise(12345);
   for (const Note& n : notes) AddNote(clip->samples, n, noise);
   return clip;
 }
@@ -79,7 +80,7 @@ ClipRef Music(const char* name, const Style& st) {
   auto clip = std::make_shared<AudioClip>();
   clip->name = name;
   clip->sampleRate = kRate;
-  uint32_t noise = 777;
+  WhiteNoise noise(777);
   const size_t beatSamples = static_cast<size_t>(st.beat * kRate);
   size_t at = 0;
   for (float root : st.roots) {

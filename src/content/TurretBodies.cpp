@@ -9,6 +9,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/Noise.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/mesh.h"
@@ -217,14 +218,13 @@ ClipRef Burst(const char* name, float seconds, float freq, float drop, float noi
   clip->name = name;
   clip->sampleRate = 22050;
   const int n = static_cast<int>(seconds * clip->sampleRate);
-  uint32_t seed = 0x9e3779b9u ^ static_cast<uint32_t>(freq * 131);
+  WhiteNoise noiseSource(0x9e3779b9u ^ static_cast<uint32_t>(freq * 131));
   float phase = 0, low = 0;
   for (int i = 0; i < n; ++i) {
     const float t = static_cast<float>(i) / static_cast<float>(n);
     const float env = std::min(1.0f, t * 60.0f) * std::pow(1.0f - t, 2.5f);
     phase += 6.2831853f * freq * (1.0f - drop * t) / clip->sampleRate;
-    seed = seed * 1664525u + 1013904223u;
-    const float white = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
+    const float white = noiseSource.Next();
     low += brightness * (white - low);
     const float s = std::sin(phase) * (1 - noise) + low * noise * 2.0f;
     clip->samples.push_back(std::clamp(s * env * gain, -1.0f, 1.0f));
