@@ -10,10 +10,10 @@
 #include "content/Turrets.h"
 #include "data/SaveSystem.h"
 #include "data/Turret.h"
-#include "lobby/TurretUpgrade.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "tools/CareerRun.h"
+#include "tools/Session.h"
 
 namespace gh {
 namespace {
@@ -29,8 +29,8 @@ class CareerTest : public ::testing::Test {
     fs::create_directories(dir_);
   }
   void TearDown() override {
-    // The lobby upgrades the shared turret assets in place.
-    for (Turret* t : content::TurretAssets()) TurretUpgrade::ResetToBase(*t);
+    // The lobby upgrades the run's turret assets in place.
+    ResetProcessState();
     fs::remove_all(dir_);
     SetLogSink(nullptr);
   }
