@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "content/Hex.h"
 #include "content/MonsterAnimation.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
@@ -17,13 +18,9 @@ namespace gh::content {
 namespace {
 constexpr float kBodyScale = 1.7f;
 
-glm::vec4 Rgb(unsigned c) {
-  return {((c >> 16) & 255) / 255.0f, ((c >> 8) & 255) / 255.0f, (c & 255) / 255.0f, 1.0f};
-}
-
 // One mesh per shape and colour pair, shared by every monster of the kind.
 MeshRef BuildModel(const BodyLook& look) {
-  glm::vec4 c = Rgb(look.color), a = Rgb(look.accent);
+  glm::vec4 c = Hex(look.color), a = Hex(look.accent);
   glm::vec4 eye(1, 0.95f, 0.6f, 1);
   mesh::Builder b;
   switch (look.shape) {

@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/Hex.h"
 #include "content/Noise.h"
 #include "defenders/RopeBridge.h"
 #include "platform/audio.h"
@@ -16,17 +17,13 @@
 namespace gh::content {
 namespace {
 
-glm::vec4 Rgb(unsigned c, float a = 1) {
-  return {((c >> 16) & 255) / 255.0f, ((c >> 8) & 255) / 255.0f, (c & 255) / 255.0f, a};
-}
-
 // In post units: the post stands at height 3, so its foot is 0.6 below it.
 const MeshRef& PostMesh() {
   static const MeshRef m = mesh::Builder()
-                               .Add(mesh::Cylinder(0.07f, 0.72f, 8, Rgb(0x6b4a2a)), {0, -0.6f, 0})
-                               .Add(mesh::Cylinder(0.12f, 0.06f, 8, Rgb(0x3a3f46)), {0, -0.6f, 0})
-                               .Add(mesh::Cylinder(0.085f, 0.05f, 8, Rgb(0xe0b040)), {0, 0.0f, 0})
-                               .Add(mesh::Sphere(0.09f, 3, 8, Rgb(0x7fd4ff)), {0, 0.16f, 0})
+                               .Add(mesh::Cylinder(0.07f, 0.72f, 8, Hex(0x6b4a2a)), {0, -0.6f, 0})
+                               .Add(mesh::Cylinder(0.12f, 0.06f, 8, Hex(0x3a3f46)), {0, -0.6f, 0})
+                               .Add(mesh::Cylinder(0.085f, 0.05f, 8, Hex(0xe0b040)), {0, 0.0f, 0})
+                               .Add(mesh::Sphere(0.09f, 3, 8, Hex(0x7fd4ff)), {0, 0.16f, 0})
                                .Build();
   return m;
 }
@@ -60,7 +57,7 @@ Prefab RopePost(bool carriesRope) {
     post->AddComponent<MeshRenderer>()->mesh = PostMesh();
     if (carriesRope) {
       auto* line = post->AddComponent<LineRenderer>();
-      line->color = Rgb(0xe8c060);
+      line->color = Hex(0xe8c060);
       auto* rope = post->AddComponent<RopeBridge>();
       rope->lineWidth = 0.4f;  // world units: thick enough to read from the battle camera
     }
@@ -80,12 +77,12 @@ Prefab RopeLightning() {
         glm::mat4 place = glm::translate(glm::mat4(1), (a + c) * 0.5f) *
                           glm::rotate(glm::mat4(1), std::atan2(d.x, d.z), glm::vec3(0, 1, 0)) *
                           glm::rotate(glm::mat4(1), -std::asin(d.y / len), glm::vec3(1, 0, 0));
-        b.Add(mesh::Box({0.18f, 0.18f, len + 0.1f}, Rgb(0xd8f4ff)), place);
+        b.Add(mesh::Box({0.18f, 0.18f, len + 0.1f}, Hex(0xd8f4ff)), place);
       }
-      b.Add(mesh::Sphere(0.5f, 2, 6, Rgb(0x7fd4ff)), glm::vec3(0));
+      b.Add(mesh::Sphere(0.5f, 2, 6, Hex(0x7fd4ff)), glm::vec3(0));
       return b.Build();
     }();
-    static const MeshRef spark = mesh::Box({1, 1, 1}, Rgb(0x9fe8ff));
+    static const MeshRef spark = mesh::Box({1, 1, 1}, Hex(0x9fe8ff));
     GameObject* o = NewObject("RopeLightning", parent);
     auto* r = o->AddComponent<MeshRenderer>();
     r->mesh = bolt;
@@ -107,8 +104,8 @@ Prefab RopeLightning() {
 GameObject* RopePointer(Transform* parent) {
   static const MeshRef ring = [] {
     mesh::Builder b;
-    for (int i = 0; i < 12; ++i) b.Add(mesh::Box({0.5f, 0.08f, 0.18f}, Rgb(0xffd24a)), {1.1f * std::sin(i * 0.5236f), 0.1f, 1.1f * std::cos(i * 0.5236f)}, i * 30.0f + 90);
-    b.Add(mesh::Cylinder(0.25f, 1.4f, 8, Rgb(0xffd24a)), glm::vec3(0));
+    for (int i = 0; i < 12; ++i) b.Add(mesh::Box({0.5f, 0.08f, 0.18f}, Hex(0xffd24a)), {1.1f * std::sin(i * 0.5236f), 0.1f, 1.1f * std::cos(i * 0.5236f)}, i * 30.0f + 90);
+    b.Add(mesh::Cylinder(0.25f, 1.4f, 8, Hex(0xffd24a)), glm::vec3(0));
     return b.Build();
   }();
   GameObject* o = NewObject("RopePointer", parent);

@@ -9,6 +9,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/Hex.h"
 #include "content/Noise.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
@@ -21,10 +22,6 @@
 
 namespace gh::content {
 namespace {
-
-glm::vec4 Rgb(unsigned c, float a = 1) {
-  return {((c >> 16) & 255) / 255.0f, ((c >> 8) & 255) / 255.0f, (c & 255) / 255.0f, a};
-}
 
 // Per kind: main colour, accent, the colour of its fire.
 struct Look {
@@ -49,7 +46,7 @@ glm::mat4 TiltZ(float degrees) { return glm::rotate(glm::mat4(1), glm::radians(d
 const MeshRef& PieceMesh(unsigned color) {
   static std::map<unsigned, MeshRef> cache;
   MeshRef& m = cache[color];
-  if (!m) m = mesh::Box({1, 1, 1}, Rgb(color));
+  if (!m) m = mesh::Box({1, 1, 1}, Hex(color));
   return m;
 }
 
@@ -61,13 +58,13 @@ struct BodyMeshes {
 
 MeshRef Plinth(unsigned accent) {
   return mesh::Builder()
-      .Add(mesh::Cylinder(2.2f, 0.6f, 16, Rgb(kStone)), glm::vec3(0))
-      .Add(mesh::Cylinder(1.95f, 0.15f, 16, Rgb(accent)), {0, 0.6f, 0})
+      .Add(mesh::Cylinder(2.2f, 0.6f, 16, Hex(kStone)), glm::vec3(0))
+      .Add(mesh::Cylinder(1.95f, 0.15f, 16, Hex(accent)), {0, 0.6f, 0})
       .Build();
 }
 
 MeshRef FlashMesh(unsigned color) {
-  const glm::vec4 c = Rgb(color), core(1, 1, 0.92f, 1);
+  const glm::vec4 c = Hex(color), core(1, 1, 0.92f, 1);
   return mesh::Builder()
       .Add(mesh::Sphere(0.35f, 2, 6, core), glm::vec3(0))
       .Add(mesh::Box({1.1f, 0.18f, 0.18f}, c), glm::vec3(0), 45)
@@ -87,7 +84,7 @@ MeshRef MarkerMesh() {
 
 BodyMeshes BuildMeshes(int kind) {
   const Look& k = kLooks[kind];
-  const glm::vec4 main = Rgb(k.main), accent = Rgb(k.accent), dark = Rgb(0x2a2d33);
+  const glm::vec4 main = Hex(k.main), accent = Hex(k.accent), dark = Hex(0x2a2d33);
   BodyMeshes m;
   m.base = Plinth(k.accent);
   m.flash = FlashMesh(k.fire);
@@ -101,7 +98,7 @@ BodyMeshes BuildMeshes(int kind) {
           .Add(mesh::Box({0.5f, 0.9f, 1.2f}, dark), {-1.25f, 1.05f, 0});
       barrel.Add(mesh::Cylinder(0.62f, 2.0f, 10, main), TiltX(40))
           .Add(mesh::Cylinder(0.75f, 0.35f, 10, accent), TiltX(40) * At({0, 1.75f, 0}))
-          .Add(mesh::Cylinder(0.45f, 0.05f, 10, Rgb(0x15171a)), TiltX(40) * At({0, 2.1f, 0}));
+          .Add(mesh::Cylinder(0.45f, 0.05f, 10, Hex(0x15171a)), TiltX(40) * At({0, 2.1f, 0}));
       break;
     case 1:  // Repeater: a boxy head on a tall neck, two long barrels.
       head.Add(mesh::Cylinder(0.55f, 2.0f, 10, dark), {0, -2.0f, 0})
@@ -119,7 +116,7 @@ BodyMeshes BuildMeshes(int kind) {
           .Add(mesh::Box({1.5f, 1.0f, 1.5f}, main), {0, 0.5f, 0})
           .Add(mesh::Cone(0.5f, 0.9f, 4, accent), {0, 1.0f, -0.2f}, 45);
       for (float x : {-0.55f, 0.0f, 0.55f}) {
-        barrel.Add(mesh::Cylinder(0.26f, 2.4f, 8, Rgb(0xb8c4d0)), At({x, 0, -0.6f}) * TiltX(65))
+        barrel.Add(mesh::Cylinder(0.26f, 2.4f, 8, Hex(0xb8c4d0)), At({x, 0, -0.6f}) * TiltX(65))
             .Add(mesh::Cone(0.22f, 0.5f, 6, accent), At({x, 0, -0.6f}) * TiltX(65) * At({0, 2.4f, 0}));
       }
       break;
@@ -129,35 +126,35 @@ BodyMeshes BuildMeshes(int kind) {
           .Add(mesh::Box({0.25f, 1.7f, 1.9f}, accent), {1.6f, 1.3f, 0})
           .Add(mesh::Box({0.25f, 1.7f, 1.9f}, accent), {-1.6f, 1.3f, 0})
           .Add(mesh::Cylinder(0.08f, 0.9f, 4, dark), {0.5f, 2.4f, -0.4f})
-          .Add(mesh::Cone(0.5f, 0.35f, 8, Rgb(0xd0d4da)), {0.5f, 3.3f, -0.4f});
+          .Add(mesh::Cone(0.5f, 0.35f, 8, Hex(0xd0d4da)), {0.5f, 3.3f, -0.4f});
       barrel.Add(mesh::Cylinder(0.42f, 2.5f, 10, dark), TiltX(90))
           .Add(mesh::Cylinder(0.55f, 0.4f, 10, accent), TiltX(90) * At({0, 2.2f, 0}));
       break;
     case 4:  // Obelisk: a stone spire with glowing runes; the crystal floats above.
       head.Add(mesh::Box({1.4f, 4.2f, 1.4f}, main), {0, 2.1f, 0})
           .Add(mesh::Cone(1.0f, 1.0f, 4, main), {0, 4.2f, 0}, 45)
-          .Add(mesh::Box({1.8f, 0.35f, 1.8f}, Rgb(0x55525e)), {0, 0.2f, 0});
+          .Add(mesh::Box({1.8f, 0.35f, 1.8f}, Hex(0x55525e)), {0, 0.2f, 0});
       for (int side = 0; side < 4; ++side)
         for (int r = 0; r < 3; ++r)
           head.Add(mesh::Box({0.5f, 0.18f, 0.06f}, accent), glm::rotate(glm::mat4(1), glm::radians(90.0f * side), glm::vec3(0, 1, 0)) *
                                                               At({0, 1.2f + r * 0.9f, 0.71f}));
       barrel.Add(mesh::Sphere(0.8f, 2, 4, accent), glm::vec3(0), 0, {1, 1.5f, 1})
-          .Add(mesh::Sphere(0.45f, 2, 4, Rgb(0xf2e0ff)), glm::vec3(0), 45, {1, 1.5f, 1});
+          .Add(mesh::Sphere(0.45f, 2, 4, Hex(0xf2e0ff)), glm::vec3(0), 45, {1, 1.5f, 1});
       break;
     default:  // Catapult: a wooden cart with an arm that throws toward its left.
       head.Add(mesh::Box({3.4f, 0.45f, 2.6f}, main), {0, 0.25f, 0});
       for (float z : {-1.0f, 1.0f}) {
         head.Add(mesh::Box({0.35f, 2.7f, 0.35f}, main), {0.5f, 1.6f, z}, 0)
             .Add(mesh::Box({0.3f, 2.9f, 0.3f}, accent), TiltZ(-28) * At({-0.2f, 1.5f, z}))
-            .Add(mesh::Cylinder(0.55f, 0.25f, 10, Rgb(0x3a2a18)), At({1.2f, 0.3f, z * 1.35f}) * TiltX(90))
-            .Add(mesh::Cylinder(0.55f, 0.25f, 10, Rgb(0x3a2a18)), At({-1.2f, 0.3f, z * 1.35f}) * TiltX(90));
+            .Add(mesh::Cylinder(0.55f, 0.25f, 10, Hex(0x3a2a18)), At({1.2f, 0.3f, z * 1.35f}) * TiltX(90))
+            .Add(mesh::Cylinder(0.55f, 0.25f, 10, Hex(0x3a2a18)), At({-1.2f, 0.3f, z * 1.35f}) * TiltX(90));
       }
-      head.Add(mesh::Box({0.3f, 0.3f, 2.4f}, Rgb(0x3a2a18)), {0.5f, 2.9f, 0});
+      head.Add(mesh::Box({0.3f, 0.3f, 2.4f}, Hex(0x3a2a18)), {0.5f, 2.9f, 0});
       // The arm at rest: cocked back and down toward +x, the bucket at its end.
-      barrel.Add(mesh::Box({3.4f, 0.3f, 0.3f}, Rgb(0xa87a48)), TiltZ(-25) * At({1.3f, 0, 0}))
-          .Add(mesh::Cylinder(0.5f, 0.45f, 8, Rgb(0x3a2a18)), TiltZ(-25) * At({2.9f, 0.1f, 0}))
-          .Add(mesh::Sphere(0.42f, 3, 6, Rgb(0x8a8a8a)), TiltZ(-25) * At({2.9f, 0.55f, 0}))
-          .Add(mesh::Box({0.8f, 0.9f, 0.8f}, Rgb(0x55524e)), TiltZ(-25) * At({-0.6f, -0.3f, 0}));
+      barrel.Add(mesh::Box({3.4f, 0.3f, 0.3f}, Hex(0xa87a48)), TiltZ(-25) * At({1.3f, 0, 0}))
+          .Add(mesh::Cylinder(0.5f, 0.45f, 8, Hex(0x3a2a18)), TiltZ(-25) * At({2.9f, 0.1f, 0}))
+          .Add(mesh::Sphere(0.42f, 3, 6, Hex(0x8a8a8a)), TiltZ(-25) * At({2.9f, 0.55f, 0}))
+          .Add(mesh::Box({0.8f, 0.9f, 0.8f}, Hex(0x55524e)), TiltZ(-25) * At({-0.6f, -0.3f, 0}));
       break;
   }
   m.head = head.Build();
@@ -263,22 +260,22 @@ MeshRef ShotMesh(int kind) {
   switch (kind) {
     case 0:
       return mesh::Builder()
-          .Add(mesh::Sphere(0.5f, 3, 8, Rgb(0x2a2d33)), glm::vec3(0))
-          .Add(mesh::Box({0.15f, 0.35f, 0.15f}, Rgb(k.fire)), {0, 0.5f, 0})
+          .Add(mesh::Sphere(0.5f, 3, 8, Hex(0x2a2d33)), glm::vec3(0))
+          .Add(mesh::Box({0.15f, 0.35f, 0.15f}, Hex(k.fire)), {0, 0.5f, 0})
           .Build();
-    case 1: return mesh::Box({0.22f, 0.22f, 1.3f}, Rgb(k.fire));
+    case 1: return mesh::Box({0.22f, 0.22f, 1.3f}, Hex(k.fire));
     case 2:
       return mesh::Builder()
-          .Add(mesh::Cylinder(0.22f, 1.2f, 8, Rgb(0xe8eef4)), TiltX(90) * At({0, -0.6f, 0}))
-          .Add(mesh::Cone(0.22f, 0.45f, 8, Rgb(k.accent)), TiltX(90) * At({0, 0.6f, 0}))
-          .Add(mesh::Box({0.7f, 0.05f, 0.3f}, Rgb(k.accent)), {0, 0, -0.5f})
-          .Add(mesh::Sphere(0.25f, 2, 6, Rgb(0xffd080)), {0, 0, -0.75f})
+          .Add(mesh::Cylinder(0.22f, 1.2f, 8, Hex(0xe8eef4)), TiltX(90) * At({0, -0.6f, 0}))
+          .Add(mesh::Cone(0.22f, 0.45f, 8, Hex(k.accent)), TiltX(90) * At({0, 0.6f, 0}))
+          .Add(mesh::Box({0.7f, 0.05f, 0.3f}, Hex(k.accent)), {0, 0, -0.5f})
+          .Add(mesh::Sphere(0.25f, 2, 6, Hex(0xffd080)), {0, 0, -0.75f})
           .Build();
-    case 3: return mesh::Sphere(0.38f, 3, 8, Rgb(k.fire));
+    case 3: return mesh::Sphere(0.38f, 3, 8, Hex(k.fire));
     default:
       return mesh::Builder()
-          .Add(mesh::Sphere(0.75f, 3, 7, Rgb(0x8e8a84)), glm::vec3(0))
-          .Add(mesh::Sphere(0.35f, 2, 5, Rgb(0x6e6a64)), {0.45f, 0.3f, 0.1f})
+          .Add(mesh::Sphere(0.75f, 3, 7, Hex(0x8e8a84)), glm::vec3(0))
+          .Add(mesh::Sphere(0.35f, 2, 5, Hex(0x6e6a64)), {0.45f, 0.3f, 0.1f})
           .Build();
   }
 }
@@ -304,7 +301,7 @@ Burst3 ImpactOf(int kind) {
 MeshRef ImpactFlash(int kind) {
   const Burst3 b = ImpactOf(kind);
   mesh::Builder m;
-  m.Add(mesh::Sphere(b.flashRadius, 3, 8, Rgb(b.flashColor)), {0, b.flashRadius * 0.6f, 0});
+  m.Add(mesh::Sphere(b.flashRadius, 3, 8, Hex(b.flashColor)), {0, b.flashRadius * 0.6f, 0});
   if (kind == 4) {
     // A bolt from above, in zig-zag pieces.
     const glm::vec3 pts[] = {{0, 0, 0}, {0.5f, 2.2f, 0.2f}, {-0.4f, 4.0f, -0.2f}, {0.3f, 6.0f, 0.1f}, {0, 8.0f, 0}};
@@ -314,7 +311,7 @@ MeshRef ImpactFlash(int kind) {
       float yaw = std::atan2(d.x, d.z), pitch = -std::asin(d.y / len);
       glm::mat4 place = At((a + c) * 0.5f) * glm::rotate(glm::mat4(1), yaw, glm::vec3(0, 1, 0)) *
                         glm::rotate(glm::mat4(1), pitch, glm::vec3(1, 0, 0));
-      m.Add(mesh::Box({0.22f, 0.22f, len + 0.1f}, Rgb(0xf2e0ff)), place);
+      m.Add(mesh::Box({0.22f, 0.22f, len + 0.1f}, Hex(0xf2e0ff)), place);
     }
   }
   return m.Build();

@@ -4,10 +4,6 @@
 
 namespace gh::content {
 
-glm::vec4 Hex(unsigned rgb, float alpha) {
-  return {((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, alpha};
-}
-
 GameObject* UiRect(const std::string& name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
   GameObject* o = NewObject(name, parent);
   o->layer = 5;

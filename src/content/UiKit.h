@@ -4,12 +4,11 @@
 
 #include <glm/glm.hpp>
 
+#include "content/Hex.h"
 #include "platform/engine.h"
 #include "platform/ui/widgets.h"
 
 namespace gh::content {
-
-glm::vec4 Hex(unsigned rgb, float alpha = 1);
 
 // A rectangle under parent, anchored at `anchor` (0..1 of the parent), pivot centred.
 GameObject* UiRect(const std::string& name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size);
