@@ -117,13 +117,13 @@ void AddBalanceCommand(CLI::App& app, int& exitCode) {
       for (int d = 0; d < 3; ++d)
         for (int s = 0; s < a->seeds; ++s)
           jobs.push_back({"career --card " + std::to_string(card) + " --difficulty " + std::to_string(d) +
-                          " --seed " + std::to_string(a->firstSeed + static_cast<uint64_t>(s)) + " --json"});
+                          " --seed " + std::to_string(a->firstSeed + static_cast<uint64_t>(s)) + " --json", {}});
     const size_t careers = jobs.size();
     // The floor of the balance: no defence, and one turret with nothing more.
     for (int n = 1; n <= 50; ++n)
       for (const char* player : {"none", "one"})
         jobs.push_back({"sim --card 0 --difficulty 0 --level " + LevelLabel(n) + " --player " + player + " --seed " +
-                        std::to_string(a->firstSeed) + " --json"});
+                        std::to_string(a->firstSeed) + " --json", {}});
     RunJobs(jobs, a->jobs);
 
     nlohmann::json doc = {{"seeds", a->seeds}, {"firstSeed", a->firstSeed}};
