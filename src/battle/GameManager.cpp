@@ -14,6 +14,48 @@
 
 namespace gh {
 
+std::vector<RequiredRef> GameManager::RequiredRefs() const {
+  return {
+      {"ropeParticle", ropeParticle != nullptr},
+      {"waveIcons", !waveIcons.empty()},
+      {"waveIconPictures", waveIconPictures.size() == waveIcons.size() && !waveIconPictures.empty()},
+      {"progressBar", progressBar != nullptr},
+      {"monsterDiscoveredPopup", monsterDiscoveredPopup != nullptr},
+      {"optionsBar", optionsBar != nullptr},
+      {"timeScaleMultiplier", timeScaleMultiplier != nullptr},
+      {"pauseMenu", pauseMenu != nullptr},
+      {"pauseMenuAnimator", pauseMenuAnimator != nullptr},
+      {"optionsBarObj", optionsBarObj != nullptr},
+      {"iconHandler", iconHandler != nullptr},
+      {"musicManager", bool(musicManager)},
+      {"sfxManager", bool(sfxManager)},
+      {"blur", blur != nullptr},
+      {"playerAttack", playerAttack != nullptr},
+      {"turretSpawn", turretSpawn != nullptr},
+      {"endScreen", endScreen != nullptr},
+      {"currentHealth", currentHealth != nullptr},
+      {"titleText", titleText != nullptr},
+      {"healthText", healthText != nullptr},
+      {"skull1", skull1 != nullptr},
+      {"skull2", skull2 != nullptr},
+      {"skull3", skull3 != nullptr},
+      {"cashText", cashText != nullptr},
+      {"expText", expText != nullptr},
+      {"gunPartsText", gunPartsText != nullptr},
+      {"tableNames", tableNames != nullptr},
+      {"tableDamage", tableDamage != nullptr},
+      {"tableKills", tableKills != nullptr},
+      {"tableSpent", tableSpent != nullptr},
+      {"coinObj", coinObj != nullptr},
+      {"optionObj", optionObj != nullptr},
+      {"pauseButtonObj", pauseButtonObj != nullptr},
+      {"stagesObj", stagesObj != nullptr},
+      {"continueButton", continueButton != nullptr},
+      {"gunPartIcon", gunPartIcon != nullptr},
+      {"tutorialManager", tutorialManager != nullptr},
+  };
+}
+
 void GameManager::Awake() {
   if (instance && instance.get() != this) {
     Destroy(gameObject);

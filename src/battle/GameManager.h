@@ -41,6 +41,7 @@ class GameManager : public Behaviour {
   int EXPGained = 0;
   int CashGained = 0;
   std::vector<GameObject*> waveIcons;
+  std::vector<ui::Image*> waveIconPictures;  // the picture on each wave icon
   ui::ProgressBar* progressBar = nullptr;
   std::vector<Monster*> monsters;
   float spawnTimeInterval = 3;
@@ -100,6 +101,9 @@ class GameManager : public Behaviour {
   double setUpTime = 0;
   bool isSetUp() const { return setUp_; }
 
+  // What the battle scene's builder wires: the HUD, the pause menu, the end
+  // screen, the hero's weapon, the turret menu and the guided steps.
+  std::vector<RequiredRef> RequiredRefs() const override;
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;

@@ -39,25 +39,18 @@ void GameManager::ReduceMonsterCount() {
     StartLevelEnd();
     return;
   }
-  if (currentWave >= 5 && waveIcons.size() >= 5) {
+  if (currentWave >= 5 && waveIcons.size() >= 5 && waveIconPictures.size() >= 5) {
     for (int j = 0; j < 4; ++j) {
-      auto* to = waveIcons[j]->transform.GetChild(4);
-      auto* from = waveIcons[j + 1]->transform.GetChild(4);
-      if (to && from) {
-        auto* ti = to->gameObject->GetComponent<ui::Image>();
-        auto* fi = from->gameObject->GetComponent<ui::Image>();
-        if (ti && fi) ti->sprite = fi->sprite;
-      }
+      waveIconPictures[j]->sprite = waveIconPictures[j + 1]->sprite;
       waveIcons[j]->transform.localScale = waveIcons[j + 1]->transform.localScale;
     }
     if (auto* b4 = waveIcons[4]->GetComponentInChildren<ui::ProgressBar>(true)) b4->current = 0;
     if (progressBar) progressBar->current = kBarAtFourthIcon;
   }
   int next = std::min(currentWave, 4);
-  if (next < static_cast<int>(waveIcons.size())) {
+  if (next < static_cast<int>(waveIcons.size()) && next < static_cast<int>(waveIconPictures.size())) {
     GameObject* nextIcon = waveIcons[next];
-    if (Transform* pic = nextIcon->transform.GetChild(4))
-      if (auto* img = pic->gameObject->GetComponent<ui::Image>()) img->sprite = monsters[monsterToSpawn[currentWave]]->icon;
+    waveIconPictures[next]->sprite = monsters[monsterToSpawn[currentWave]]->icon;
     bool boss = IsBossLevel(currentLevel) && currentWave == waveCount - 1;
     nextIcon->transform.localScale = glm::vec3(boss ? 1.25f : 1.0f);
   }

@@ -52,10 +52,8 @@ void GameManager::LayOutWaveIcons() {
   int shown = std::min(waveCount, 5);
   shown = std::min(shown, static_cast<int>(waveIcons.size()));
   for (int j = 0; j < shown; ++j) waveIcons[j]->SetActive(true);
-  if (currentWave < static_cast<int>(waveIcons.size()) && !monsterToSpawn.empty()) {
-    if (Transform* pic = waveIcons[currentWave]->transform.GetChild(4))
-      if (auto* img = pic->gameObject->GetComponent<ui::Image>()) img->sprite = monsters[monsterToSpawn[0]]->icon;
-  }
+  if (currentWave < static_cast<int>(waveIconPictures.size()) && !monsterToSpawn.empty())
+    waveIconPictures[currentWave]->sprite = monsters[monsterToSpawn[0]]->icon;
   if (waveCount == 1 || shown < 2) return;
   int spacing = 1000 / (shown - 1);
   for (int j = 0; j < shown; ++j)

@@ -246,6 +246,7 @@ void BuildBattleScene(Scene& s) {
   auto* mainBarObj = UiRect("MainBar", &stages->transform, {0.5f, 1}, {0, -50}, {1000, 14});
   auto* mainBar = mainBarObj->AddComponent<ui::ProgressBar>();
   std::vector<GameObject*> icons;
+  std::vector<ui::Image*> pictures;
   for (int j = 0; j < 5; ++j) {
     GameObject* icon = UiRect("WaveIcon" + std::to_string(j), &stages->transform, {0.5f, 1}, {0, -50}, {96, 96});
     ui::Image* frame = UiImage("Frame", &icon->transform, {0.5f, 0.5f}, {0, 0}, {96, 96}, Hex(0x16222E, 0.9f), 48);
@@ -258,9 +259,10 @@ void BuildBattleScene(Scene& s) {
     bar->fillColor = Hex(0xE04A3A);
     UiImage("Ring", &icon->transform, {0.5f, 0.5f}, {0, 0}, {84, 84}, Hex(0x2E4057, 1), 42);
     UiLabel("Number", &icon->transform, {0.5f, 0}, {0, -44}, {90, 40}, std::to_string(j + 1), 32);
-    UiImage("Monster", &icon->transform, {0.5f, 0.5f}, {0, 0}, {70, 70}, Hex(0xFFFFFF), 35)->sprite =
-        UnknownWaveSprite();
+    ui::Image* picture = UiImage("Monster", &icon->transform, {0.5f, 0.5f}, {0, 0}, {70, 70}, Hex(0xFFFFFF), 35);
+    picture->sprite = UnknownWaveSprite();
     icons.push_back(icon);
+    pictures.push_back(picture);
   }
 
   // The banner names the new kind and shows its picture; the driver fills both in.
@@ -307,6 +309,7 @@ void BuildBattleScene(Scene& s) {
   gm->freezeIcon = Sprite{"FreezeIcon"};
   gm->instantDeathIcon = Sprite{"DeathIcon"};
   gm->waveIcons = icons;
+  gm->waveIconPictures = pictures;
   gm->progressBar = mainBar;
   gm->monsterDiscoveredPopup = banner;
   gm->coinObj = coinObj;

@@ -40,9 +40,8 @@ void ReadWaveStrip(const GameManager& gm, BattleView& v) {
   v.waveUnderWay = gm.currentWave > 0 && gm.currentMonsterCount > 0;
   if (!v.waveUnderWay && gm.currentWave >= gm.waveCount) return;  // the last wave is over
   int icon = v.waveUnderWay ? std::min(gm.currentWave - 1, 4) : std::min(gm.currentWave, 4);
-  if (icon < 0 || icon >= static_cast<int>(gm.waveIcons.size()) || !gm.waveIcons[icon]) return;
-  Transform* pic = gm.waveIcons[icon]->transform.GetChild(4);
-  auto* img = pic ? pic->gameObject->GetComponent<ui::Image>() : nullptr;
+  if (icon < 0 || icon >= static_cast<int>(gm.waveIconPictures.size())) return;
+  const ui::Image* img = gm.waveIconPictures[icon];
   if (!img || !img->sprite) return;
   for (size_t k = 0; k < gm.monsters.size(); ++k) {
     const Monster* m = gm.monsters[k];

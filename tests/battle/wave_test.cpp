@@ -126,7 +126,7 @@ TEST_P(WaveStrip, IconsAreSpacedOverAThousandUnits) {
     EXPECT_FLOAT_EQ(rt->anchoredPosition.x, -500.0f + j * c.spacing);
     EXPECT_FLOAT_EQ(rt->anchoredPosition.y, -50.0f);
   }
-  auto* first = gm->waveIcons[0]->transform.GetChild(4)->gameObject->GetComponent<ui::Image>();
+  auto* first = gm->waveIconPictures[0];
   EXPECT_STREQ(first->sprite.name, gm->monsters[gm->monsterToSpawn[0]]->icon.name);
 }
 

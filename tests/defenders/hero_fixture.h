@@ -48,7 +48,6 @@ class HeroBattle : public ::testing::Test {
     };
     session = std::make_unique<Session>(11);
     session->StartBattle(0, 0, MainLevel(), 1);
-    AddMenusIfMissing();
     for (int i = 0; i < 5000 && !hero; ++i) {
       session->host.Frame();
       hero = Engine::Get().FindObjectOfType<PlayerController>();
@@ -57,8 +56,11 @@ class HeroBattle : public ::testing::Test {
     Frames(2);
     camera = Camera::main();
     ASSERT_NE(camera, nullptr);
+    // The scene's own menu and rope maker: a stand-in would hide their wiring.
     menu = Engine::Get().FindObjectOfType<TurretSpawn>();
     rope = Engine::Get().FindObjectOfType<RopeMaker>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(rope, nullptr);
     cues.clear();
   }
 
@@ -68,25 +70,6 @@ class HeroBattle : public ::testing::Test {
     Input::Reset();
     ui::EventSystem::Reset();
     ResetProcessState();
-  }
-
-  // The turret menu and the rope maker, where the battle scene does not build them yet:
-  // the real classes, with a bare ring and panel.
-  void AddMenusIfMissing() {
-    Engine& e = Engine::Get();
-    GameObject* canvas = e.FindWithTag("Canvas");
-    if (!e.FindObjectOfType<TurretSpawn>()) {
-      auto* ts = NewObject("TestTurretMenu")->AddComponent<TurretSpawn>();
-      ts->turretSelectUI = content::UiRect("TestRing", canvas ? &canvas->transform : nullptr, {0, 0}, {0, 0}, {10, 10});
-      ts->turretSelectUI->SetActive(false);
-      ts->turretStatsUI = content::UiRect("TestPanel", canvas ? &canvas->transform : nullptr, {0, 0}, {0, 0}, {10, 10});
-      ts->turretStatsUI->SetActive(false);
-    }
-    if (!e.FindObjectOfType<RopeMaker>()) {
-      auto* rm = NewObject("TestRopeMaker")->AddComponent<RopeMaker>();
-      rm->mousePointer = NewObject("TestPointer");
-      rm->ropeEnd1 = [](Transform* parent) { return NewObject("TestPost", parent); };
-    }
   }
 
   void Frames(int n) { session->host.Frames(n); }
