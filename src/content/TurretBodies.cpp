@@ -494,6 +494,7 @@ Prefab TurretBody(int kind) {
     box->size = {4.2f, look.height, 4.2f};
     box->center = {0, look.height * 0.5f, 0};
     auto* body = tap->AddComponent<Rigidbody>();
+    // A turret never moves on its own; the engine reads neither flag (no gravity, no simulation).
     body->isKinematic = true;
     body->useGravity = false;
     return root;

@@ -79,29 +79,10 @@ bool Renderer::DrawIcon(const ui::IconSource& source, std::vector<uint8_t>* rgba
   const glm::mat4 viewProj = proj * look;
 
   SavedTarget saved;
-  if (!iconFbo_ || iconWidth_ != w || iconHeight_ != h) {
-    if (!iconFbo_) {
-      gl::GenFramebuffers(1, &iconFbo_);
-      gl::GenRenderbuffers(1, &iconColorRb_);
-      gl::GenRenderbuffers(1, &iconDepthRb_);
-    }
-    gl::BindRenderbuffer(GL_RENDERBUFFER, iconColorRb_);
-    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    gl::BindRenderbuffer(GL_RENDERBUFFER, iconDepthRb_);
-    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, iconFbo_);
-    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, iconColorRb_);
-    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, iconDepthRb_);
-    if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      iconWidth_ = iconHeight_ = 0;
-      if (error) *error = "icon target of " + std::to_string(w) + "x" + std::to_string(h) + " is not usable";
-      return false;
-    }
-    iconWidth_ = w;
-    iconHeight_ = h;
+  if (!iconTarget_.Prepare(w, h, nullptr)) {
+    if (error) *error = "icon target of " + std::to_string(w) + "x" + std::to_string(h) + " is not usable";
+    return false;
   }
-  gl::BindFramebuffer(GL_FRAMEBUFFER, iconFbo_);
   gl::Viewport(0, 0, w, h);
   gl::DepthMask(GL_TRUE);
   gl::ClearColor(view.background.r, view.background.g, view.background.b, view.background.a);
@@ -166,9 +147,7 @@ bool Renderer::DrawIcon(const ui::IconSource& source, std::vector<uint8_t>* rgba
   gl::Disable(GL_BLEND);
   gl::BindVertexArray(0);
 
-  std::vector<uint8_t> raw(static_cast<size_t>(w) * h * 4);
-  gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
-  gl::ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  const std::vector<uint8_t> raw = ReadBoundPixels(w, h);
 
   // Filter down, weighting colour by coverage so edges do not darken; GL
   // rows run bottom up, pictures top down.

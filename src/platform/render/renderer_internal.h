@@ -1,5 +1,7 @@
 #pragma once
 // The GL side of drawing: internal to src/platform/render.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/render/gl.h"
+#include "platform/render/offscreen.h"
 #include "platform/render/render.h"
 #include "platform/ui/richtext.h"
 
@@ -22,6 +25,7 @@ class GameObject;
 
 namespace gh::ui {
 struct IconSource;
+struct SpritePicture;
 class Label;
 }
 
@@ -35,6 +39,13 @@ constexpr float kLightLength = 1.19373364f;  // length of (-0.35, 1, -0.55)
 constexpr glm::vec3 kLightDir(-0.35f / kLightLength, 1.0f / kLightLength, -0.55f / kLightLength);
 constexpr float kAmbient = 0.5f;
 constexpr float kDiffuse = (1.0f - kAmbient) * kLightLength;
+
+// The glyph atlas: one channel of coverage, this many pixels square.
+constexpr int kAtlasSize = 1024;
+
+inline void ToBytes(glm::vec4 c, uint8_t out[4]) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(std::lround(std::clamp(c[i], 0.0f, 1.0f) * 255.0f));
+}
 
 class Renderer {
  public:
@@ -127,13 +138,30 @@ class Renderer {
   std::unordered_map<const ui::Label*, LaidText> laidTexts_;
   std::unordered_map<const void*, std::unique_ptr<SpriteTexture>> sprites_;
 
-  // offscreen target
-  GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
-  int fboWidth_ = 0, fboHeight_ = 0;
+  OffscreenTarget screenTarget_;  // DrawOffscreen's
+  OffscreenTarget iconTarget_;    // DrawIcon's, at the supersampled size
+};
 
-  // icon target
-  GLuint iconFbo_ = 0, iconColorRb_ = 0, iconDepthRb_ = 0;
-  int iconWidth_ = 0, iconHeight_ = 0;
+struct Renderer::UiVertex {
+  float x, y, u, v;
+  uint8_t color[4];
+  float shape[4];
+  float params[4];
+};
+
+struct Renderer::Glyph {
+  int width = 0, height = 0, xoff = 0, yoff = 0;
+  glm::vec2 uv0{0}, uv1{0};
+};
+
+struct Renderer::SpriteTexture {
+  std::weak_ptr<const ui::SpritePicture> source;
+  GLuint texture = 0;
+};
+
+struct Renderer::UiFrame {
+  CanvasMapping map;
+  int width, height;
 };
 
 #ifndef __EMSCRIPTEN__
