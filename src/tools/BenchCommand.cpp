@@ -28,7 +28,6 @@
 #include "generation/ProceduralGeneration.h"
 #include "platform/engine.h"
 #include "tools/SaveBench.h"
-#include "data/SaveSystem.h"
 #include "platform/camera.h"
 #include "platform/physics.h"
 #include "platform/log.h"
@@ -211,12 +210,9 @@ void RoundTrips(nlohmann::json& out, bool render) {
   std::error_code ec;
   const auto dir = std::filesystem::temp_directory_path(ec) / ("gridhold-trips-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir, ec);
+  // The profile's path follows the data folder until the reset at the end.
   ResetProcessState();
   files::SetPersistentDataPath(dir);
-  // The profile's path is fixed on first use: set it here and put it back
-  // after, or a career measured later in this process saves into the removed folder.
-  const auto savedProfilePath = SaveSystem::path;
-  SaveSystem::path = dir / "player.save";
   Tutorial::dontPlayTutorial = true;
   nlohmann::json rss = nlohmann::json::array();
   std::vector<uint8_t> pixels;
@@ -242,7 +238,6 @@ void RoundTrips(nlohmann::json& out, bool render) {
     session.host.Frames(2);
   }
   if (render) render::ShutdownOffscreen();
-  SaveSystem::path = savedProfilePath;
   ResetProcessState();
   std::filesystem::remove_all(dir, ec);
   if (!render) {
@@ -323,7 +318,7 @@ void AddBenchCommand(CLI::App& app, int& exitCode) {
     if (want("roundtrips")) RoundTrips(out, false);
     if (want("roundtrips-render")) RoundTrips(out, true);
     out["peak_rss_mb"] = PeakRssMb();
-    // Last: a career leaves the lobby's upgrades on the shared turret assets.
+    // Last, after the peak figure above.
     if (want("career")) CareerSeconds(out);
     if (*json) {
       std::cout << out.dump() << "\n";
