@@ -78,7 +78,6 @@ void GameManager::SaveSettings() {
 }
 
 void GameManager::MoveInOut() {
-  if (!optionsBar) return;
   float x = optionsBar->anchoredPosition.x;
   float y;
   if (barOut) {
@@ -94,27 +93,19 @@ void GameManager::MoveInOut() {
 
 void GameManager::PauseMenuToggle() {
   if (!menuOpen) {
-    if (pauseMenu) {
-      ui::FadeAlpha(pauseMenu, 1, 0.3f).setIgnoreTimeScale(true);
-      pauseMenu->interactable = pauseMenu->blocksRaycasts = true;
-    }
-    if (blur) {
-      blur->alpha = 1;
-      blur->blocksRaycasts = true;
-    }
+    ui::FadeAlpha(pauseMenu, 1, 0.3f).setIgnoreTimeScale(true);
+    pauseMenu->interactable = pauseMenu->blocksRaycasts = true;
+    blur->alpha = 1;
+    blur->blocksRaycasts = true;
     PauseGame();
   } else {
-    if (pauseMenu) {
-      ui::FadeAlpha(pauseMenu, 0, 0.3f).setIgnoreTimeScale(true);
-      pauseMenu->interactable = pauseMenu->blocksRaycasts = false;
-    }
-    if (blur) {
-      blur->alpha = 0;
-      blur->blocksRaycasts = false;
-    }
+    ui::FadeAlpha(pauseMenu, 0, 0.3f).setIgnoreTimeScale(true);
+    pauseMenu->interactable = pauseMenu->blocksRaycasts = false;
+    blur->alpha = 0;
+    blur->blocksRaycasts = false;
     PlayOrSpeedUpGame();
     if (optionExt) {
-      if (pauseMenuAnimator) pauseMenuAnimator->Play("Off");
+      pauseMenuAnimator->Play("Off");
       optionExt = false;
     }
     UpdateAllAudioSources();
@@ -126,22 +117,20 @@ void GameManager::PauseMenuToggle() {
 
 void GameManager::PauseMenuOptions(int index) {
   switch (index) {
-    case kPauseResume:
+    case kPauseResume: {
       PauseMenuToggle();
-      if (iconHandler) {
-        // The menu icon's click: a quick bounce, in real time like the menu.
-        auto& tw = Engine::Get().tweens();
-        iconHandler->transform.localScale = glm::vec3(1);
-        tw.Scale(iconHandler, glm::vec3(1.2f), 0.1f).setIgnoreTimeScale(true).setLoopPingPong().setLoopCount(2);
-      }
+      // The menu icon's click: a quick bounce, in real time like the menu.
+      iconHandler->transform.localScale = glm::vec3(1);
+      Engine::Get().tweens().Scale(iconHandler, glm::vec3(1.2f), 0.1f).setIgnoreTimeScale(true).setLoopPingPong().setLoopCount(2);
       break;
+    }
     case kPauseOptions:
       if (optionExt) {
         SFX::Cue(REVERSE_WINDOW);
-        if (pauseMenuAnimator) pauseMenuAnimator->Play("Off");
+        pauseMenuAnimator->Play("Off");
       } else {
         SFX::Cue(WINDOW_BTN);
-        if (pauseMenuAnimator) pauseMenuAnimator->Play("On");
+        pauseMenuAnimator->Play("On");
       }
       optionExt = !optionExt;
       break;
@@ -196,7 +185,7 @@ bool GameManager::Back() {
 
 void GameManager::PauseGame() {
   Time::timeScale = 0;
-  if (timeScaleMultiplier) timeScaleMultiplier->text = "x0";
+  timeScaleMultiplier->text = "x0";
 }
 
 void GameManager::PlayOrSpeedUpGame() {
@@ -212,7 +201,7 @@ void GameManager::PlayOrSpeedUpGame() {
     Time::timeScale = 3;
     label = "x3";
   }
-  if (label && timeScaleMultiplier) timeScaleMultiplier->text = label;
+  if (label) timeScaleMultiplier->text = label;
 }
 
 }  // namespace gh

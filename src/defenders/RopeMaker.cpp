@@ -19,6 +19,15 @@
 
 namespace gh {
 
+std::vector<RequiredRef> RopeMaker::RequiredRefs() const {
+  return {
+      {"ropeEnd1", bool(ropeEnd1)},
+      {"ropeEnd2", bool(ropeEnd2)},
+      {"mousePointer", mousePointer != nullptr},
+      {"lightningParticle", bool(lightningParticle)},
+  };
+}
+
 void RopeMaker::Start() {
   cam = Camera::main();
   if (!turretSpawn) turretSpawn = Engine::Get().FindObjectOfType<TurretSpawn>();

@@ -31,6 +31,9 @@ class RopeMaker : public Behaviour {
   AudioSource* lightningSource = nullptr;
   TutorialDispatch* tutorialManager = nullptr;
 
+  // The two posts, the pointer and the lightning; the turret menu and the
+  // guided steps (Start finds those two when a builder leaves them out).
+  std::vector<RequiredRef> RequiredRefs() const override;
   void Start() override;
   void Update() override;
 

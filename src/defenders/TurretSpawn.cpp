@@ -66,6 +66,26 @@ void TurretSpawn::RefreshSummary() {
   if (statsSummary && Selected()) statsSummary->text = Summary(*turret);
 }
 
+std::vector<RequiredRef> TurretSpawn::RequiredRefs() const {
+  return {
+      {"turretSelectUI", turretSelectUI != nullptr},
+      {"turretStatsUI", turretStatsUI != nullptr},
+      {"turretIndicator", turretIndicator != nullptr},
+      {"turretRange", turretRange != nullptr},
+      {"turretSpawnTurrets", !turretSpawnTurrets.empty()},
+      {"statsDisplayWindow", statsDisplayWindow != nullptr},
+      {"statsTitle", statsTitle != nullptr},
+      {"statsDetail", statsDetail != nullptr},
+      {"statsSummary", statsSummary != nullptr},
+      {"options", !options.empty()},
+      {"optionConfirmations", !optionConfirmations.empty()},
+      {"ropeMaker", ropeMaker != nullptr},
+      {"levelUpParticle", levelUpParticle != nullptr},
+      {"turretSetupDust", turretSetupDust != nullptr},
+      {"tutorialManager", tutorialManager != nullptr},
+  };
+}
+
 void TurretSpawn::Start() {
   turretControllers.clear();
   turrets = MainMenu::equippedTurrets;

@@ -51,6 +51,9 @@ class TurretSpawn : public Behaviour {
   std::vector<TurretController*> turretControllers;
   TutorialDispatch* tutorialManager = nullptr;
 
+  // The ring, the option panel, the placement marks and effects, the rope
+  // maker and the guided steps: what the battle scene's builder wires.
+  std::vector<RequiredRef> RequiredRefs() const override;
   void Start() override;
 
   void TurretSpawnClicked();

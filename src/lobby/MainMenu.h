@@ -168,6 +168,8 @@ class MainMenu : public Behaviour {
   std::array<Card*, 3> cards{};
 
   // Host entry points.
+  // The lobby's screens and windows, wired by the lobby scene's builder.
+  std::vector<RequiredRef> RequiredRefs() const override;
   void Awake() override;
   void Start() override;
   void OnDisable() override;

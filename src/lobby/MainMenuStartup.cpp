@@ -76,7 +76,83 @@ bool Entry(const PlayerData::Array<T>& saved, size_t k, T& out) {
   return true;
 }
 
+template <class List>
+bool AllSet(const List& list) {
+  return std::all_of(list.begin(), list.end(), [](const auto* p) { return p != nullptr; });
+}
+
 }  // namespace
+
+std::vector<RequiredRef> MainMenu::RequiredRefs() const {
+  return {
+      {"cashAndExp", cashAndExp != nullptr},
+      {"modeDetails", modeDetails != nullptr},
+      {"infoBar", infoBar != nullptr},
+      {"selectorSlider", selectorSlider != nullptr},
+      {"nextButton", nextButton != nullptr},
+      {"upperButton", upperButton != nullptr},
+      {"lowerButton", lowerButton != nullptr},
+      {"lobby", lobby != nullptr},
+      {"monsters", !monsters.empty()},
+      {"monsterContent", monsterContent != nullptr},
+      {"bookAnimation", bookAnimation != nullptr},
+      {"monsterBookCG", monsterBookCG != nullptr},
+      {"monsterName", monsterName != nullptr},
+      {"stat1", stat1 != nullptr},
+      {"stat2", stat2 != nullptr},
+      {"stat3", stat3 != nullptr},
+      {"desc", desc != nullptr},
+      {"monsterIcon", monsterIcon != nullptr},
+      {"monsterPower1", monsterPower1 != nullptr},
+      {"monsterPower2", monsterPower2 != nullptr},
+      {"listObject", listObject != nullptr},
+      {"purchasableTurrets", !purchasableTurrets.empty()},
+      {"displayInfo", displayInfo != nullptr},
+      {"nameText", nameText != nullptr},
+      {"baseText", baseText != nullptr},
+      {"rateText", rateText != nullptr},
+      {"descText", descText != nullptr},
+      {"purchaseButton", purchaseButton != nullptr},
+      {"turretSelector", turretSelector != nullptr},
+      {"displayImage", displayImage != nullptr},
+      {"turretsContent", turretsContent != nullptr},
+      {"gunsContent", gunsContent != nullptr},
+      {"turretExp", turretExp != nullptr},
+      {"power1", power1 != nullptr},
+      {"power2", power2 != nullptr},
+      {"power3", power3 != nullptr},
+      {"power1CG", power1CG != nullptr},
+      {"power2CG", power2CG != nullptr},
+      {"power3CG", power3CG != nullptr},
+      {"powerIcon1CG", powerIcon1CG != nullptr},
+      {"powerIcon2CG", powerIcon2CG != nullptr},
+      {"powerIcon3CG", powerIcon3CG != nullptr},
+      {"info1", info1 != nullptr},
+      {"info2", info2 != nullptr},
+      {"turretSwapButton", turretSwapButton != nullptr},
+      {"gunSwapButton", gunSwapButton != nullptr},
+      {"selectedTurrets", AllSet(selectedTurrets)},
+      {"upgradeAmounts", AllSet(upgradeAmounts)},
+      {"unlockables", unlockables != nullptr},
+      {"button", button != nullptr},
+      {"noWorkshopContent", noWorkshopContent != nullptr},
+      {"workshopContent", workshopContent != nullptr},
+      {"gunsWorkshop", gunsWorkshop != nullptr},
+      {"towerWorkshop", towerWorkshop != nullptr},
+      {"gunSwapWorkshopButton", gunSwapWorkshopButton != nullptr},
+      {"towerSwapWorkshopButton", towerSwapWorkshopButton != nullptr},
+      {"gunPartsGO", AllSet(gunPartsGO)},
+      {"guns", AllSet(guns)},
+      {"gunUnlockButtons", AllSet(gunUnlockButtons)},
+      {"settingsMenu", settingsMenu != nullptr},
+      {"blur", blur != nullptr},
+      {"musicManager", bool(musicManager)},
+      {"sfxManager", bool(sfxManager)},
+      {"tutorialManager", tutorialManager != nullptr},
+      {"quitQuestion", bool(quitQuestion)},
+      {"rewardIndicator", rewardIndicator != nullptr},
+  };
+}
 
 void MainMenu::Awake() {
   if (!instance) instance = this;
