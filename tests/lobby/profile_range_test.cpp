@@ -83,9 +83,6 @@ class ProfileRange : public ::testing::Test {
   // Loads the lobby scene on `record` and reads back what it applied.
   Lobby Load(const PlayerData& record, std::vector<std::string>* log) {
     ResetProcessState();
-    for (Card* c : content::CardAssets()) {
-      c->DifficultySelected(0), c->MainLevel(1), c->SubLevel(1), c->Progress(0);
-    }
     Turret* first = content::TurretAssets()[0];
     const float speedBefore = first->AttackSpeed();
     const int powerBefore = first->specialPower;
