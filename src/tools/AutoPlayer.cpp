@@ -319,76 +319,77 @@ void AutoPlayer::CheckLevelUp(const BattleView& v) {
   pending_.clear();
 }
 
-void AutoPlayer::Decide(const BattleView& v) {
-  if (!v.ready || v.ring.empty()) return;
-  if (!spotsChosen_) ChooseSpots(v);
-  CheckLevelUp(v);
-  const int coins = v.coins;
-
-  int groundGuns = 0, airGuns = 0;
+AutoPlayer::Outlook AutoPlayer::Look(const BattleView& v) const {
+  Outlook o;
+  o.coins = v.coins;
   for (const auto& tc : v.turrets) {
-    groundGuns += HitsGround(tc.hits);
-    airGuns += HitsAir(tc.hits);
+    o.groundGuns += HitsGround(tc.hits);
+    o.airGuns += HitsAir(tc.hits);
   }
   bool flyersOnField = false;
   for (const auto& m : v.monsters) flyersOnField |= m.flies;
   // Flyers seen: on the field, or on the strip's icon of a kind met before.
-  const bool airNow = flyersOnField || (v.waveFlies && *v.waveFlies);
-  const bool groundNow = !v.waveFlies || !*v.waveFlies ||
-                         std::any_of(v.monsters.begin(), v.monsters.end(), [](const auto& m) { return !m.flies; });
-  const bool canPlace = !spots_.empty() &&
-                        (style_.maxTurrets < 0 || static_cast<int>(v.turrets.size()) < style_.maxTurrets);
+  o.airNow = flyersOnField || (v.waveFlies && *v.waveFlies);
+  o.groundNow = !v.waveFlies || !*v.waveFlies ||
+                std::any_of(v.monsters.begin(), v.monsters.end(), [](const auto& m) { return !m.flies; });
+  o.canPlace = !spots_.empty() && (style_.maxTurrets < 0 || static_cast<int>(v.turrets.size()) < style_.maxTurrets);
+  return o;
+}
 
-  // A monster that stands still away from the tower is stuck where nothing
-  // reaches it: a turret goes next to it.
-  if (canPlace && now_ >= nextStuckCheck_) {
-    nextStuckCheck_ = now_ + 10.0;
-    std::map<int, glm::vec3> seen;
-    for (const auto& m : v.monsters) seen[m.id] = m.pos;
-    for (const auto& m : v.monsters) {
-      auto was = lastSeen_.find(m.id);
-      if (was == lastSeen_.end() || glm::length(was->second - m.pos) > 1.0f || glm::length(m.pos) < 20.0f) continue;
-      bool reached = false;
-      for (const auto& tc : v.turrets)
-        reached |= glm::length(tc.pos - m.pos) < tc.range - 2.0f && (m.flies ? HitsAir(tc.hits) : HitsGround(tc.hits));
-      if (reached) continue;
-      int kind = ChooseTurret(v, m.flies, coins);
-      if (kind < 0 || coins < v.ring[kind].cost) break;
-      size_t near = 0;
-      for (size_t i = 1; i < spots_.size(); ++i)
-        if (glm::length(spots_[i].pos - m.pos) < glm::length(spots_[near].pos - m.pos)) near = i;
-      QueuePlace(v, near, kind);
-      lastSeen_ = seen;
-      return;
-    }
+// A monster that stands still away from the tower is stuck where nothing
+// reaches it: a turret goes next to it.
+bool AutoPlayer::PlaceByStuckMonster(const BattleView& v, const Outlook& o) {
+  if (!o.canPlace || now_ < nextStuckCheck_) return false;
+  nextStuckCheck_ = now_ + 10.0;
+  std::map<int, glm::vec3> seen;
+  for (const auto& m : v.monsters) seen[m.id] = m.pos;
+  for (const auto& m : v.monsters) {
+    auto was = lastSeen_.find(m.id);
+    if (was == lastSeen_.end() || glm::length(was->second - m.pos) > 1.0f || glm::length(m.pos) < 20.0f) continue;
+    bool reached = false;
+    for (const auto& tc : v.turrets)
+      reached |= glm::length(tc.pos - m.pos) < tc.range - 2.0f && (m.flies ? HitsAir(tc.hits) : HitsGround(tc.hits));
+    if (reached) continue;
+    int kind = ChooseTurret(v, m.flies, o.coins);
+    if (kind < 0 || o.coins < v.ring[kind].cost) break;
+    size_t near = 0;
+    for (size_t i = 1; i < spots_.size(); ++i)
+      if (glm::length(spots_[i].pos - m.pos) < glm::length(spots_[near].pos - m.pos)) near = i;
+    QueuePlace(v, near, kind);
     lastSeen_ = seen;
+    return true;
   }
+  lastSeen_ = seen;
+  return false;
+}
 
-  // What the defence lacks outright comes first: a gun on each road, a sky gun
-  // once flyers show.
+// What the defence lacks outright comes first: a gun on each road, a sky gun
+// once flyers show. True when that is what this look is about, even while it
+// saves up for it.
+bool AutoPlayer::PlaceWhatIsLacking(const BattleView& v, const Outlook& o) {
   bool roadBare = std::any_of(turretsOnRoad_.begin(), turretsOnRoad_.end(), [](int n) { return n == 0; });
   int pick = -1;
   bool sky = false;
-  if (canPlace && airNow && airGuns == 0) {
+  if (o.canPlace && o.airNow && o.airGuns == 0) {
     pick = ChooseTurret(v, true);
     sky = pick >= 0;
   }
-  if (pick < 0 && canPlace && (roadBare || v.turrets.empty() || groundNow) && groundGuns < roads_) {
+  if (pick < 0 && o.canPlace && (roadBare || v.turrets.empty() || o.groundNow) && o.groundGuns < roads_) {
     // Every bare road needs its gun from these coins.
-    int bare = std::max(1, roads_ - groundGuns);
-    pick = ChooseTurret(v, false, coins / bare);
+    int bare = std::max(1, roads_ - o.groundGuns);
+    pick = ChooseTurret(v, false, o.coins / bare);
   }
-  if (pick >= 0) {
-    if (coins < v.ring[pick].cost) return;  // save up for it
-    QueuePlace(v, BestSpot(sky), pick);
-    return;
-  }
-  // A rope only holds walkers: none while flyers are under way or next.
-  if (style_.ropes && style_.maxTurrets < 0 && !airNow && PlanRope(v)) return;
+  if (pick < 0) return false;
+  if (o.coins < v.ring[pick].cost) return true;  // save up for it
+  QueuePlace(v, BestSpot(sky), pick);
+  return true;
+}
 
-  // Otherwise whatever adds the most firepower per coin: another turret, or a
-  // level-up of speed or damage on a placed one, weighted by whether it can
-  // hit what it sees coming.
+// Otherwise whatever adds the most firepower per coin: another turret, or a
+// level-up of speed or damage on a placed one, weighted by whether it can
+// hit what it sees coming.
+void AutoPlayer::BuyMostFirepower(const BattleView& v, const Outlook& o) {
+  const int coins = o.coins;
   struct Choice {
     float value = 0;
     int price = 0;
@@ -399,21 +400,21 @@ void AutoPlayer::Decide(const BattleView& v) {
   // Most kinds walk: while no ground gun stands, what cannot hit walkers
   // leaves the coins for one.
   int groundReserve = 0;
-  if (groundGuns == 0)
+  if (o.groundGuns == 0)
     for (const auto& t : v.ring)
       if (HitsGround(t.hits) && (groundReserve == 0 || t.cost < groundReserve)) groundReserve = t.cost;
   // The lobby said some monsters fly: with a sky gun in the ring and none
   // standing, what cannot hit flyers leaves the coins for one, in case.
   int skyReserve = 0;
-  if (airGuns == 0)
+  if (o.airGuns == 0)
     for (const auto& t : v.ring)
       if (HitsAir(t.hits) && (skyReserve == 0 || t.cost < skyReserve)) skyReserve = t.cost;
   auto priceOf = [&](int price, Hits h) {
     return price + (HitsGround(h) ? 0 : groundReserve) + (HitsAir(h) ? 0 : skyReserve);
   };
-  if (canPlace) {
+  if (o.canPlace) {
     // A sky gun for every two ground guns, one more while flyers show.
-    bool wantSky = airGuns * 2 < groundGuns + (airNow ? 2 : 0) && (airNow || v.anyFlyerMet);
+    bool wantSky = o.airGuns * 2 < o.groundGuns + (o.airNow ? 2 : 0) && (o.airNow || v.anyFlyerMet);
     int k = ChooseTurret(v, wantSky);
     if (k < 0) k = ChooseTurret(v, false);
     if (k >= 0) {
@@ -436,7 +437,7 @@ void AutoPlayer::Decide(const BattleView& v) {
       // the camera cannot bring it out) waits, so the coins go elsewhere.
       auto skip = levelUpBlocked_.find(tc.id);
       if (skip != levelUpBlocked_.end() && now_ < skip->second) continue;
-      bool seesIt = airNow ? HitsAir(tc.hits) : HitsGround(tc.hits);
+      bool seesIt = o.airNow ? HitsAir(tc.hits) : HitsGround(tc.hits);
       float share = seesIt ? 1.0f : 0.2f;
       float speedGain = Firepower(tc.speedRate, tc.damage, tc.arc);
       float damageGain = Firepower(tc.speed, tc.damageRate, tc.arc);
@@ -455,15 +456,17 @@ void AutoPlayer::Decide(const BattleView& v) {
     best = affordable;
     if (best.value <= 0) return;
     Hits h = best.tc ? best.tc->hits : v.ring[best.kind].hits;
-    if (airNow && !groundNow ? !HitsAir(h) : !HitsGround(h)) return;
+    if (o.airNow && !o.groundNow ? !HitsAir(h) : !HitsGround(h)) return;
   }
   if (best.type < 0) {
     Hits h = v.ring[best.kind].hits;
     QueuePlace(v, BestSpot(HitsAir(h) && !HitsGround(h)), best.kind);
     return;
   }
-  const auto& tc = *best.tc;
-  const int type = best.type;
+  QueueLevelUp(*best.tc, best.type);
+}
+
+void AutoPlayer::QueueLevelUp(const BattleView::PlacedTurret& tc, int type) {
   glm::vec3 at = tc.pos + glm::vec3(0, 1.5f, 0);
   intents_.push_back({Intent::Kind::LevelUp, type, tc.pos});
   pending_.push_back({tc.id, type, type == 0 ? tc.speedPrice : tc.damagePrice});
@@ -474,6 +477,17 @@ void AutoPlayer::Decide(const BattleView& v) {
   actions_.push_back({[this] {
     if (ReadBattleView().turretPanelOpen) QueueTap(glm::vec3(0, 4, 0));
   }});
+}
+
+void AutoPlayer::Decide(const BattleView& v) {
+  if (!v.ready || v.ring.empty()) return;
+  if (!spotsChosen_) ChooseSpots(v);
+  CheckLevelUp(v);
+  const Outlook o = Look(v);
+  if (PlaceByStuckMonster(v, o) || PlaceWhatIsLacking(v, o)) return;
+  // A rope only holds walkers: none while flyers are under way or next.
+  if (style_.ropes && style_.maxTurrets < 0 && !o.airNow && PlanRope(v)) return;
+  BuyMostFirepower(v, o);
 }
 
 void AutoPlayer::Tick() {

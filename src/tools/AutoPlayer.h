@@ -81,6 +81,19 @@ class AutoPlayer {
   bool PlanRope(const BattleView& v);
   void PlanHero(const BattleView& v);
   void CheckLevelUp(const BattleView& v);
+  // Decide's steps, in order; each of the first two says whether it took the look.
+  struct Outlook {
+    int coins = 0;
+    int groundGuns = 0, airGuns = 0;  // placed turrets that hit walkers, flyers
+    bool airNow = false;              // flyers on the field or coming next
+    bool groundNow = false;           // walkers on the field or coming next
+    bool canPlace = false;            // a free spot and the style allows one more
+  };
+  Outlook Look(const BattleView& v) const;
+  bool PlaceByStuckMonster(const BattleView& v, const Outlook& o);
+  bool PlaceWhatIsLacking(const BattleView& v, const Outlook& o);
+  void BuyMostFirepower(const BattleView& v, const Outlook& o);
+  void QueueLevelUp(const BattleView::PlacedTurret& tc, int type);
 
   Style style_;
   std::deque<Action> actions_;
