@@ -1,6 +1,8 @@
 # The two commands that matter: `make play` and `make test`.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+# ON turns the project's warnings into errors (CI); a player's build keeps them warnings.
+WERROR ?= OFF
 
 .PHONY: play test build bootstrap fuzz clean balance sanitize sanitize-build soak crashtest web serve-web test-web
 
@@ -8,7 +10,7 @@ bootstrap:
 	@scripts/bootstrap
 
 build: bootstrap
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DGRIDHOLD_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 play: build
@@ -37,7 +39,7 @@ export LSAN_OPTIONS ?= suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressio
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 
 sanitize-build: bootstrap
-	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=None -DGRIDHOLD_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=None -DGRIDHOLD_SANITIZE=ON -DGRIDHOLD_WERROR=ON >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
 sanitize: sanitize-build

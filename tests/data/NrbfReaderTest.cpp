@@ -712,7 +712,7 @@ TEST(PlayerDataFastRead, AgreesWithTheGeneralReaderOnEveryFlippedByte) {
         ASSERT_EQ(fastOk, generalOk) << "byte " << i << " ^ " << int(flip) << ": " << generalError;
         // as bytes: a damaged float may read as a NaN, never equal to itself
         ASSERT_EQ(EncodePlayerData(fast), EncodePlayerData(general)) << "byte " << i << " ^ " << int(flip);
-        if (!fastOk) ASSERT_EQ(fastError, generalError);
+        if (!fastOk) { ASSERT_EQ(fastError, generalError); }
       }
     }
   }

@@ -54,7 +54,7 @@ TEST_P(HeroTapOrDrag, OnlyALiftWithinOnePixelWalksTheHeroToTheTappedPoint) {
     EXPECT_FALSE(Moving());
     EXPECT_FALSE(hero->movePlayer);
   }
-  if (c.liftOffset == glm::vec2(0)) EXPECT_EQ(camera->transform().position(), cam0) << "a still tap panned";
+  if (c.liftOffset == glm::vec2(0)) { EXPECT_EQ(camera->transform().position(), cam0) << "a still tap panned"; }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lifts, HeroTapOrDrag,
@@ -595,12 +595,12 @@ TEST_P(HeroWheel, ZoomsOnlyAndNeverTaps) {
   EXPECT_FALSE(hero->CROSS->activeSelf()) << "a notch was taken for a refused tap";
   EXPECT_EQ(CueCount(WINDOW_BTN), 0);
   EXPECT_EQ(CueCount(ERROR_BTN), 0);
-  if (c.mode == WheelMode::Rope) EXPECT_TRUE(rope->makeRope);
+  if (c.mode == WheelMode::Rope) { EXPECT_TRUE(rope->makeRope); }
   if (c.mode == WheelMode::Placement) {
     EXPECT_TRUE(menu->turretSpawnClicked);
     EXPECT_FALSE(menu->menuShown());
   }
-  if (c.mode == WheelMode::OpenRing) EXPECT_FALSE(menu->menuShown()) << "zooming closes the ring, as a pinch does";
+  if (c.mode == WheelMode::OpenRing) { EXPECT_FALSE(menu->menuShown()) << "zooming closes the ring, as a pinch does"; }
   Seconds(2);
   EXPECT_LT(Flat(HeroPos(), start), 0.01f) << "a notch walked the hero";
 }

@@ -205,7 +205,7 @@ TEST_P(HeroInBattle, ShootsPassingGroundMonstersOnlyWithAGroundGun) {
   EXPECT_LT(closest, content::HeroGuns()[0].attackRange) << "no monster came by";
   EXPECT_EQ(hurtByHero, shoots);
   EXPECT_EQ(Shots() > 0, shoots);
-  if (shoots) EXPECT_LT(lowestHp, 1e9f);
+  if (shoots) { EXPECT_LT(lowestHp, 1e9f); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Guns, HeroInBattle, ::testing::Values(0, 1, 2, 3));

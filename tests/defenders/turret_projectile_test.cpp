@@ -25,16 +25,6 @@ Launch Fire(glm::vec3 from, GameObject* target, bool arc, float damage = 10, flo
   return {p, o};
 }
 
-// Frames until the projectile is gone; -1 if it never lands.
-int FramesToLand(Arena& a, GameObject* shot, int limit = 600) {
-  Ref<GameObject> ref(shot);
-  for (int f = 1; f <= limit; ++f) {
-    a.host.Frame();
-    if (!ref) return f;
-  }
-  return -1;
-}
-
 TEST(Projectile, LandsWhereTheTargetStoodAtLaunchButHurtsItWhereverItIs) {
   for (bool arc : {false, true}) {
     SCOPED_TRACE(arc ? "arc" : "straight");

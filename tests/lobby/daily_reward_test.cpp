@@ -96,7 +96,7 @@ TEST_F(DailyReward, AClockSetBackThenPutRightPaysOnce) {
     ASSERT_TRUE(Press("CollectRewardButton"));
     EXPECT_EQ(cash().playerCash - before, s.pays ? 2500 : 0) << s.at.Day() << " " << s.at.Hour();
     paid += cash().playerCash - before;
-    if (!s.pays) EXPECT_FALSE(menu().rewardCollectedDateTime < collected) << "the stored moment went back";
+    if (!s.pays) { EXPECT_FALSE(menu().rewardCollectedDateTime < collected) << "the stored moment went back"; }
   }
   EXPECT_EQ(paid, 2500);
   EXPECT_EQ(cash().playerCash, cash0 + 2500);

@@ -59,7 +59,7 @@ TEST_F(Skulls, TheBestOfEachLevelIsKeptAndShownOnTheCardAndItsList) {
   for (const auto& item : modes->levelSelector[0]->items()) details[item.text] = item.detail;
   EXPECT_EQ(details["1-1"], "3 of 3 skulls");
   for (auto& [level, detail] : details)
-    if (level != "1-1") EXPECT_EQ(detail, "not won yet") << level;
+    if (level != "1-1") { EXPECT_EQ(detail, "not won yet") << level; }
   // The face shows the level alone: starting it still reads "M-S".
   EXPECT_EQ(modes->levelSelector[0]->caption->text.find("skull"), std::string::npos);
 }

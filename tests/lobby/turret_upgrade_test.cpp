@@ -58,7 +58,7 @@ TEST(TurretUpgrade, PricesByStatAndUpgradesBought) {
     EXPECT_FLOAT_EQ(TurretUpgrade::Value(t, c.stat), c.valueAfter);
     EXPECT_EQ(PriceNow(t, c.stat), c.price);
     for (int other = 0; other < TurretUpgrade::kStats; ++other)
-      if (other != c.stat) EXPECT_EQ(PriceNow(t, other), other <= 2 ? 250 : 100) << "stat " << other;
+      if (other != c.stat) { EXPECT_EQ(PriceNow(t, other), other <= 2 ? 250 : 100) << "stat " << other; }
   }
 }
 

@@ -61,10 +61,10 @@ TEST_P(Volumes, AreKeptWhereverThePlayerGoesNext) {
     gm->musicManager->SetValue(kMusic);
     gm->sfxManager->SetValue(kEffects);
     // The player leaves from the open menu where the menu offers it.
-    if (c.leave != Leave::Restart && c.leave != Leave::PauseMenuLobby) ASSERT_TRUE(Press("ResumeButton"));
+    if (c.leave != Leave::Restart && c.leave != Leave::PauseMenuLobby) { ASSERT_TRUE(Press("ResumeButton")); }
   }
   auto openMenu = [&] {
-    if (!gm->menuOpen) ASSERT_TRUE(Press("PauseMenuButton"));
+    if (!gm->menuOpen) { ASSERT_TRUE(Press("PauseMenuButton")); }
   };
   switch (c.leave) {
     case Leave::Restart:

@@ -86,7 +86,7 @@ TEST_F(SafeFile, WhatSitsUnderAKeptNameNeverCostsACopy) {
     std::set<std::string> newest;
     for (int i = 3; i < n + 3; ++i) newest.insert("damaged " + std::to_string(i));
     EXPECT_EQ(Values(Kept()), newest);
-    if (c.planted) EXPECT_TRUE(fs::exists(fs::symlink_status(dir / c.planted)));
+    if (c.planted) { EXPECT_TRUE(fs::exists(fs::symlink_status(dir / c.planted))); }
   }
 }
 

@@ -153,7 +153,7 @@ TEST(GameCrash, TheGameKilledWhileSavingLeavesAWholeProfile) {
     EXPECT_EQ(e.path().filename().string(), "player.save");
   std::printf("game crash test: %ld kills, %ld left a temporary file, %ld sessions ended first, %zu profiles seen\n",
               kills, midSave, endedFirst, cashSeen.size());
-  if (kills >= 50) EXPECT_GT(cashSeen.size(), 5u) << "the kills did not land among the saves";
+  if (kills >= 50) { EXPECT_GT(cashSeen.size(), 5u) << "the kills did not land among the saves"; }
   EXPECT_GT(midSave, 0) << "no kill landed inside a save";
   fs::remove_all(dir);
 }
