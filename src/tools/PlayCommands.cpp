@@ -101,6 +101,7 @@ void AddPlayCommand(CLI::App& app, int& exitCode) {
       script = std::make_unique<ScriptPlayer>(actions, [](const std::string& path, std::string* e) {
         return render::SaveScreenshot(path, e);
       });
+    bool announced = false;
     while (true) {
       if (script && !script->Tick()) {
         std::cerr << "gridhold: " << script->error() << "\n";
@@ -108,6 +109,12 @@ void AddPlayCommand(CLI::App& app, int& exitCode) {
         return;
       }
       if (!host.Frame()) break;
+      // After one frame the scene has started (the lobby has read its profile):
+      // a program driving the game waits for this line, not for a guessed delay.
+      if (!announced) {
+        std::cerr << "gridhold: ready" << std::endl;
+        announced = true;
+      }
     }
     exitCode = 0;
   });

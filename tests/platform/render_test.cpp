@@ -929,8 +929,11 @@ TEST_F(RenderTest, APngNotWrittenWholeIsReportedAndLeavesNothing) {
 TEST_F(RenderTest, FpsMeasureRendersFrames) {
   BuildField(false);
   std::string error;
-  double fps = render::MeasureRenderFps(160, 90, 0.05, &error);
-  EXPECT_GT(fps, 0) << error;
+  ASSERT_GE(render::MeasureRenderFps(160, 90, 0.05, &error), 0) << error;  // negative: it failed
+  // The figure itself is bench's; here, that the timed frames drew the field.
+  const render::RenderStats drawn = render::LastRenderStats();
+  EXPECT_GT(drawn.meshDrawCalls, 0);
+  EXPECT_GT(drawn.instances, 0);
 }
 
 // ---- rich text and measuring (no GL needed) ----
