@@ -135,9 +135,10 @@ unsigned MonsterBodyColor(int kind) { return kind >= 0 && kind < 24 ? kMonsters[
 
 namespace {
 
-// The authored cards and the run's copy, which the lobby's profile load changes.
+// A reset before the first use leaves the building to that use.
 std::atomic<bool> cardsBuilt{false};
 
+// The authored cards and the run's copy, which the lobby's profile load changes.
 struct Cards {
   std::vector<std::unique_ptr<Card>> authored = MakeCards();
   std::vector<std::unique_ptr<Card>> run;
