@@ -35,9 +35,9 @@ void Tutorial::PlayTutorial(int value) {
   if (!tutorialOn) return;
   const int c = tutorialCount;
   if (c == 9) return LobbyStep(9);  // any report ends the sequence
-  // Value 3 (the EQUIPMENT tab) is expected twice: at step 3 and at step 6.
-  if ((value == c && c >= 1 && c <= 5) || (value == 3 && c == 6) || (value == 6 && c == 7) ||
-      (value == 7 && c == 8))
+  // The EQUIPMENT tab is expected twice: at step 3 and at step 6.
+  if ((value == c && c >= kLobbyUp && c <= kLobbyTurretBought) || (value == kLobbyEquipmentOpened && c == 6) ||
+      (value == kLobbyTurretEquipped && c == 7) || (value == kLobbyEquipmentLeft && c == 8))
     LobbyStep(c);
 }
 
@@ -49,7 +49,8 @@ void Tutorial::PlayGameTutorial(int value) {
   if (!tutorialOn) return;
   const int c = tutorialCount;
   if (c == 10) return BattleStep(10);
-  if (value == c && value != 2 && c >= 1 && c <= 9) BattleStep(c);
+  // Step 2 follows step 1 by itself.
+  if (value == c && c != 2 && c >= kBattleSetUp && c < kBattleUpgradeConfirmed) BattleStep(c);
 }
 
 void Tutorial::LobbyStep(int step) {

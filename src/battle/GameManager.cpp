@@ -85,7 +85,7 @@ void GameManager::Start() {
   ReadTower();
   ManageUIView(true, 0);
   UpdateAllAudioSources();
-  if (TutorialDispatch::tutorialOn && tutorialManager) tutorialManager->PlayGameTutorial(1);
+  if (TutorialDispatch::tutorialOn && tutorialManager) tutorialManager->PlayGameTutorial(TutorialDispatch::kBattleSetUp);
 }
 
 void GameManager::Update() {

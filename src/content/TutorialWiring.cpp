@@ -43,23 +43,23 @@ GameObject* Control(GameObject& canvas, std::string_view name, Tutorial& tutoria
 
 void WireBattleTutorial(Tutorial& tutorial, GameObject& canvas) {
   tutorial.stages = Control(canvas, "Stages", tutorial, 0, false);
-  tutorial.loadButton = Control(canvas, "OptionsToggle", tutorial, 3, false);
-  tutorial.ropeSetup = Control(canvas, "RopeButton", tutorial, 4, false);
-  tutorial.turretSetup = Control(canvas, "TurretSetupButton", tutorial, 6, false);
+  tutorial.loadButton = Control(canvas, "OptionsToggle", tutorial, Tutorial::kBattleActionsOpened, false);
+  tutorial.ropeSetup = Control(canvas, "RopeButton", tutorial, Tutorial::kBattleRopeChosen, false);
+  tutorial.turretSetup = Control(canvas, "TurretSetupButton", tutorial, Tutorial::kBattleTurretChosen, false);
   tutorial.pointer = TutorialPointer(&canvas.transform);
 }
 
 void WireLobbyTutorial(Tutorial& tutorial, GameObject& canvas) {
-  tutorial.playButton = Control(canvas, "PlayButton", tutorial, 2, true);
-  tutorial.equipmentButton = Control(canvas, "EquipmentButton", tutorial, 3, true);
-  tutorial.purchaseButton = Control(canvas, "EquipmentPurchaseButton", tutorial, 4, true);
-  tutorial.shopButton = Control(canvas, "ShopButton", tutorial, 4, true);
+  tutorial.playButton = Control(canvas, "PlayButton", tutorial, Tutorial::kLobbyPlayPressed, true);
+  tutorial.equipmentButton = Control(canvas, "EquipmentButton", tutorial, Tutorial::kLobbyEquipmentOpened, true);
+  tutorial.purchaseButton = Control(canvas, "EquipmentPurchaseButton", tutorial, Tutorial::kLobbyShopOpened, true);
+  tutorial.shopButton = Control(canvas, "ShopButton", tutorial, Tutorial::kLobbyShopOpened, true);
   tutorial.settingsButton = Control(canvas, "SettingsButton", tutorial, 0, true);
   tutorial.turretBanner = Control(canvas, "ShopEntry0", tutorial, 0, true);
-  tutorial.buyButton = Control(canvas, "PurchaseButton", tutorial, 5, true);
-  tutorial.addButton = Control(canvas, "EquipButton", tutorial, 6, true);
+  tutorial.buyButton = Control(canvas, "PurchaseButton", tutorial, Tutorial::kLobbyTurretBought, true);
+  tutorial.addButton = Control(canvas, "EquipButton", tutorial, Tutorial::kLobbyTurretEquipped, true);
   // Back to the lobby: leaving the equipment.
-  tutorial.lobbyButton = Control(canvas, "EquipmentPanelCloseButton", tutorial, 7, true);
+  tutorial.lobbyButton = Control(canvas, "EquipmentPanelCloseButton", tutorial, Tutorial::kLobbyEquipmentLeft, true);
   tutorial.shopPanel = Control(canvas, "ShopPanel", tutorial, 0, true);
   tutorial.equipmentPanel = Control(canvas, "EquipmentPanel", tutorial, 0, true);
 

@@ -131,7 +131,7 @@ void RopeMaker::RopeSecondPoint(const glm::vec3& p) {
   barrier->volumeSource = lightningSource;
   firstPointSet = false;
   firstPost_ = nullptr;
-  if (TutorialDispatch::tutorialOn && tutorialManager) tutorialManager->PlayGameTutorial(5);
+  if (TutorialDispatch::tutorialOn && tutorialManager) tutorialManager->PlayGameTutorial(TutorialDispatch::kBattleRopeLaid);
 }
 
 }  // namespace gh

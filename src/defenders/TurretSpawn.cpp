@@ -238,7 +238,7 @@ void TurretSpawn::SpawnTurret(int i) {
     Show(turretSetupDust->gameObject, true);
     turretSetupDust->Play();
   }
-  Report(7);
+  Report(TutorialDispatch::kBattleTurretPlaced);
 }
 
 bool TurretSpawn::Selected() const {
@@ -271,7 +271,7 @@ void TurretSpawn::TurretStats(TurretController* controller) {
     levelUpParticle->transform().SetPosition(above + glm::vec3(0, 1, 0));
     Show(levelUpParticle->gameObject, true);
   }
-  Report(8);
+  Report(TutorialDispatch::kBattleTurretSelected);
 }
 
 void TurretSpawn::ResetTurretOptions() {
@@ -316,7 +316,7 @@ void TurretSpawn::TurretOptions(int type) {
       break;
   }
   SFX::Cue(WINDOW_BTN);
-  Report(9);
+  Report(TutorialDispatch::kBattleUpgradeChosen);
 }
 
 void TurretSpawn::TurretChanges(int type) {
@@ -352,7 +352,7 @@ void TurretSpawn::TurretChanges(int type) {
   RefreshSummary();
   ResetTurretOptions();
   if (type == 1) ScaleRangeCircle();
-  Report(10);
+  Report(TutorialDispatch::kBattleUpgradeConfirmed);
 }
 
 void TurretSpawn::TurnOffTurretUI() {

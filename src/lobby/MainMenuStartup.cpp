@@ -236,7 +236,7 @@ void MainMenu::LoadInfo() {
     if (TutorialDispatch::dontPlayTutorial || SaveSystem::SavingBlocked()) return;
     TutorialDispatch::tutorialOn = true;
     TutorialDispatch::dontPlayTutorial = false;
-    if (tutorialManager) tutorialManager->PlayTutorial(1);
+    if (tutorialManager) tutorialManager->PlayTutorial(TutorialDispatch::kLobbyUp);
     return;
   }
   const PlayerData& d = *record;

@@ -13,6 +13,28 @@ class TutorialDispatch : public Behaviour {
   static inline bool dontPlayTutorial = false;
   static void ResetProcessState() { tutorialOn = dontPlayTutorial = false; }
 
+  // What a scene reports to the guide: what the player has just done. Each
+  // report moves the guide on when it is the one the current step waits for.
+  enum TutorialStep : int {
+    // Lobby.
+    kLobbyUp = 1,
+    kLobbyPlayPressed = 2,
+    kLobbyEquipmentOpened = 3,  // waited for twice: before the shop and after the purchase
+    kLobbyShopOpened = 4,
+    kLobbyTurretBought = 5,
+    kLobbyTurretEquipped = 6,
+    kLobbyEquipmentLeft = 7,
+    // Battle: each report runs the battle step of the same number.
+    kBattleSetUp = 1,
+    kBattleActionsOpened = 3,  // step 2 follows step 1 by itself
+    kBattleRopeChosen = 4,
+    kBattleRopeLaid = 5,
+    kBattleTurretChosen = 6,
+    kBattleTurretPlaced = 7,
+    kBattleTurretSelected = 8,
+    kBattleUpgradeChosen = 9,
+    kBattleUpgradeConfirmed = 10,
+  };
   // Lobby steps; ignored unless the tutorial is on.
   virtual void PlayTutorial(int value) = 0;
   // Battle steps; ignored unless the tutorial is on.
