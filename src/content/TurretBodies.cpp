@@ -23,19 +23,84 @@
 namespace gh::content {
 namespace {
 
-// Per kind: main colour, accent, the colour of its fire.
+// Main colour, accent, the colour of its fire.
 struct Look {
   unsigned main, accent, fire;
   float height;  // top of the body, for the marker and the tap volume
 };
-constexpr std::array<Look, kTurretKinds> kLooks = {{
-    {0x4a4f57, 0xc08a3a, 0xffb040, 3.9f},  // mortar: iron and bronze
-    {0x2f6f5a, 0xe6c84a, 0xfff07a, 4.4f},  // repeater: teal and brass
-    {0xdfe7ef, 0x3a78c8, 0x9fd8ff, 6.6f},  // skypiercer: white and blue
-    {0xa5382f, 0xe8b73a, 0xffa040, 4.4f},  // warden: red and gold
-    {0x6d6a78, 0xb46cff, 0xd7a8ff, 7.6f},  // obelisk: stone and violet
-    {0x8a5a2e, 0x4a3520, 0xc8b08a, 5.4f},  // catapult: wood
-}};
+
+// Where the head sits on the base and the barrel on the head.
+struct Layout {
+  glm::vec3 head, barrel;
+  std::vector<glm::vec3> muzzles;  // in the barrel's space
+  glm::vec3 recoil{0, 0, -0.5f};
+};
+
+// The hit's flash and flying pieces.
+struct Burst3 {
+  unsigned flashColor, pieceColor;
+  float flashRadius, grow, duration;
+  int pieces;
+  float speed, size, gravity, upward;
+};
+
+// A synthesised sound: see Burst.
+struct ClipSpec {
+  const char* name;
+  float seconds, freq, drop, noise, brightness, gain;
+};
+
+// Everything that sets a kind apart but its meshes' shapes: one row per kind.
+struct Kind {
+  const char* name;  // of the body's root object
+  Look look;
+  Layout layout;
+  Burst3 impact;
+  ClipSpec shot, hit;
+};
+
+const std::array<Kind, kTurretKinds>& Kinds() {
+  static const std::array<Kind, kTurretKinds> rows = {{
+      {"Mortar",  // iron and bronze
+       {0x4a4f57, 0xc08a3a, 0xffb040, 3.9f},
+       {{0, 0.75f, 0}, {0, 1.05f, 0.1f}, {{0, 1.72f, 1.45f}}, {0, -0.35f, -0.42f}},
+       {0xffa030, 0x3a3632, 1.3f, 1.2f, 0.55f, 14, 9, 0.45f, 14, 0.9f},
+       {"mortar_shot", 0.35f, 90, 0.5f, 0.5f, 0.15f, 0.7f},
+       {"mortar_impact", 0.6f, 60, 0.4f, 0.8f, 0.12f, 0.8f}},
+      {"Repeater",  // teal and brass
+       {0x2f6f5a, 0xe6c84a, 0xfff07a, 4.4f},
+       {{0, 2.6f, 0}, {0, 0.6f, 1.1f}, {{-0.45f, 0, 2.7f}, {0.45f, 0, 2.7f}}, {0, 0, -0.6f}},
+       {0xfff07a, 0xffd040, 0.45f, 0.8f, 0.25f, 6, 7, 0.2f, 10, 0.6f},
+       {"repeater_shot", 0.09f, 520, 0.3f, 0.6f, 0.6f, 0.35f},
+       {"repeater_impact", 0.08f, 900, 0.2f, 0.7f, 0.7f, 0.25f}},
+      {"Skypiercer",  // white and blue
+       {0xdfe7ef, 0x3a78c8, 0x9fd8ff, 6.6f},
+       {{0, 3.8f, 0}, {0, 0.5f, 0}, {{0, 1.45f, 0.55f}}, {0, -0.2f, -0.35f}},
+       {0xbfe6ff, 0x6aa8ff, 1.0f, 1.0f, 0.45f, 10, 9, 0.3f, 6, 0.7f},
+       {"skypiercer_shot", 0.4f, 300, -0.8f, 0.7f, 0.35f, 0.4f},
+       {"skypiercer_impact", 0.35f, 180, 0.5f, 0.75f, 0.3f, 0.6f}},
+      {"Warden",  // red and gold
+       {0xa5382f, 0xe8b73a, 0xffa040, 4.4f},
+       {{0, 0.75f, 0}, {0, 1.45f, 0.9f}, {{0, 0, 2.75f}}, {0, 0, -0.5f}},
+       {0xffa040, 0xe8b73a, 0.8f, 1.0f, 0.35f, 8, 8, 0.3f, 12, 0.7f},
+       {"warden_shot", 0.18f, 220, 0.4f, 0.55f, 0.4f, 0.5f},
+       {"warden_impact", 0.25f, 150, 0.5f, 0.7f, 0.3f, 0.5f}},
+      {"Obelisk",  // stone and violet; no muzzle, no recoil
+       {0x6d6a78, 0xb46cff, 0xd7a8ff, 7.6f},
+       {{0, 0.75f, 0}, {0, 6.6f, 0}, {}, {0, 0, 0}},
+       {0xd7a8ff, 0xb46cff, 0.9f, 0.6f, 0.45f, 10, 6, 0.25f, 2, 0.8f},
+       {"obelisk_hum", 0.25f, 660, -0.3f, 0.2f, 0.5f, 0.35f},
+       {"obelisk_zap", 0.3f, 1200, 0.7f, 0.6f, 0.8f, 0.4f}},
+      {"Catapult",  // wood; it throws from the arm, no muzzle
+       {0x8a5a2e, 0x4a3520, 0xc8b08a, 5.4f},
+       {{0, 0.6f, 0}, {0.5f, 2.9f, 0}, {}, {0, 0, 0}},
+       {0xc8b08a, 0x7a6a58, 1.4f, 0.9f, 0.6f, 14, 8, 0.5f, 16, 0.8f},
+       {"catapult_throw", 0.3f, 140, 0.6f, 0.8f, 0.1f, 0.5f},
+       {"catapult_impact", 0.5f, 70, 0.3f, 0.85f, 0.08f, 0.8f}},
+  }};
+  return rows;
+}
+const Look& LookOf(int kind) { return Kinds()[kind].look; }
 constexpr unsigned kStone = 0x7b7f86;
 
 glm::mat4 At(glm::vec3 p) { return glm::translate(glm::mat4(1), p); }
@@ -83,7 +148,7 @@ MeshRef MarkerMesh() {
 }
 
 BodyMeshes BuildMeshes(int kind) {
-  const Look& k = kLooks[kind];
+  const Look& k = LookOf(kind);
   const glm::vec4 main = Hex(k.main), accent = Hex(k.accent), dark = Hex(0x2a2d33);
   BodyMeshes m;
   m.base = Plinth(k.accent);
@@ -190,23 +255,6 @@ GameObject* Muzzle(Transform* parent, glm::vec3 at, const MeshRef& flash) {
   return o;
 }
 
-struct Layout {
-  glm::vec3 head, barrel;
-  std::vector<glm::vec3> muzzles;  // in the barrel's space
-  glm::vec3 recoil{0, 0, -0.5f};
-};
-
-Layout LayoutOf(int kind) {
-  switch (kind) {
-    case 0: return {{0, 0.75f, 0}, {0, 1.05f, 0.1f}, {{0, 1.72f, 1.45f}}, {0, -0.35f, -0.42f}};
-    case 1: return {{0, 2.6f, 0}, {0, 0.6f, 1.1f}, {{-0.45f, 0, 2.7f}, {0.45f, 0, 2.7f}}, {0, 0, -0.6f}};
-    case 2: return {{0, 3.8f, 0}, {0, 0.5f, 0}, {{0, 1.45f, 0.55f}}, {0, -0.2f, -0.35f}};
-    case 3: return {{0, 0.75f, 0}, {0, 1.45f, 0.9f}, {{0, 0, 2.75f}}, {0, 0, -0.5f}};
-    case 4: return {{0, 0.75f, 0}, {0, 6.6f, 0}, {}, {0, 0, 0}};
-    default: return {{0, 0.6f, 0}, {0.5f, 2.9f, 0}, {}, {0, 0, 0}};
-  }
-}
-
 // ---- Sounds -------------------------------------------------------------
 
 // A thump or crack: a pitched body falling in pitch plus filtered noise.
@@ -229,34 +277,33 @@ ClipRef Burst(const char* name, float seconds, float freq, float drop, float noi
   return clip;
 }
 
+ClipRef Burst(const ClipSpec& c) {
+  return Burst(c.name, c.seconds, c.freq, c.drop, c.noise, c.brightness, c.gain);
+}
+
+// Each kind's clips, made together the first time one is asked for.
 ClipRef ShotClip(int kind) {
-  static std::array<ClipRef, kTurretKinds> clips = {
-      Burst("mortar_shot", 0.35f, 90, 0.5f, 0.5f, 0.15f, 0.7f),
-      Burst("repeater_shot", 0.09f, 520, 0.3f, 0.6f, 0.6f, 0.35f),
-      Burst("skypiercer_shot", 0.4f, 300, -0.8f, 0.7f, 0.35f, 0.4f),
-      Burst("warden_shot", 0.18f, 220, 0.4f, 0.55f, 0.4f, 0.5f),
-      Burst("obelisk_hum", 0.25f, 660, -0.3f, 0.2f, 0.5f, 0.35f),
-      Burst("catapult_throw", 0.3f, 140, 0.6f, 0.8f, 0.1f, 0.5f),
-  };
+  static const std::array<ClipRef, kTurretKinds> clips = [] {
+    std::array<ClipRef, kTurretKinds> all;
+    for (int k = 0; k < kTurretKinds; ++k) all[k] = Burst(Kinds()[k].shot);
+    return all;
+  }();
   return clips[kind];
 }
 
 ClipRef ImpactClip(int kind) {
-  static std::array<ClipRef, kTurretKinds> clips = {
-      Burst("mortar_impact", 0.6f, 60, 0.4f, 0.8f, 0.12f, 0.8f),
-      Burst("repeater_impact", 0.08f, 900, 0.2f, 0.7f, 0.7f, 0.25f),
-      Burst("skypiercer_impact", 0.35f, 180, 0.5f, 0.75f, 0.3f, 0.6f),
-      Burst("warden_impact", 0.25f, 150, 0.5f, 0.7f, 0.3f, 0.5f),
-      Burst("obelisk_zap", 0.3f, 1200, 0.7f, 0.6f, 0.8f, 0.4f),
-      Burst("catapult_impact", 0.5f, 70, 0.3f, 0.85f, 0.08f, 0.8f),
-  };
+  static const std::array<ClipRef, kTurretKinds> clips = [] {
+    std::array<ClipRef, kTurretKinds> all;
+    for (int k = 0; k < kTurretKinds; ++k) all[k] = Burst(Kinds()[k].hit);
+    return all;
+  }();
   return clips[kind];
 }
 
 // ---- Shots and hits -------------------------------------------------------
 
 MeshRef ShotMesh(int kind) {
-  const Look& k = kLooks[kind];
+  const Look& k = LookOf(kind);
   switch (kind) {
     case 0:
       return mesh::Builder()
@@ -280,26 +327,8 @@ MeshRef ShotMesh(int kind) {
   }
 }
 
-struct Burst3 {
-  unsigned flashColor, pieceColor;
-  float flashRadius, grow, duration;
-  int pieces;
-  float speed, size, gravity, upward;
-};
-
-Burst3 ImpactOf(int kind) {
-  switch (kind) {
-    case 0: return {0xffa030, 0x3a3632, 1.3f, 1.2f, 0.55f, 14, 9, 0.45f, 14, 0.9f};
-    case 1: return {0xfff07a, 0xffd040, 0.45f, 0.8f, 0.25f, 6, 7, 0.2f, 10, 0.6f};
-    case 2: return {0xbfe6ff, 0x6aa8ff, 1.0f, 1.0f, 0.45f, 10, 9, 0.3f, 6, 0.7f};
-    case 3: return {0xffa040, 0xe8b73a, 0.8f, 1.0f, 0.35f, 8, 8, 0.3f, 12, 0.7f};
-    case 4: return {0xd7a8ff, 0xb46cff, 0.9f, 0.6f, 0.45f, 10, 6, 0.25f, 2, 0.8f};
-    default: return {0xc8b08a, 0x7a6a58, 1.4f, 0.9f, 0.6f, 14, 8, 0.5f, 16, 0.8f};
-  }
-}
-
 MeshRef ImpactFlash(int kind) {
-  const Burst3 b = ImpactOf(kind);
+  const Burst3& b = Kinds()[kind].impact;
   mesh::Builder m;
   m.Add(mesh::Sphere(b.flashRadius, 3, 8, Hex(b.flashColor)), {0, b.flashRadius * 0.6f, 0});
   if (kind == 4) {
@@ -320,7 +349,7 @@ MeshRef ImpactFlash(int kind) {
 GameObject* ImpactObject(int kind, Transform* parent) {
   static std::array<MeshRef, kTurretKinds> flashes;
   if (!flashes[kind]) flashes[kind] = ImpactFlash(kind);
-  const Burst3 b = ImpactOf(kind);
+  const Burst3& b = Kinds()[kind].impact;
   GameObject* o = NewObject("Impact", parent);
   auto* r = o->AddComponent<MeshRenderer>();
   r->mesh = flashes[kind];
@@ -398,7 +427,7 @@ void RegisterTurretIcon(int kind, const char* spriteName) {
   // The battle body's three parts, placed as TurretBody places them; drawn
   // the first time a picture shows it.
   const BodyMeshes& m = Meshes(kind);
-  const Layout lay = LayoutOf(kind);
+  const Layout& lay = Kinds()[kind].layout;
   const glm::mat4 root = glm::scale(glm::mat4(1), glm::vec3(1.3f));
   const glm::mat4 head = glm::translate(root, lay.head);
   ui::IconSource source;
@@ -415,9 +444,9 @@ void RegisterMenuIcons() {
   if (!ui::FindSprite("BuildIcon")) {
     Canvas c(96);
     c.Rect(0.18f, 0.74f, 0.82f, 0.84f, kStone);
-    c.Circle(0.5f, 0.62f, 0.2f, kLooks[0].main);
-    c.Line(0.5f, 0.6f, 0.7f, 0.36f, 0.14f, kLooks[0].main);
-    c.Rect(0.3f, 0.6f, 0.7f, 0.64f, kLooks[0].accent);
+    c.Circle(0.5f, 0.62f, 0.2f, LookOf(0).main);
+    c.Line(0.5f, 0.6f, 0.7f, 0.36f, 0.14f, LookOf(0).main);
+    c.Rect(0.3f, 0.6f, 0.7f, 0.64f, LookOf(0).accent);
     c.Circle(0.24f, 0.26f, 0.17f, 0x5ad15a);
     c.Rect(0.22f, 0.14f, 0.26f, 0.38f, 0xffffff);
     c.Rect(0.12f, 0.24f, 0.36f, 0.28f, 0xffffff);
@@ -443,11 +472,10 @@ void RegisterMenuIcons() {
 Prefab TurretBody(int kind) {
   kind = std::clamp(kind, 0, kTurretKinds - 1);
   return [kind](Transform* parent) {
-    const Look& look = kLooks[kind];
+    const Look& look = LookOf(kind);
     const BodyMeshes& m = Meshes(kind);
-    const Layout lay = LayoutOf(kind);
-    static const char* kNames[kTurretKinds] = {"Mortar", "Repeater", "Skypiercer", "Warden", "Obelisk", "Catapult"};
-    GameObject* root = NewObject(kNames[kind], parent);
+    const Layout& lay = Kinds()[kind].layout;
+    GameObject* root = NewObject(Kinds()[kind].name, parent);
     // Modelled about four units tall; a little larger reads better from the battle camera.
     root->transform.localScale = glm::vec3(1.3f);
     root->AddComponent<Animator>();
@@ -518,7 +546,7 @@ Prefab TurretShot(int kind) {
     ps->playOnAwake = false;  // hidden until its flight starts
     if (kind == 0 || kind == 2) {
       // A puff trail of sparks for the big shells.
-      ps->pieceMesh = PieceMesh(kLooks[kind].fire);
+      ps->pieceMesh = PieceMesh(LookOf(kind).fire);
       ps->burstCount = 3;
       ps->pieceSpeed = 1.0f;
       ps->pieceSize = 0.22f;
