@@ -1,3 +1,6 @@
+// The biomes' tiles, built from code. In order: palettes; mesh helpers; ground
+// and road; decorations and their variants; each biome's shared meshes; tile
+// objects, colliders and walkable areas; the tile prefabs.
 #include "content/BiomeTiles.h"
 
 #include <array>

@@ -1,3 +1,6 @@
+// The hero, built from code. In order: the guns' stats; body meshes; shot and
+// hit sounds and their templates; the aiming cross and the health bar; AddHero,
+// which wires the hero into the battle.
 #include <algorithm>
 #include <array>
 #include <cmath>

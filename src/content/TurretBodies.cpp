@@ -1,3 +1,7 @@
+// The turret kinds' bodies, built from code. In order: the table of kinds
+// (names, colours, layout, hit bursts, sounds); body meshes and parts;
+// synthesised sounds; shots and hits; menu and ring icons; the prefabs;
+// the turret animation.
 #include "content/TurretBodies.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// A reader for the binary object stream the save file is written in, checking
+// every length against what is left. In order: primitive sizes and strings;
+// the reader's steps (library, class and array records, member values); Parse
+// and the look-ups after it.
 #include "data/NrbfReader.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The field generator. In order: grid helpers; creation and set-up; the
+// per-frame driver (roads, the second road's hand-over, the base); road steps
+// and backtracking; filling the rest; navigation, the reveal and the intro.
 #include "generation/ProceduralGeneration.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The engine's core loop. In order: behaviours (enable, wake); scenes (objects,
+// wiring check); the engine (scene registry and loads, the frame step, pause
+// and quit); destroys; object queries; routines; creation helpers.
 #include "platform/engine.h"
 
 #include <algorithm>

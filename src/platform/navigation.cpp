@@ -1,3 +1,6 @@
+// Navigation on a baked mesh. In order: the surface (bake, snap, paths,
+// samples, rays); the crowd (agents placed, moved and halted, and what each
+// reports of its path).
 #include "platform/navigation.h"
 #include "platform/navigation_checks.h"
 

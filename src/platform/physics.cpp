@@ -1,3 +1,7 @@
+// Colliders, triggers and queries. In this file, in order: layers and bounds;
+// the world (registry, shapes kept per transform chain, the sweep that finds
+// contacts, event delivery, destroys); the components' shapes and the
+// character controller's move; ray and sphere queries.
 #include "platform/physics.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The reference player. In order: grid helpers; choosing spots beside the
+// roads; queued touches (pan, tap, press, place, rope); what to buy (turret
+// kind, rope, hero move, level-up check); Decide's steps; Tick.
 #include "tools/AutoPlayer.h"
 
 #include <algorithm>
