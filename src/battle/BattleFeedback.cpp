@@ -303,8 +303,12 @@ void BattleFeedback::Update() {
     towerHealthText->gameObject->SetActive(visible);
     if (visible) {
       Place(towerHealthText, p + glm::vec2(0, 26));
-      SetText(towerHealthText, "<b>" + std::to_string(static_cast<int>(std::ceil(t->currentHP))) + " / " +
-                                   std::to_string(static_cast<int>(std::ceil(t->hitPoints))) + "</b>");
+      // Rebuilt only when a figure changes: the text is longer than a short string.
+      const glm::ivec2 health(static_cast<int>(std::ceil(t->currentHP)), static_cast<int>(std::ceil(t->hitPoints)));
+      if (health != shownHealth_) {
+        shownHealth_ = health;
+        SetText(towerHealthText, "<b>" + std::to_string(health.x) + " / " + std::to_string(health.y) + "</b>");
+      }
       SetColor(towerHealthText, warned_ ? glm::vec4(1, 0.35f, 0.3f, 1) : glm::vec4(1));
     }
   }

@@ -95,6 +95,7 @@ class BattleFeedback : public Behaviour {
   bool warned_ = false;
   bool prepared_ = false;
   Ref<Tower> tower_;
+  glm::ivec2 shownHealth_{-1, -1};  // the figures towerHealthText shows
 };
 
 }  // namespace gh

@@ -35,9 +35,18 @@ void RopeMaker::Start() {
   ShowPointer(makeRope);
 }
 
+namespace {
+// Walks the objects in place (GetComponentsInChildren would build a list):
+// the pointer is shown or hidden every frame.
+void SetRenderersVisible(GameObject& o, bool on) {
+  for (const auto& c : o.components())
+    if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) r->visible = on;
+  for (Transform* child : o.transform.children()) SetRenderersVisible(*child->gameObject, on);
+}
+}  // namespace
+
 void RopeMaker::ShowPointer(bool on) {
-  if (!mousePointer) return;
-  for (MeshRenderer* r : mousePointer->GetComponentsInChildren<MeshRenderer>(true)) r->visible = on;
+  if (mousePointer) SetRenderersVisible(*mousePointer, on);
 }
 
 void RopeMaker::Update() {

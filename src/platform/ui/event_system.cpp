@@ -25,17 +25,25 @@ void Collect(GameObject* obj, std::vector<GameObject*>& out) {
   for (Transform* c : obj->transform.children()) Collect(c->gameObject, out);
 }
 
-std::vector<GameObject*> DrawOrder() {
-  std::vector<std::pair<int, GameObject*>> canvases;
+// Fills `out` (cleared first). Asked every frame by the guided steps' pointer,
+// so the buffers keep their capacity from call to call.
+void DrawOrder(std::vector<GameObject*>& out) {
+  struct Entry {
+    int sortOrder, seen;
+    GameObject* canvas;
+  };
+  thread_local std::vector<Entry> canvases;
+  canvases.clear();
   Engine::Get().ForEachObject([&](GameObject& o) {
     if (auto* c = o.GetComponent<Canvas>(); c && o.activeInHierarchy() && !o.destroyed())
-      canvases.push_back({c->sortOrder, &o});
+      canvases.push_back({c->sortOrder, static_cast<int>(canvases.size()), &o});
   });
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<GameObject*> out;
-  for (auto& [order, c] : canvases) Collect(c, out);
-  return out;
+  // Ties keep the order they were seen in; std::sort, unlike stable_sort, needs no buffer.
+  std::sort(canvases.begin(), canvases.end(), [](const Entry& a, const Entry& b) {
+    return a.sortOrder != b.sortOrder ? a.sortOrder < b.sortOrder : a.seen < b.seen;
+  });
+  out.clear();
+  for (const Entry& e : canvases) Collect(e.canvas, out);
 }
 
 bool TakesTouches(GameObject* o) {
@@ -66,7 +74,8 @@ bool Folded(GameObject* o) {
 void PressPassing(glm::vec2 screen) {
   glm::vec2 p = EventSystem::ScreenToCanvas(screen);
   std::vector<Button*> hits;
-  std::vector<GameObject*> order = DrawOrder();
+  std::vector<GameObject*> order;
+  DrawOrder(order);
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     GameObject* o = *it;
     if (!TakesTouches(o)) continue;
@@ -102,7 +111,8 @@ glm::vec2 EventSystem::CanvasToScreen(glm::vec2 canvas) {
 GameObject* EventSystem::ControlAt(glm::vec2 screen) {
   if (!Engine::Exists()) return nullptr;
   glm::vec2 p = ScreenToCanvas(screen);
-  std::vector<GameObject*> order = DrawOrder();
+  thread_local std::vector<GameObject*> order;
+  DrawOrder(order);
   GameObject* passing = nullptr;  // the topmost hit, when it lets touches through
   GameObject* exact = nullptr;
   int exactAt = -1;
@@ -196,10 +206,11 @@ void EventSystem::Process(const std::vector<Touch>& touches) {
 }
 
 GameObject* EventSystem::Reachable(std::string_view name, glm::vec2* screen, std::string* why) {
-  std::string reason = "no visible, interactable widget named '" + std::string(name) + "'";
+  std::string reason;  // why the last candidate failed
   GameObject* found = nullptr;
   if (Engine::Exists()) {
-    std::vector<GameObject*> candidates;
+    thread_local std::vector<GameObject*> candidates;
+    candidates.clear();
     Engine::Get().ForEachObject([&](GameObject& o) {
       if (o.name != name || o.destroyed() || !o.activeInHierarchy()) return;
       auto* b = o.GetComponent<Button>();
@@ -229,7 +240,8 @@ GameObject* EventSystem::Reachable(std::string_view name, glm::vec2* screen, std
       }
     }
   }
-  if (!found && why) *why = reason;
+  if (!found && why)
+    *why = reason.empty() ? "no visible, interactable widget named '" + std::string(name) + "'" : reason;
   return found;
 }
 
