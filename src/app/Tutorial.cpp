@@ -1,3 +1,7 @@
+// The guided steps over both scenes. In order: the scenes' reports; the lobby's
+// and the battle's steps; pointing, highlighting and window order; the popup;
+// the per-frame checks that move a step on; placing the pointer and keeping
+// the popup clear of what it points at.
 #include "app/Tutorial.h"
 
 #include <algorithm>

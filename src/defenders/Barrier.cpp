@@ -14,6 +14,7 @@ namespace gh {
 void Barrier::Start() {
   if (gameObject->GetComponent<Rigidbody>()) return;
   auto* body = gameObject->AddComponent<Rigidbody>();
+  // A barrier stands still; the engine reads neither flag (no gravity, no simulation).
   body->isKinematic = true;
   body->useGravity = false;
 }

@@ -116,6 +116,7 @@ void TurretController::SetUpRangeTrigger() {
   gameObject->layer = LayerMask::IgnoreRaycast;
   if (!gameObject->GetComponent<Rigidbody>()) {
     auto* body = gameObject->AddComponent<Rigidbody>();
+    // A turret never moves on its own; the engine reads neither flag (no gravity, no simulation).
     body->isKinematic = true;
     body->useGravity = false;
   }

@@ -95,6 +95,7 @@ void MonsterController::Start() {
   gameObject->layer = 2;
   if (!gameObject->GetComponent<Rigidbody>()) {
     auto* body = gameObject->AddComponent<Rigidbody>();
+    // The agent moves the monster; the engine reads neither flag (no gravity, no simulation).
     body->isKinematic = true;
     body->useGravity = false;
   }
