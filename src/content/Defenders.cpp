@@ -236,6 +236,7 @@ void AddDefenders(BattleRefs& refs) {
       return t && i < static_cast<int>(t->turrets.size()) && t->turrets[i] ? t->turrets[i]->COST() : -1;
     };
     spawn->turretSpawnTurrets.push_back(b->gameObject);
+    spawn->turretSpawnIcons.push_back(b->gameObject->Find("Icon")->GetComponent<ui::Image>());
   }
   ring->SetActive(false);
   underEndScreen(ring);

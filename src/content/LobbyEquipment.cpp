@@ -195,6 +195,8 @@ void BuildEquipmentScreen(LobbyRefs& refs, GameObject* panel) {
           "You own no turret yet.\nBuy one in the shop, then equip it here.", 44, kText);
   noTurrets->SetActive(false);
   menu->turretsContent = turrets;
+  menu->turretList = turretTab;
+  menu->noTurrets = noTurrets;
 
   GameObject* gunsObj = UiRect("GunsContent", p, {0.5f, 0.5f}, {0, -95}, {1500, 700});
   GameObject* gunList = UiRect("GunList", &gunsObj->transform, {0.5f, 0.5f}, {0, 0}, {1500, 700});
@@ -205,6 +207,8 @@ void BuildEquipmentScreen(LobbyRefs& refs, GameObject* panel) {
   gunList->SetActive(false);
   gunsObj->SetActive(false);
   menu->gunsContent = gunsObj;
+  menu->gunList = gunList;
+  menu->noGuns = noGuns;
   menu->ButtonColorChangeOnClick(0);
 }
 

@@ -26,7 +26,7 @@ ui::Label* Column(const std::string& name, Transform* parent, glm::vec2 pos, glm
 void BuildMonsterBook(LobbyRefs& refs, GameObject* panel) {
   MainMenu* menu = refs.menu;
   Transform* root = &panel->transform;
-  // The book's child 1 is the page, child 2 the panel shown while it is empty.
+  // Both under the panel's X, so it stays on top.
   GameObject* page = UiRect("Page", root, {0.5f, 0.5f}, {0, -40}, {1460, 760});
   GameObject* empty = UiRect("Empty", root, {0.5f, 0.5f}, {0, -40}, {1460, 760});
   page->transform.SetSiblingIndex(1);
@@ -93,6 +93,8 @@ void BuildMonsterBook(LobbyRefs& refs, GameObject* panel) {
   auto* group = panel->GetComponent<ui::UIGroup>();
   group->alpha = 0;  // closed
   menu->monsterContent = panel;
+  menu->monsterPage = page;
+  menu->noMonsters = empty;
   menu->bookAnimation = anim;
   menu->monsterBookCG = group;
 

@@ -73,6 +73,7 @@ std::vector<RequiredRef> TurretSpawn::RequiredRefs() const {
       {"turretIndicator", turretIndicator != nullptr},
       {"turretRange", turretRange != nullptr},
       {"turretSpawnTurrets", !turretSpawnTurrets.empty()},
+      {"turretSpawnIcons", turretSpawnIcons.size() == turretSpawnTurrets.size()},
       {"statsDisplayWindow", statsDisplayWindow != nullptr},
       {"statsTitle", statsTitle != nullptr},
       {"statsDetail", statsDetail != nullptr},
@@ -109,9 +110,7 @@ void TurretSpawn::SetupSpawnUI() {
     GameObject* b = turretSpawnTurrets[i];
     if (!b) continue;
     Show(b, true);
-    if (b->transform.childCount() > 0)
-      if (auto* img = b->transform.GetChild(0)->gameObject->GetComponent<ui::Image>())
-        img->sprite = turrets[i] ? turrets[i]->icon : Sprite{};
+    turretSpawnIcons[i]->sprite = turrets[i] ? turrets[i]->icon : Sprite{};
     // The price under the picture, where the button has a place for it.
     if (Transform* price = b->transform.Find("Cost"))
       if (auto* l = price->gameObject->GetComponent<ui::Label>()) l->text = turrets[i] ? std::to_string(turrets[i]->cost) : "";

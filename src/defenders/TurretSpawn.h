@@ -16,6 +16,7 @@ class GoldManager;
 class ParticleSystem;
 struct RaycastHit;
 namespace ui {
+class Image;
 class Label;
 }
 
@@ -33,6 +34,7 @@ class TurretSpawn : public Behaviour {
   GameObject* turretRange = nullptr;
   glm::vec3 point{0};
   std::vector<GameObject*> turretSpawnTurrets;
+  std::vector<ui::Image*> turretSpawnIcons;  // the picture on each ring button
   float selectionCircleRadius = 125;
   GameObject* statsDisplayWindow = nullptr;
   ui::Label* statsTitle = nullptr;

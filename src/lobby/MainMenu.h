@@ -83,6 +83,8 @@ class MainMenu : public Behaviour {
 
   // Monster book.
   GameObject* monsterContent = nullptr;
+  GameObject* monsterPage = nullptr;  // the book's page, or the word shown while it is empty
+  GameObject* noMonsters = nullptr;
   ui::StateAnimator* bookAnimation = nullptr;  // "Book Open", "Book Close"
   ui::UIGroup* monsterBookCG = nullptr;
   int currentBookIndex = 0;
@@ -114,6 +116,11 @@ class MainMenu : public Behaviour {
   ui::Image* displayImage = nullptr;
   GameObject* turretsContent = nullptr;
   GameObject* gunsContent = nullptr;
+  // What each tab's content shows: its list, or a word when the list is empty.
+  GameObject* turretList = nullptr;
+  GameObject* noTurrets = nullptr;
+  GameObject* gunList = nullptr;
+  GameObject* noGuns = nullptr;
   ui::Image* turretExp = nullptr;
   ui::RectTransform* power1 = nullptr;
   ui::RectTransform* power2 = nullptr;

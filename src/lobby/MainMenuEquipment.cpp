@@ -67,15 +67,9 @@ Turret* MainMenu::SelectedOwnedTurret() const {
 }
 
 void MainMenu::InitializeTurretEquipment() {
-  if (!turretsContent) return;
-  Transform& content = turretsContent->transform;
-  if (ownedTurrets.empty()) {
-    if (content.childCount() > 0) content.GetChild(0)->gameObject->SetActive(false);
-    if (content.childCount() > 1) content.GetChild(1)->gameObject->SetActive(true);
-    return;
-  }
-  if (content.childCount() > 0) content.GetChild(0)->gameObject->SetActive(true);
-  if (content.childCount() > 1) content.GetChild(1)->gameObject->SetActive(false);
+  turretList->SetActive(!ownedTurrets.empty());
+  noTurrets->SetActive(ownedTurrets.empty());
+  if (ownedTurrets.empty()) return;
   UpdateGunDisplay();
   if (!turretSelector) return;
   Ref<MainMenu> self(this);
@@ -92,12 +86,9 @@ void MainMenu::InitializeTurretEquipment() {
 }
 
 void MainMenu::RefreshTurretEquipment(const std::string& name) {
-  if (turretsContent) {
-    Transform& content = turretsContent->transform;
-    if (content.childCount() > 0 && !content.GetChild(0)->gameObject->activeSelf()) {
-      content.GetChild(0)->gameObject->SetActive(true);
-      if (content.childCount() > 1) content.GetChild(1)->gameObject->SetActive(false);
-    }
+  if (!turretList->activeSelf()) {
+    turretList->SetActive(true);
+    noTurrets->SetActive(false);
   }
   if (!turretSelector) return;
   turretSelector->Add(name);
@@ -266,11 +257,8 @@ void MainMenu::UpdateGunDisplay() {
     any = true;
     if (i < static_cast<int>(gunItems.size()) && gunItems[i]) gunItems[i]->SetActive(true);
   }
-  if (gunsContent) {
-    Transform& c = gunsContent->transform;
-    if (c.childCount() > 0) c.GetChild(0)->gameObject->SetActive(any);
-    if (c.childCount() > 1) c.GetChild(1)->gameObject->SetActive(!any);
-  }
+  gunList->SetActive(any);
+  noGuns->SetActive(!any);
   MarkChosenGun();
 }
 

@@ -16,17 +16,12 @@ std::string General(float v) {
   return buf;
 }
 
-void ShowChild(GameObject* parent, int index, bool show) {
-  if (!parent) return;
-  if (Transform* c = parent->transform.GetChild(index)) c->gameObject->SetActive(show);
-}
-
 }  // namespace
 
 void MainMenu::InitializeMonsterBook() {
   const bool any = !seenMonsters.empty();
-  ShowChild(monsterContent, 1, any);
-  ShowChild(monsterContent, 2, !any);
+  monsterPage->SetActive(any);
+  noMonsters->SetActive(!any);
   currentBookIndex = 0;
   if (any) UpdateMonsterBook();
 }
