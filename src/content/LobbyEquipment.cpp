@@ -28,14 +28,15 @@ ui::Label* Text(const std::string& name, Transform* parent, glm::vec2 pos, glm::
   return l;
 }
 
-// A tab button: child 0 its face, child 1 its text; switching tabs paints
-// the tab and its face alike.
-// A finger high (124 units: 44 px on a small phone).
-ui::Image* Tab(const std::string& name, Transform* parent, glm::vec2 pos, const std::string& text) {
+// A tab button with its face and text; switching tabs paints the tab and its
+// face alike. A finger high (124 units: 44 px on a small phone).
+ui::Image* Tab(MainMenu* menu, const std::string& name, Transform* parent, glm::vec2 pos, const std::string& text) {
   ui::Image* tab = UiImage(name, parent, {0.5f, 0.5f}, pos, {230, 124}, glm::vec4(1), 20);
-  UiImage("Face", &tab->transform(), {0.5f, 0.5f}, {0, 0}, {214, 108}, glm::vec4(1), 16)->raycastTarget = false;
-  UiLabel("Text", &tab->transform(), {0.5f, 0.5f}, {0, 0}, {210, 70}, text, 36);
+  ui::Image* face = UiImage("Face", &tab->transform(), {0.5f, 0.5f}, {0, 0}, {214, 108}, glm::vec4(1), 16);
+  face->raycastTarget = false;
+  ui::Label* label = UiLabel("Text", &tab->transform(), {0.5f, 0.5f}, {0, 0}, {210, 70}, text, 36);
   tab->gameObject->AddComponent<ui::Button>();
+  menu->tabs.push_back({tab, face, label});
   return tab;
 }
 
@@ -180,8 +181,8 @@ void BuildEquipmentScreen(LobbyRefs& refs, GameObject* panel) {
   // left to make room. The turret tab starts chosen.
   if (Transform* title = p->Find("Title"))
     if (auto* rt = title->gameObject->GetComponent<ui::RectTransform>()) rt->anchoredPosition.x = -150;
-  menu->turretSwapButton = Tab("TurretTabButton", p, {245, 388}, "TURRETS");
-  menu->gunSwapButton = Tab("GunTabButton", p, {485, 388}, "GUNS");
+  menu->turretSwapButton = Tab(menu, "TurretTabButton", p, {245, 388}, "TURRETS");
+  menu->gunSwapButton = Tab(menu, "GunTabButton", p, {485, 388}, "GUNS");
   menu->turretSwapButton->gameObject->GetComponent<ui::Button>()->AddListener(
       [menu] { menu->ButtonColorChangeOnClick(0); });
   menu->gunSwapButton->gameObject->GetComponent<ui::Button>()->AddListener(

@@ -92,7 +92,7 @@ GameObject* DetailPanel(LobbyRefs& r, Transform* parent) {
   const float w = kEntryWidth - 60;
   const float left = -w / 2;
 
-  // Children 0 to 3: name, stats, increments, description.
+  // Name, stats, increments, description.
   const float statFont = 34;
   const std::string sampleStats =
       "<u>A</u>: 1\n<u>A</u>: 1\n<u>A</u>: 1\n\n<u>T</u>:   G\n<u>B</u>:   1\n\n<color=red><size=125%>Cost: 1";
@@ -142,13 +142,15 @@ void BuildShopScreen(LobbyRefs& refs, GameObject* panel) {
     UiGroup(entry->gameObject);
     layout->entries.push_back(rect);
 
-    // Child 0: the picture, centred on the bar's middle so that an open entry
-    // lifts it to sit under its header.
-    UiImage("Picture", &entry->transform(), {0, 0.5f}, {110, 0}, {140, 140}, glm::vec4(1))->raycastTarget = false;
-    // Child 1: the lock, with the level that opens the entry.
+    // The picture, centred on the bar's middle so that an open entry lifts it
+    // to sit under its header.
+    ui::Image* picture = UiImage("Picture", &entry->transform(), {0, 0.5f}, {110, 0}, {140, 140}, glm::vec4(1));
+    picture->raycastTarget = false;
+    // The lock, with the level that opens the entry.
     ui::Image* lock = UiImage("Lock", &entry->transform(), {0.5f, 0.5f}, {0, 0}, {kEntryWidth, kCollapsed},
                               Hex(0x0B1118, 0.82f), 40);
     lock->raycastTarget = false;
+    menu->shopEntries.push_back({rect, picture, lock->gameObject});
     EntryLabel("Level", &lock->transform(), {1, 0.5f}, {1, 0.5f}, {-60, 0}, {200, 120}, "", 44, kGold,
                ui::Label::Align::Right);
     EntryLabel("Caption", &lock->transform(), {1, 0.5f}, {1, 0.5f}, {-280, 0}, {1300, 120},

@@ -76,12 +76,14 @@ class GreyWhenDone : public Behaviour {
   }
 };
 
-// A tab button as the workshop paints it: picture, child 0 picture, child 1 text.
-ui::Image* Tab(const std::string& name, Transform* parent, glm::vec2 pos, const std::string& text) {
+// A tab button as the workshop paints it: its picture, an inner picture and a text.
+ui::Image* Tab(MainMenu* menu, const std::string& name, Transform* parent, glm::vec2 pos, const std::string& text) {
   ui::Image* tab = UiImage(name, parent, {0.5f, 0.5f}, pos, {380, 84}, kDark, 24);
-  UiImage("Inner", &tab->transform(), {0.5f, 0.5f}, {0, 0}, {368, 72}, kDark, 20)->raycastTarget = false;
-  UiLabel("Text", &tab->transform(), {0.5f, 0.5f}, {0, 0}, {368, 72}, text, 40);
+  ui::Image* inner = UiImage("Inner", &tab->transform(), {0.5f, 0.5f}, {0, 0}, {368, 72}, kDark, 20);
+  inner->raycastTarget = false;
+  ui::Label* label = UiLabel("Text", &tab->transform(), {0.5f, 0.5f}, {0, 0}, {368, 72}, text, 40);
   tab->gameObject->AddComponent<ui::Button>();
+  menu->tabs.push_back({tab, inner, label});
   return tab;
 }
 
@@ -180,8 +182,8 @@ void BuildWorkshop(LobbyRefs& refs, GameObject* panel) {
   menu->workshopContent = open;
   BuildClosed(menu, closed);
 
-  menu->gunSwapWorkshopButton = Tab("WorkshopGunsTab", &open->transform, {-200, 320}, "GUNS");
-  menu->towerSwapWorkshopButton = Tab("WorkshopTowerTab", &open->transform, {200, 320}, "TOWER");
+  menu->gunSwapWorkshopButton = Tab(menu, "WorkshopGunsTab", &open->transform, {-200, 320}, "GUNS");
+  menu->towerSwapWorkshopButton = Tab(menu, "WorkshopTowerTab", &open->transform, {200, 320}, "TOWER");
   menu->gunSwapWorkshopButton->gameObject->GetComponent<ui::Button>()->AddListener(
       [menu] { menu->SwapBetweenGunAndTower(0); });
   menu->towerSwapWorkshopButton->gameObject->GetComponent<ui::Button>()->AddListener(

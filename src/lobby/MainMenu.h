@@ -102,6 +102,13 @@ class MainMenu : public Behaviour {
   std::vector<ui::RectTransform*> turrets;
   // Every turret definition in a fixed order; the save file stores indexes into it.
   std::vector<Turret*> purchasableTurrets;
+  // Each shop entry's picture and lock (with the level that opens it), from the builder.
+  struct ShopEntryParts {
+    ui::RectTransform* entry;
+    ui::Image* picture;
+    GameObject* lock;
+  };
+  std::vector<ShopEntryParts> shopEntries;
   ui::RectTransform* currentSelected = nullptr;
   ui::RectTransform* displayInfo = nullptr;
   ui::Label* nameText = nullptr;
@@ -135,6 +142,14 @@ class MainMenu : public Behaviour {
   ui::Label* info2 = nullptr;
   ui::Image* turretSwapButton = nullptr;
   ui::Image* gunSwapButton = nullptr;
+  // The face and the text of each tab button (equipment and workshop), painted with it.
+  struct TabParts {
+    ui::Image* tab;
+    ui::Image* face;
+    ui::Label* text;
+  };
+  std::vector<TabParts> tabs;
+  void PaintTab(ui::Image* tab, glm::vec4 back, glm::vec4 text) const;
   std::array<ui::Image*, kEquipSlots> selectedTurrets{};
   std::array<ui::Label*, 6> upgradeAmounts{};
   std::array<float, 6> upgradeValue{0.25f, 0.5f, 0.25f, 0.025f, 0.05f, 0.025f};

@@ -236,15 +236,15 @@ void MainMenu::ButtonColorChangeOnClick(int i) {
   if (turretsContent) turretsContent->SetActive(turretTab);
   if (gunsContent) gunsContent->SetActive(!turretTab);
   // The tab you are on is the lit one: light on the dark panel, dark text.
-  auto paint = [](ui::Image* tab, bool chosen) {
+  auto paint = [this](ui::Image* tab, bool chosen) {
     if (!tab) return;
     const char* back = chosen ? kLight : kDark;
     Tint(tab, back);
-    Transform& t = tab->transform();
-    if (t.childCount() > 0) Tint(t.GetChild(0)->gameObject->GetComponent<ui::Image>(), back);
-    if (t.childCount() > 1)
-      if (auto* text = t.GetChild(1)->gameObject->GetComponent<ui::Label>())
-        text->color = chosen ? glm::vec4(0, 0, 0, 1) : glm::vec4(1);
+    for (const TabParts& t : tabs)
+      if (t.tab == tab) {
+        Tint(t.face, back);
+        t.text->color = chosen ? glm::vec4(0, 0, 0, 1) : glm::vec4(1);
+      }
   };
   paint(turretSwapButton, turretTab);
   paint(gunSwapButton, !turretTab);

@@ -34,9 +34,10 @@ int PlayerLevel(const CashAndExp* cash) { return cash ? cash->playerLVL : 1; }
 
 ui::RectTransform* RectOf(Transform* t) { return t ? t->gameObject->GetComponent<ui::RectTransform>() : nullptr; }
 
-// The picture (child 0) of a shop entry.
-Transform* Picture(ui::RectTransform* entry) {
-  return entry && entry->transform().childCount() > 0 ? entry->transform().GetChild(0) : nullptr;
+const MainMenu::ShopEntryParts* PartsOf(const std::vector<MainMenu::ShopEntryParts>& entries, ui::RectTransform* entry) {
+  for (const auto& e : entries)
+    if (e.entry == entry) return &e;
+  return nullptr;
 }
 
 // Tweens the anchored height of a UI rectangle; its horizontal place stays.
@@ -68,11 +69,10 @@ void MainMenu::InitializeShop() {
     ui::RectTransform* entry = turrets[i];
     const Turret* t = purchasableTurrets[i];
     if (!entry || !t) continue;
-    Transform& e = entry->transform();
-    if (Transform* picture = Picture(entry))
-      if (auto* img = picture->gameObject->GetComponent<ui::Image>()) img->sprite = t->icon;
-    if (e.childCount() < 2) continue;
-    GameObject* lock = e.GetChild(1)->gameObject;
+    const ShopEntryParts* parts = PartsOf(shopEntries, entry);
+    if (!parts) continue;
+    parts->picture->sprite = t->icon;
+    GameObject* lock = parts->lock;
     if (auto* text = lock->GetComponentInChildren<ui::Label>(true)) text->text = std::to_string(t->unlockableLevel);
     if (level >= t->unlockableLevel) lock->SetActive(false);
   }
@@ -159,7 +159,8 @@ void MainMenu::TweenPositionsWhenOpened() {
   SFX::Cue(TWEEN_OPEN_TURRET);
   auto& tweens = Engine::Get().tweens();
   ui::Size(entry, {entry->sizeDelta.x, kExpandedHeight}, kShopTween);
-  if (ui::RectTransform* picture = RectOf(Picture(entry))) {
+  if (const ShopEntryParts* parts = PartsOf(shopEntries, entry)) {
+    ui::RectTransform* picture = RectOf(&parts->picture->transform());
     tweens.Scale(picture->gameObject, glm::vec3(kOpenPictureScale), kShopTween);
     LocalHeight(picture, kOpenPictureHeight, kShopTween);
   }
@@ -185,7 +186,8 @@ void MainMenu::TweenPositionsWhenClosed() {
   auto& tweens = Engine::Get().tweens();
   // Only this entry's own tweens stop: the cash count-up, a popup or a fading
   // screen elsewhere must run to their end.
-  ui::RectTransform* picture = RectOf(Picture(entry));
+  const ShopEntryParts* parts = PartsOf(shopEntries, entry);
+  ui::RectTransform* picture = parts ? RectOf(&parts->picture->transform()) : nullptr;
   tweens.Cancel(entry->gameObject);
   if (picture) tweens.Cancel(picture->gameObject);
   if (displayInfo) tweens.Cancel(displayInfo->gameObject);

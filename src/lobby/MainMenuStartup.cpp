@@ -109,6 +109,7 @@ std::vector<RequiredRef> MainMenu::RequiredRefs() const {
       {"monsterPower2", monsterPower2 != nullptr},
       {"listObject", listObject != nullptr},
       {"purchasableTurrets", !purchasableTurrets.empty()},
+      {"shopEntries", !shopEntries.empty()},
       {"displayInfo", displayInfo != nullptr},
       {"nameText", nameText != nullptr},
       {"baseText", baseText != nullptr},
@@ -137,6 +138,7 @@ std::vector<RequiredRef> MainMenu::RequiredRefs() const {
       {"info2", info2 != nullptr},
       {"turretSwapButton", turretSwapButton != nullptr},
       {"gunSwapButton", gunSwapButton != nullptr},
+      {"tabs", tabs.size() == 4},
       {"selectedTurrets", AllSet(selectedTurrets)},
       {"upgradeAmounts", AllSet(upgradeAmounts)},
       {"unlockables", unlockables != nullptr},
@@ -193,16 +195,6 @@ void MainMenu::Start() {
     turrets.clear();
     for (Transform* child : listObject->transform.children())
       if (auto* rect = child->gameObject->GetComponent<ui::RectTransform>()) turrets.push_back(rect);
-  }
-  if (displayInfo) {
-    auto textAt = [this](int i) -> ui::Label* {
-      Transform* c = displayInfo->transform().GetChild(i);
-      return c ? c->gameObject->GetComponent<ui::Label>() : nullptr;
-    };
-    nameText = textAt(0);
-    baseText = textAt(1);
-    rateText = textAt(2);
-    descText = textAt(3);
   }
   ownedTurrets.clear();
   equippedTurrets.clear();

@@ -24,18 +24,18 @@ ui::Label* LabelOf(ui::Button* b) {
   return b ? b->gameObject->GetComponentInChildren<ui::Label>(true) : nullptr;
 }
 
-// Colours a tab button: its picture, child 0's picture and child 1's text.
-void PaintTab(ui::Image* tab, glm::vec4 back, glm::vec4 text) {
-  if (!tab) return;
-  tab->color = back;
-  Transform& t = tab->transform();
-  if (Transform* c0 = t.GetChild(0))
-    if (auto* img = c0->gameObject->GetComponent<ui::Image>()) img->color = back;
-  if (Transform* c1 = t.GetChild(1))
-    if (auto* label = c1->gameObject->GetComponent<ui::Label>()) label->color = text;
-}
 
 }  // namespace
+
+void MainMenu::PaintTab(ui::Image* tab, glm::vec4 back, glm::vec4 text) const {
+  if (!tab) return;
+  tab->color = back;
+  for (const TabParts& t : tabs)
+    if (t.tab == tab) {
+      t.face->color = back;
+      t.text->color = text;
+    }
+}
 
 const std::array<std::vector<int>, MainMenu::kGuns>& MainMenu::GunPartKinds() {
   static const std::array<std::vector<int>, kGuns> kinds = {
