@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
 
 #include "platform/input.h"
 #include "platform/log.h"
@@ -106,13 +109,27 @@ void Scene::Adopt(std::shared_ptr<GameObject> obj) {
   objects_.push_back(std::move(obj));
 }
 
+namespace {
+// "TurretSpawn" for gh::TurretSpawn: an object may hold several behaviours.
+std::string TypeName(const Behaviour& b) {
+  int status = 0;
+  char* full = abi::__cxa_demangle(typeid(b).name(), nullptr, nullptr, &status);
+  std::string out = status == 0 && full ? full : typeid(b).name();
+  std::free(full);
+  if (size_t colon = out.rfind("::"); colon != std::string::npos) out.erase(0, colon + 2);
+  return out;
+}
+}  // namespace
+
 std::vector<std::string> Scene::CheckWiring() const {
   std::vector<std::string> out;
   for (const auto& o : objects_)
     for (const auto& c : o->components())
       if (auto* b = dynamic_cast<const Behaviour*>(c.get()))
         for (const RequiredRef& r : b->RequiredRefs())
-          if (!r.set) out.push_back("scene " + name + ", object " + o->name + ", field " + r.field + " not set");
+          if (!r.set)
+            out.push_back("scene " + name + ", object " + o->name + ", field " + TypeName(*b) + "." + r.field +
+                          " not set");
   return out;
 }
 

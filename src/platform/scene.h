@@ -26,7 +26,7 @@ class Scene {
   const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
   size_t objectCount() const { return objects_.size(); }
   // One line per required reference its behaviours have unset, e.g.
-  // "scene Battle, object GameManager, field progressBar not set". The engine
+  // "scene Battle, object GameManager, field GameManager.progressBar not set". The engine
   // runs it once a builder is done, before any Awake.
   std::vector<std::string> CheckWiring() const;
 

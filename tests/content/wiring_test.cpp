@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "battle/GameManager.h"
+#include "defenders/RopeMaker.h"
+#include "defenders/TurretSpawn.h"
+#include "lobby/MainMenu.h"
 #include "content/ResetRun.h"
 #include "content/Scenes.h"
 #include "platform/engine.h"
@@ -81,11 +84,19 @@ INSTANTIATE_TEST_SUITE_P(
     OneField, SceneLeftOut,
     ::testing::Values(
         LeftOut{kBattleScene, [](Scene& s) { BuiltOne<GameManager>(s)->progressBar = nullptr; },
-                "scene Battle, object GameManager, field progressBar not set"},
+                "scene Battle, object GameManager, field GameManager.progressBar not set"},
         LeftOut{kBattleScene, [](Scene& s) { BuiltOne<GameManager>(s)->sfxManager.Reset(nullptr); },
-                "scene Battle, object GameManager, field sfxManager not set"},
+                "scene Battle, object GameManager, field GameManager.sfxManager not set"},
         LeftOut{kBattleScene, [](Scene& s) { BuiltOne<GameManager>(s)->waveIconPictures.pop_back(); },
-                "scene Battle, object GameManager, field waveIconPictures not set"}));
+                "scene Battle, object GameManager, field GameManager.waveIconPictures not set"},
+        LeftOut{kBattleScene, [](Scene& s) { BuiltOne<TurretSpawn>(s)->turretSpawnIcons.pop_back(); },
+                "scene Battle, object GameManager, field TurretSpawn.turretSpawnIcons not set"},
+        LeftOut{kBattleScene, [](Scene& s) { BuiltOne<RopeMaker>(s)->ropeEnd2 = nullptr; },
+                "scene Battle, object RopeMaker, field RopeMaker.ropeEnd2 not set"},
+        LeftOut{kLobbyScene, [](Scene& s) { BuiltOne<MainMenu>(s)->noGuns = nullptr; },
+                "scene Lobby, object MainMenu, field MainMenu.noGuns not set"},
+        LeftOut{kLobbyScene, [](Scene& s) { BuiltOne<MainMenu>(s)->tabs.pop_back(); },
+                "scene Lobby, object MainMenu, field MainMenu.tabs not set"}));
 
 }  // namespace
 }  // namespace gh

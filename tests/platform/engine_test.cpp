@@ -339,9 +339,9 @@ TEST(SceneWiring, NamesEachRequiredReferenceTheBuilderLeftUnset) {
   });
   engine.LoadScene(3);
   const std::vector<std::string> expected{
-      "scene Yard, object Half, field label not set",
-      "scene Yard, object Bare, field target not set",
-      "scene Yard, object Bare, field label not set",
+      "scene Yard, object Half, field Wired.label not set",
+      "scene Yard, object Bare, field Wired.target not set",
+      "scene Yard, object Bare, field Wired.label not set",
   };
   EXPECT_EQ(engine.activeScene().CheckWiring(), expected);
   EXPECT_EQ(problems::Lines(), expected);
