@@ -20,7 +20,7 @@ bool MainMenu::CheckIfDailyRewardIsReady() {
   // moved back, or putting the clock right would pay the same day again.
   const DateTime now = Clock::UtcNow();
   const bool ready = WholeDaysBetween(rewardCollectedDateTime, now) > 0;
-  if (rewardIndicator) rewardIndicator->SetActive(ready);
+  rewardIndicator->SetActive(ready);
   return ready;
 }
 

@@ -71,7 +71,6 @@ void MainMenu::InitializeTurretEquipment() {
   noTurrets->SetActive(ownedTurrets.empty());
   if (ownedTurrets.empty()) return;
   UpdateGunDisplay();
-  if (!turretSelector) return;
   Ref<MainMenu> self(this);
   for (Turret* t : ownedTurrets) {
     turretSelector->Add(t ? t->name : std::string());
@@ -90,7 +89,6 @@ void MainMenu::RefreshTurretEquipment(const std::string& name) {
     turretList->SetActive(true);
     noTurrets->SetActive(false);
   }
-  if (!turretSelector) return;
   turretSelector->Add(name);
   turretSelector->Setup();
   Ref<MainMenu> self(this);
@@ -106,7 +104,7 @@ void MainMenu::UpdateEquipmentDisplay() {
     return;
   Turret* t = SelectedOwnedTurret();
   if (!t) return;
-  if (displayImage) PopIn(displayImage->gameObject, kPopIn);
+  PopIn(displayImage->gameObject, kPopIn);
   for (ui::RectTransform* p : {power1, power2, power3})
     if (p) PopIn(p->gameObject, kPopIn);
   FadeIn(info1);
@@ -233,8 +231,8 @@ void MainMenu::InitializeSelectedTurrets() {
 void MainMenu::ButtonColorChangeOnClick(int i) {
   if (i != 0 && i != 1) return;
   const bool turretTab = i == 0;
-  if (turretsContent) turretsContent->SetActive(turretTab);
-  if (gunsContent) gunsContent->SetActive(!turretTab);
+  turretsContent->SetActive(turretTab);
+  gunsContent->SetActive(!turretTab);
   // The tab you are on is the lit one: light on the dark panel, dark text.
   auto paint = [this](ui::Image* tab, bool chosen) {
     if (!tab) return;

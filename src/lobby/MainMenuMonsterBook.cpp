@@ -30,10 +30,10 @@ void MainMenu::UpdateMonsterBook() {
   if (currentBookIndex < 0 || currentBookIndex >= static_cast<int>(seenMonsters.size())) return;
   const Monster* m = seenMonsters[currentBookIndex];
   if (!m) return;
-  if (monsterName) monsterName->text = m->name;
+  monsterName->text = m->name;
   for (ui::Image* img : {monsterIcon, monsterPower1, monsterPower2})
     if (img) img->sprite = m->icon;
-  if (monsterIcon) monsterIcon->SetNativeSize();
+  monsterIcon->SetNativeSize();
   if (stat1)
     stat1->text = "<u>Attack Speed</u>: " + General(m->AttackSpeed()) + "\n<u>Attack Range</u>: " +
                   General(m->AttackRange()) + "\n<u>Attack Damage</u>: " + General(m->AttackDamage());
@@ -43,7 +43,7 @@ void MainMenu::UpdateMonsterBook() {
   if (stat3)
     stat3->text = "<u>Hit Points</u>:  " + General(m->HitPoints()) + "\n<u>Move Speed</u>: " + General(m->Speed()) +
                   "\n<u>Gold Drop</u>: " + std::to_string(m->GoldDrop());
-  if (desc) desc->text = "\"" + m->description + "\"";
+  desc->text = "\"" + m->description + "\"";
 }
 
 void MainMenu::LeftBtnMonsterBook() {
@@ -60,13 +60,13 @@ void MainMenu::RightBtnMonsterBook() {
 
 void MainMenu::OpenMonsterBook() {
   if (!monsterBookCG || monsterBookCG->alpha == 1) return;
-  if (monsterContent) OpenPanel(monsterContent);
-  if (bookAnimation) bookAnimation->Play("Book Open");
+  OpenPanel(monsterContent);
+  bookAnimation->Play("Book Open");
 }
 
 void MainMenu::CloseMonsterBook() {
   if (!monsterBookCG || monsterBookCG->alpha == 0) return;
-  if (bookAnimation) bookAnimation->Play("Book Close");
+  bookAnimation->Play("Book Close");
 }
 
 }  // namespace gh

@@ -129,7 +129,7 @@ void MainMenu::ExpandTurretShop(int turret) {
       purchaseButton->transform.localScale = glm::vec3(1);
     }
   }
-  if (nameText) nameText->text = t->name;
+  nameText->text = t->name;
   if (baseText)
     baseText->text = "<u>Attack Speed</u>: " + Number(t->attackSpeed) + "\n<u>Attack Range</u>: " +
                      Number(t->attackRange) + "\n<u>Attack Damage</u>: " + Number(t->attackDamage) +
@@ -138,8 +138,8 @@ void MainMenu::ExpandTurretShop(int turret) {
   if (rateText)
     rateText->text = "<u>Rate</u>: " + Number(t->atkSpeedRate) + "\n<u>Rate</u>: " + Number(t->atkRangeRate) +
                      "\n<u>Rate</u>: " + Number(t->atkDamageRate);
-  if (descText) descText->text = t->description;
-  if (displayInfo) displayInfo->transform().SetParent(&entry->transform(), false);
+  descText->text = t->description;
+  displayInfo->transform().SetParent(&entry->transform(), false);
   if (currentSelected) TweenPositionsWhenClosed();
   currentSelected = entry;
   TweenPositionsWhenOpened();
@@ -172,7 +172,6 @@ void MainMenu::TweenPositionsWhenOpened() {
 }
 
 void MainMenu::TurnOnDisplayInfo() {
-  if (!displayInfo) return;
   auto* group = displayInfo->gameObject->GetComponent<ui::UIGroup>();
   if (!group) return;
   group->interactable = group->blocksRaycasts = true;
@@ -190,7 +189,7 @@ void MainMenu::TweenPositionsWhenClosed() {
   ui::RectTransform* picture = parts ? RectOf(&parts->picture->transform()) : nullptr;
   tweens.Cancel(entry->gameObject);
   if (picture) tweens.Cancel(picture->gameObject);
-  if (displayInfo) tweens.Cancel(displayInfo->gameObject);
+  tweens.Cancel(displayInfo->gameObject);
   ui::Size(entry, {entry->sizeDelta.x, kCollapsedHeight}, kShopTween);
   if (picture) {
     tweens.Scale(picture->gameObject, glm::vec3(1), kShopTween);
@@ -225,7 +224,7 @@ void MainMenu::PurchaseTurret() {
   if (baseText)
     if (const size_t at = baseText->text.rfind("\n\n"); at != std::string::npos)
       baseText->text = baseText->text.substr(0, at + 2) + PriceLine(*t);
-  if (purchaseButton) Engine::Get().tweens().Scale(purchaseButton, glm::vec3(0), kShopTween);
+  Engine::Get().tweens().Scale(purchaseButton, glm::vec3(0), kShopTween);
   SFX::Cue(PURCHASE_BTN);
 }
 

@@ -184,8 +184,8 @@ void MainMenu::Start() {
   }
   StartSelectorRoutine();
   // The two buttons with shaped pictures take touches only on the picture.
-  if (upperButton) upperButton->alphaHitThreshold = 0.1f;
-  if (lowerButton) lowerButton->alphaHitThreshold = 0.1f;
+  upperButton->alphaHitThreshold = 0.1f;
+  lowerButton->alphaHitThreshold = 0.1f;
   if (monsterContent) {
     bookAnimation = monsterContent->GetComponent<ui::StateAnimator>();
     monsterBookCG = monsterContent->GetComponent<ui::UIGroup>();

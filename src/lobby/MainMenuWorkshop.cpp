@@ -45,8 +45,8 @@ const std::array<std::vector<int>, MainMenu::kGuns>& MainMenu::GunPartKinds() {
 
 void MainMenu::InitializeWorkShopContent() {
   const bool closed = !cashAndExp || cashAndExp->PlayerLVL() < kWorkshopLevel;
-  if (noWorkshopContent) noWorkshopContent->SetActive(closed);
-  if (workshopContent) workshopContent->SetActive(!closed);
+  noWorkshopContent->SetActive(closed);
+  workshopContent->SetActive(!closed);
   if (closed) return;
   if (!gunPartsOwned) gunPartsOwned.emplace().fill(0);
   for (int i = 0; i < kGunParts; ++i) {
@@ -93,8 +93,8 @@ void MainMenu::UnlockGun(int index) {
 
 void MainMenu::SwapBetweenGunAndTower(int i) {
   const bool gunsTab = i == 0;
-  if (gunsWorkshop) gunsWorkshop->SetActive(gunsTab);
-  if (towerWorkshop) towerWorkshop->SetActive(!gunsTab);
+  gunsWorkshop->SetActive(gunsTab);
+  towerWorkshop->SetActive(!gunsTab);
   // The tab you are on is the lit one.
   PaintTab(gunSwapWorkshopButton, gunsTab ? kLight : kDark, gunsTab ? glm::vec4(0, 0, 0, 1) : glm::vec4(1));
   PaintTab(towerSwapWorkshopButton, gunsTab ? kDark : kLight, gunsTab ? glm::vec4(1) : glm::vec4(0, 0, 0, 1));
@@ -106,11 +106,11 @@ void MainMenu::OnSneakPeekButtonClick(bool OG) {
   if (OG && label->text == "SNEAK PEEK") {
     SFX::Cue(TWEEN_OPEN_TURRET);
     SFX::Cue(SURPRISE);
-    if (unlockables) unlockables->Play("OpenAnim");
+    unlockables->Play("OpenAnim");
     label->text = "CLOSE";
   } else if (label->text == "CLOSE") {
     SFX::Cue(TWEEN_CLOSE_TURRET);
-    if (unlockables) unlockables->Play("CloseAnim");
+    unlockables->Play("CloseAnim");
     label->text = "SNEAK PEEK";
   }
 }
