@@ -1,7 +1,7 @@
-// The guided steps over both scenes. In order: the scenes' reports; the lobby's
-// and the battle's steps; pointing, highlighting and window order; the popup;
-// the per-frame checks that move a step on; placing the pointer and keeping
-// the popup clear of what it points at.
+// The guided steps over both scenes. In order: what each scene must wire; the
+// scenes' reports; the lobby's and the battle's steps; pointing, highlighting
+// and window order; the popup; the per-frame checks that move a step on;
+// placing the pointer and keeping the popup clear of what it points at.
 #include "app/Tutorial.h"
 
 #include <algorithm>
@@ -34,6 +34,33 @@ void ReparentKeepingPlace(GameObject* obj, Transform* parent) {
 }
 
 }  // namespace
+
+std::vector<RequiredRef> Tutorial::RequiredRefs() const {
+  if (gameManager)
+    return {
+        {"stages", bool(stages)},
+        {"loadButton", bool(loadButton)},
+        {"ropeSetup", bool(ropeSetup)},
+        {"turretSetup", bool(turretSetup)},
+        {"pointer", bool(pointer)},
+    };
+  return {
+      {"tutorialPanel", bool(tutorialPanel)},
+      {"pointer", bool(pointer)},
+      {"playButton", bool(playButton)},
+      {"equipmentButton", bool(equipmentButton)},
+      {"purchaseButton", bool(purchaseButton)},
+      {"addButton", bool(addButton)},
+      {"turretBanner", bool(turretBanner)},
+      {"buyButton", bool(buyButton)},
+      {"lobbyButton", bool(lobbyButton)},
+      {"windowManager", bool(windowManager)},
+      {"shopPanel", bool(shopPanel)},
+      {"equipmentPanel", bool(equipmentPanel)},
+      {"shopButton", bool(shopButton)},
+      {"settingsButton", bool(settingsButton)},
+  };
+}
 
 void Tutorial::PlayTutorial(int value) {
   if (!tutorialOn) return;

@@ -45,6 +45,8 @@ class Tutorial : public TutorialDispatch {
   // open, a turret owned or equipped, a rope laid, a turret placed), so no
   // order of taps strands the player.
   void Update() override;
+  // The battle's controls when it has a driver, the lobby's otherwise.
+  std::vector<RequiredRef> RequiredRefs() const override;
   // The pointer follows its target's rectangle and the popup keeps clear of it.
   void LateUpdate() override;
   // What the pointer points at now (null while hidden).

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Tutorial.h"
 #include "battle/GameManager.h"
 #include "defenders/RopeMaker.h"
 #include "defenders/TurretSpawn.h"
@@ -93,6 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "scene Battle, object GameManager, field TurretSpawn.turretSpawnIcons not set"},
         LeftOut{kBattleScene, [](Scene& s) { BuiltOne<RopeMaker>(s)->ropeEnd2 = nullptr; },
                 "scene Battle, object RopeMaker, field RopeMaker.ropeEnd2 not set"},
+        LeftOut{kBattleScene, [](Scene& s) { BuiltOne<Tutorial>(s)->ropeSetup.Reset(nullptr); },
+                "scene Battle, object Tutorial, field Tutorial.ropeSetup not set"},
+        LeftOut{kLobbyScene, [](Scene& s) { BuiltOne<Tutorial>(s)->shopPanel.Reset(nullptr); },
+                "scene Lobby, object Tutorial, field Tutorial.shopPanel not set"},
         LeftOut{kLobbyScene, [](Scene& s) { BuiltOne<MainMenu>(s)->noGuns = nullptr; },
                 "scene Lobby, object MainMenu, field MainMenu.noGuns not set"},
         LeftOut{kLobbyScene, [](Scene& s) { BuiltOne<MainMenu>(s)->tabs.pop_back(); },
