@@ -5,6 +5,8 @@
 #include "app/Tutorial.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <vector>
 
 #include "battle/GameManager.h"
@@ -18,7 +20,9 @@
 #include "defenders/RopeBridge.h"
 #include "defenders/RopeMaker.h"
 #include "data/Turret.h"
+#include "defenders/TurretController.h"
 #include "defenders/TurretSpawn.h"
+#include "platform/camera.h"
 #include "battle/GoldManager.h"
 #include "lobby/MainMenu.h"
 
@@ -283,6 +287,8 @@ void Tutorial::SetWindowOrder(int index) {
 void Tutorial::Popup(const std::string& text) {
   stepText_ = text;
   TextPopup::Show(text);
+  TextPopup* service = TextPopup::instance.get();
+  lastPopup_ = service ? service->popup : nullptr;
 }
 
 namespace {
@@ -398,7 +404,13 @@ void Tutorial::BattleChecks() {
 }
 
 void Tutorial::LateUpdate() {
-  if (!tutorialOn || !pointer) return;
+  if (!pointer) return;
+  if (!tutorialOn) {
+    // The last step's words stay up a while over the turret's panel.
+    TextPopup* service = TextPopup::instance.get();
+    if (lastPopup_ && service && service->popup.get() == lastPopup_.get()) KeepPopupClear();
+    return;
+  }
   if (target_ || shownTarget_) PlacePointer();
   KeepPopupClear();
 }
@@ -467,32 +479,109 @@ GameObject* Tutorial::OpenerOf(GameObject* target) const {
   return nullptr;
 }
 
+namespace {
+
+// A few rectangles without a heap allocation: the popup is kept clear every frame.
+struct Rects {
+  std::array<ui::Rect, 6> at{};
+  int n = 0;
+  void Add(const ui::Rect& r) {
+    if (n < static_cast<int>(at.size())) at[n++] = r;
+  }
+  const ui::Rect* begin() const { return at.data(); }
+  const ui::Rect* end() const { return at.data() + n; }
+  bool empty() const { return n == 0; }
+};
+
+// The placed turret as it shows on screen: the control the step after its
+// placement asks the player to tap.
+ui::Rect TurretOnScreen(const TurretController& turret) {
+  const glm::vec3 at = turret.transform().position();
+  ui::Rect r{glm::vec2(1e9f), glm::vec2(-1e9f)};
+  Camera* cam = Camera::main();
+  if (!cam) return {};
+  // A box round its base and barrel, with a little room.
+  for (int k = 0; k < 8; ++k) {
+    const glm::vec3 corner = at + glm::vec3(k & 1 ? 2.5f : -2.5f, k & 2 ? 4.0f : 0.0f, k & 4 ? 2.5f : -2.5f);
+    const glm::vec2 c = ui::EventSystem::ScreenToCanvas(glm::vec2(cam->WorldToScreenPoint(corner)));
+    r.min = glm::min(r.min, c);
+    r.max = glm::max(r.max, c);
+  }
+  return r;
+}
+
+// The battle's turret menus on screen: each one's buttons (with the turret's
+// info line) as one block, so the popup never sits in a gap between them; the
+// description box had better stay in sight too.
+void TurretMenuParts(GameManager* gm, int step, Rects* keep, Rects* rather) {
+  TurretSpawn* spawn = gm ? gm->turretSpawn : nullptr;
+  if (!spawn) return;
+  for (GameObject* menu : {spawn->turretSelectUI, spawn->turretStatsUI}) {
+    if (!menu || !menu->activeInHierarchy()) continue;
+    std::optional<ui::Rect> block;
+    for (Transform* part : menu->transform.children()) {
+      GameObject* o = part->gameObject;
+      if (!o->activeSelf() || !o->GetComponent<ui::RectTransform>()) continue;
+      const ui::Rect r = RectOf(o);
+      if (o == spawn->statsDisplayWindow) rather->Add(r);
+      else block = block ? ui::Rect{glm::min(block->min, r.min), glm::max(block->max, r.max)} : r;
+    }
+    if (block) keep->Add(*block);
+  }
+  // Waiting for a tap on the turret just placed.
+  if (step == 8 && !spawn->menuShown() && !spawn->turretControllers.empty() && spawn->turretControllers.back())
+    keep->Add(TurretOnScreen(*spawn->turretControllers.back()));
+}
+
+}  // namespace
+
 void Tutorial::KeepPopupClear() {
   TextPopup* service = TextPopup::instance.get();
   GameObject* popup = service ? service->popup.get() : nullptr;
-  GameObject* target = shownTarget_ ? shownTarget_.get() : nullptr;
-  if (!popup || !target) return;
+  if (!popup) return;
   auto* rt = popup->GetComponent<ui::RectTransform>();
   if (!rt) return;
+  Rects keep, rather;
+  if (shownTarget_) keep.Add(RectOf(shownTarget_.get()));
+  if (pointer && pointer->activeInHierarchy()) keep.Add(RectOf(pointer.get()));
+  if (!playButton) TurretMenuParts(gameManager, tutorialCount, &keep, &rather);
+  if (keep.empty()) return;
   // Its full size, whatever its spring-in scale now.
-  const glm::vec2 canvas = ui::CanvasSize();
-  const ui::Rect avoid = RectOf(target);
-  ui::Rect hand = pointer && pointer->activeInHierarchy() ? RectOf(pointer.get()) : ui::Rect{};
-  auto rectAt = [&](float y) {
-    glm::vec2 c = canvas * rt->anchorMin + glm::vec2(rt->anchoredPosition.x, y);
-    return ui::Rect{c - rt->sizeDelta * 0.5f, c + rt->sizeDelta * 0.5f};
+  const glm::vec2 canvas = ui::CanvasSize(), half = rt->sizeDelta * 0.5f;
+  const glm::vec2 origin = canvas * rt->anchorMin;
+  auto clearAt = [&](glm::vec2 p, bool strict) {
+    const glm::vec2 c = origin + p;
+    const ui::Rect r{c - half, c + half};
+    if (r.min.x < 0 || r.min.y < 0 || r.max.x > canvas.x || r.max.y > canvas.y) return false;
+    for (const ui::Rect& a : keep)
+      if (Overlap(r, a)) return false;
+    if (strict)
+      for (const ui::Rect& a : rather)
+        if (Overlap(r, a)) return false;
+    return true;
   };
-  auto clear = [&](float y) {
-    ui::Rect r = rectAt(y);
-    return !Overlap(r, avoid) && !Overlap(r, hand) && r.min.y >= 0 && r.max.y <= canvas.y;
-  };
-  if (clear(rt->anchoredPosition.y)) return;
+  // Where it was, where it usually goes, or beside everything it keeps clear
+  // of: just above, just below, or (on a wide screen) to one side.
+  constexpr float kGap = 12;
   const float h = canvas.y * 0.5f;
-  for (float y : {-260.0f, 260.0f, 0.0f, -(h - rt->sizeDelta.y * 0.5f - 10), h - rt->sizeDelta.y * 0.5f - 150})
-    if (clear(y)) {
-      rt->anchoredPosition.y = y;
-      return;
-    }
+  for (bool strict : {true, false}) {
+    ui::Rect all = *keep.begin();
+    auto grow = [&all](const Rects& list) {
+      for (const ui::Rect& a : list) all = {glm::min(all.min, a.min), glm::max(all.max, a.max)};
+    };
+    grow(keep);
+    if (strict) grow(rather);
+    const float ys[] = {rt->anchoredPosition.y, -260.0f, 260.0f, 0.0f, -(h - half.y - 10), h - half.y - 150,
+                        all.max.y + kGap + half.y - origin.y, all.min.y - kGap - half.y - origin.y};
+    const float xs[] = {rt->anchoredPosition.x, 0.0f, all.max.x + kGap + half.x - origin.x,
+                        all.min.x - kGap - half.x - origin.x};
+    for (float x : xs)
+      for (float y : ys)
+        if (clearAt({x, y}, strict)) {
+          rt->anchoredPosition = {x, y};
+          return;
+        }
+  }
 }
 
 }  // namespace gh

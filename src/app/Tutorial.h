@@ -94,6 +94,7 @@ class Tutorial : public TutorialDispatch {
   int side_ = 1;
   float size_ = 1;
   std::string stepText_;
+  Ref<GameObject> lastPopup_;  // the popup the steps showed last, kept clear after they end
   bool targetSeen_ = false;  // the step's control has been reachable
   bool targetLost_ = false;  // and then was not
   int waitingFor_ = 0;             // the battle step whose patience runs

@@ -202,7 +202,7 @@ Prefab PopupPanelTemplate() {
     panel->transform.localScale = glm::vec3(0);
     UiGroup(panel);
     auto* bg = panel->AddComponent<ui::Image>();
-    bg->color = Hex(0x16222E, 0.92f);
+    bg->color = Hex(0x16222E);  // opaque: text behind it must not read through its own
     bg->cornerRadius = 30;
     UiLabel("Text", &panel->transform, {0.5f, 0.5f}, {0, 0}, {1040, 180}, "", 40)->wrapWidth = 1040;
     auto* tap = panel->AddComponent<ui::Button>();

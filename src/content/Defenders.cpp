@@ -28,7 +28,8 @@
 namespace gh::content {
 namespace {
 
-constexpr glm::vec4 kPanelBack{0.086f, 0.133f, 0.18f, 0.94f};
+// Opaque: the description and the info line lie over the field's own labels.
+constexpr glm::vec4 kPanelBack{0.086f, 0.133f, 0.18f, 1.0f};
 const char* const kOptionNames[4] = {"Speed", "Range", "Damage", "Sell"};
 
 // Tints the mode buttons while their mode is on and says what to do next.

@@ -6,10 +6,12 @@
 #include "app/Tutorial.h"
 #include "battle/GameManager.h"
 #include "data/Turret.h"
+#include "defenders/TurretController.h"
 #include "defenders/TurretSpawn.h"
 #include "defenders/RopeMaker.h"
 #include "battle/GoldManager.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/widgets.h"
 #include "tools/BattleRun.h"
@@ -188,6 +190,77 @@ TEST(BattleTutorial, LeavingTheBattleEndsItAndTheNextBattlePlaysNormally) {
   EXPECT_EQ(spawns, 1);
 }
 
+// A finger on a widget's centre; refused where anything else takes the touch there.
+void Tap(TutorialBattle& b, const std::string& name) {
+  glm::vec2 at;
+  std::string why;
+  ASSERT_TRUE(ui::EventSystem::Reachable(name, &at, &why)) << why;
+  Input::FingerDown(0, at);
+  Input::FingerUp(0, at);
+  b.Frames(2);
+}
+
+// A finger on the ground point (x, 0, z).
+void TapGround(TutorialBattle& b, glm::vec2 xz) {
+  const glm::vec3 s = Camera::main()->WorldToScreenPoint({xz.x, 0, xz.y});
+  Input::FingerDown(0, {s.x, s.y});
+  Input::FingerUp(0, {s.x, s.y});
+  b.Frames(2);
+}
+
+// The shown buttons of a turret menu as one block: the whole ring.
+ui::Rect ButtonsOf(GameObject* menu) {
+  ui::Rect all{glm::vec2(1e9f), glm::vec2(-1e9f)};
+  for (Transform* t : menu->transform.children())
+    if (t->gameObject->activeSelf() && t->gameObject->GetComponent<ui::Button>()) {
+      const ui::Rect r = test::Ordered(t->gameObject->GetComponent<ui::RectTransform>()->WorldRect());
+      all = {glm::min(all.min, r.min), glm::max(all.max, r.max)};
+    }
+  return all;
+}
+
+void ExpectPopupClearOf(const ui::Rect& r, const std::string& what, const std::string& where) {
+  auto popup = test::PopupRect();
+  ASSERT_TRUE(popup) << where << ": no popup";
+  EXPECT_FALSE(test::Overlaps(*popup, r)) << where << ": the popup covers " << what << " (" << r.min.x << ","
+                                          << r.min.y << " to " << r.max.x << "," << r.max.y << "; the popup "
+                                          << popup->min.x << "," << popup->min.y << " to " << popup->max.x << ","
+                                          << popup->max.y << ")";
+}
+
+// From V5: a turret set up on the ground at `spot`, tapped, an option chosen
+// and confirmed, all with a finger. At each step the popup leaves in sight what
+// the step asks for: the ring, the turret just placed, the turret's four
+// buttons and its info line.
+void PlayTurretSteps(TutorialBattle& b, glm::vec2 spot, const std::string& where) {
+  TurretSpawn* spawn = b.gm->turretSpawn;
+  ASSERT_EQ(b.tutorial->tutorialCount, 6) << where;
+  Tap(b, "TurretSetupButton");
+  TapGround(b, spot);
+  ASSERT_TRUE(spawn->turretSelectUI->activeInHierarchy()) << where << ": no ring";
+  ExpectPopupClearOf(ButtonsOf(spawn->turretSelectUI), "the ring", where + " V6");
+  Tap(b, "RingButton0");
+  ASSERT_EQ(b.tutorial->tutorialCount, 8) << where << ": no turret placed";
+  const glm::vec3 s = Camera::main()->WorldToScreenPoint(spawn->turretControllers.back()->transform().position());
+  const glm::vec2 turret = ui::EventSystem::ScreenToCanvas({s.x, s.y});
+  ExpectPopupClearOf({turret - 40.0f, turret + 40.0f}, "the turret", where + " V7");
+  TapGround(b, spot);
+  ASSERT_EQ(b.tutorial->tutorialCount, 9) << where << ": the turret's panel did not open";
+  GameObject* panel = spawn->turretStatsUI;
+  GameObject* info = spawn->statsSummary->gameObject->transform.parent()->gameObject;
+  const ui::Rect infoLine = test::Ordered(info->GetComponent<ui::RectTransform>()->WorldRect());
+  ExpectPopupClearOf(ButtonsOf(panel), "the turret's buttons", where + " V8");
+  ExpectPopupClearOf(infoLine, "the info line", where + " V8");
+  Tap(b, "OptionDamage");
+  ASSERT_EQ(b.tutorial->tutorialCount, 10) << where;
+  ExpectPopupClearOf(ButtonsOf(panel), "the turret's buttons", where + " V9");
+  ExpectPopupClearOf(infoLine, "the info line", where + " V9");
+  Tap(b, "ConfirmDamage");
+  EXPECT_FALSE(Tutorial::tutorialOn) << where;
+  ASSERT_TRUE(panel->activeInHierarchy()) << where << ": the panel stays open after a level-up";
+  ExpectPopupClearOf(ButtonsOf(panel), "the turret's buttons", where + " End");
+}
+
 class BattleTutorialHand : public ::testing::TestWithParam<glm::ivec2> {
  protected:
   void TearDown() override { Camera::SetScreenSize({1280, 720}); }
@@ -214,10 +287,30 @@ TEST_P(BattleTutorialHand, EveryStepWithAControlPointsAtItWithNoPopupOverIt) {
   b.Frames(70);
   ASSERT_EQ(b.tutorial->tutorialCount, 6);
   test::ExpectHandOnTarget(*b.tutorial, size + " V5");
+  PlayTurretSteps(b, {10, -10}, size);
+}
+
+// However high, low or far to a side the turret stands.
+TEST_P(BattleTutorialHand, TheTurretStepsPopupsKeepOffTheTurretWhereverItStands) {
+  for (glm::vec2 spot : {glm::vec2(-10, 30), glm::vec2(-25, -28), glm::vec2(25, -25), glm::vec2(-32, 10)}) {
+    Camera::SetScreenSize(GetParam());
+    TutorialBattle b;
+    Camera::SetScreenSize(GetParam());
+    b.Frames(6 * 60 + 2);
+    Tap(b, "OptionsToggle");
+    b.Frames(70);
+    Tap(b, "RopeButton");
+    b.tutorial->PlayGameTutorial(5);  // the rope finished
+    b.Frames(70);
+    PlayTurretSteps(b, spot,
+                    std::to_string(GetParam().x) + "x" + std::to_string(GetParam().y) + " at " +
+                        std::to_string(int(spot.x)) + "," + std::to_string(int(spot.y)));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, BattleTutorialHand,
-                         ::testing::Values(glm::ivec2(1280, 720), glm::ivec2(2400, 1080), glm::ivec2(1024, 768)),
+                         ::testing::Values(glm::ivec2(1280, 720), glm::ivec2(2400, 1080), glm::ivec2(1024, 768),
+                                           glm::ivec2(844, 390)),
                          [](const ::testing::TestParamInfo<glm::ivec2>& info) {
                            return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
                          });

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "app/Tutorial.h"
@@ -17,6 +18,16 @@ inline ui::Rect Ordered(ui::Rect r) { return {glm::min(r.min, r.max), glm::max(r
 
 inline bool Overlaps(const ui::Rect& a, const ui::Rect& b) {
   return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+// The popup at its full size, whatever its spring-in scale now.
+inline std::optional<ui::Rect> PopupRect() {
+  TextPopup* popups = TextPopup::instance.get();
+  GameObject* popup = popups ? popups->popup.get() : nullptr;
+  if (!popup) return std::nullopt;
+  auto* rt = popup->GetComponent<ui::RectTransform>();
+  const glm::vec2 c = ui::CanvasSize() * rt->anchorMin + rt->anchoredPosition;
+  return ui::Rect{c - rt->sizeDelta * 0.5f, c + rt->sizeDelta * 0.5f};
 }
 
 // The checks for the step shown now; `where` names it in failures.
@@ -36,13 +47,8 @@ inline void ExpectHandOnTarget(Tutorial& tutorial, const std::string& where) {
   EXPECT_GE(gap, 0.0f) << where << ": the hand covers " << target->name;
   const float dy = std::max({0.0f, hand.min.y - to.max.y, to.min.y - hand.max.y});
   EXPECT_LE(dy, 0.0f) << where << ": the hand is above or below " << target->name;
-  // The popup at its full size, whatever its spring-in scale now.
-  TextPopup* popups = TextPopup::instance.get();
-  if (GameObject* popup = popups ? popups->popup.get() : nullptr) {
-    auto* rt = popup->GetComponent<ui::RectTransform>();
-    const glm::vec2 c = canvas * rt->anchorMin + rt->anchoredPosition;
-    const ui::Rect full{c - rt->sizeDelta * 0.5f, c + rt->sizeDelta * 0.5f};
-    EXPECT_FALSE(Overlaps(full, to)) << where << ": the popup covers " << target->name;
+  if (auto popup = PopupRect()) {
+    EXPECT_FALSE(Overlaps(*popup, to)) << where << ": the popup covers " << target->name;
   }
 }
 
