@@ -13,6 +13,8 @@ std::filesystem::path g_dir;
 
 #ifdef __EMSCRIPTEN__
 // One copy to IndexedDB at a time; a save during a copy asks for one more.
+// JavaScript: the formatter leaves it as written.
+// clang-format off
 EM_JS(void, GhSyncDataFolder, (), {
   var s = Module.ghDataSync || (Module.ghDataSync = {busy: false, again: false, done: 0, failed: 0});
   if (s.busy) { s.again = true; return; }
@@ -24,6 +26,7 @@ EM_JS(void, GhSyncDataFolder, (), {
     if (s.again) { s.again = false; _gh_sync_data_folder_again(); }
   });
 });
+// clang-format on
 #endif
 }  // namespace
 

@@ -34,6 +34,8 @@ void SetError(std::string* error, const std::string& message) {
   if (error) *error = message;
 }
 
+// JavaScript: the formatter leaves it as written.
+// clang-format off
 EM_JS(int, GhNavBake,
       (const float* verts, int nverts, const int* tris, int nindices, const float* boxes, int nboxes,
        const float* s, float* bounds, int* polygons, char* error, int errorSize),
@@ -74,8 +76,11 @@ EM_JS(int, GhNavNearest, (int handle, const float* p, const float* half, float* 
   for (var i = 0; i < 3; ++i) HEAPF32[(out >> 2) + i] = r.point[i];
   return r.ref | 0;
 });
+// clang-format on
 
 // Corner count written to out (3 floats each, at most maxCorners), -1 when unreachable.
+// JavaScript: the formatter leaves it as written.
+// clang-format off
 EM_JS(int, GhNavFindPath, (int handle, int startRef, int endRef, const float* a, const float* b, float* out,
                            int maxCorners),
       {
@@ -123,6 +128,7 @@ EM_JS(void, GhNavCrowdUpdate, (int handle, float dt), { Module["ghNav"].crowdUpd
 EM_JS(void, GhNavCrowdAgent, (int handle, int index, float* out), {
   Module["ghNav"].crowdAgent(handle, index, HEAPF32.subarray(out >> 2, (out >> 2) + 16));
 });
+// clang-format on
 
 // What the page reports of one agent (see crowdAgent in web/navigation.js).
 struct AgentState {

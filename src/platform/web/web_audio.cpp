@@ -13,6 +13,8 @@ namespace {
 
 // Page side: one AudioContext, one AudioBuffer per clip; per source its main
 // clip (whose gain follows the source's volume) and its one-shots.
+// JavaScript: the formatter leaves it as written.
+// clang-format off
 EM_JS(void, GhAudioSetup, (), {
   var a = Module.ghAudio = {ctx: null, buffers: {}, main: {}, shots: {}, pending: {}, hidden: false};
   var voice = function(clip, volume, loop) {
@@ -144,6 +146,7 @@ EM_JS(int, GhAudioRunning, (), {
   var a = Module.ghAudio;
   return a.ctx && a.ctx.state === "running" ? 1 : 0;
 });
+// clang-format on
 
 class WebAudioBackend : public AudioBackend {
  public:

@@ -24,12 +24,15 @@ std::unique_ptr<render::Renderer>& TheRenderer() {
 }
 
 // A restored context starts with no extension enabled.
+// JavaScript: the formatter leaves it as written.
+// clang-format off
 EM_JS(void, GhEnableExtensions, (int handle), {
   var c = GL.contexts[handle];
   if (!c) return;
   c.initExtensionsDone = false;
   GL.initExtensions(c);
 });
+// clang-format on
 
 // A phone takes the context back under memory pressure or when its GPU
 // resets. Everything the renderer made went with it; the calls that free it

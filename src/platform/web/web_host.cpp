@@ -25,6 +25,8 @@ void FrameThunk(void* host) { static_cast<WebHost*>(host)->Frame(); }
 // by the browser to save power, or unloaded. Any of them may be the last
 // moment the page runs, so each is the application-pause signal, the one the
 // window host gives when it goes to the background; coming back ends it.
+// JavaScript: the formatter leaves it as written.
+// clang-format off
 EM_JS(void, GhWatchLifecycle, (), {
   var signal = function(background) { Module["_gh_web_background"](background ? 1 : 0); };
   document.addEventListener("visibilitychange", function() {
@@ -35,6 +37,7 @@ EM_JS(void, GhWatchLifecycle, (), {
   window.addEventListener("pagehide", function() { signal(true); });
   window.addEventListener("pageshow", function(e) { if (e.persisted) signal(false); });
 });
+// clang-format on
 }  // namespace
 
 WebHost::WebHost() = default;

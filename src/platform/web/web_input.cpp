@@ -92,6 +92,8 @@ EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
 // the game uses the press the entry is put back, so the next press is caught
 // too; a press the game refuses leaves the page as the browser's own would (the
 // page's hiding saves), and coming back to it catches again.
+// JavaScript: the formatter leaves it as written.
+// clang-format off
 EM_JS(void, GhWatchBackButton, (), {
   var trap = function() { history.pushState({gridhold: true}, ""); };
   trap();
@@ -101,6 +103,7 @@ EM_JS(void, GhWatchBackButton, (), {
   });
   window.addEventListener("pageshow", function(e) { if (e.persisted) trap(); });
 });
+// clang-format on
 }  // namespace
 
 void InstallInput(const std::string& canvas) {
