@@ -15,10 +15,8 @@ void OnDesktopKey(const std::string& key) {
   }
   if (!gm || !gm->HudAcceptsInput()) return;
   if (key == "Space") {
-    if (Time::timeScale == 0)
-      gm->PlayOrSpeedUpGame();
-    else
-      gm->PauseGame();
+    if (Time::timeScale == 0) gm->PlayOrSpeedUpGame();
+    else gm->PauseGame();
     return;
   }
   if (key == "1" || key == "2" || key == "3") {

@@ -19,10 +19,8 @@ void LoadingScript::Awake() {
   // Every scene change of the game comes here from now on.
   SceneChange::loader = [](int buildIndex) {
     if (LoadingScript* l = instance.get()) {
-      if (buildIndex == GEN_TEST)
-        l->LoadGame();
-      else
-        l->LoadMenu();
+      if (buildIndex == GEN_TEST) l->LoadGame();
+      else l->LoadMenu();
       return;
     }
     Time::timeScale = 1;
@@ -78,7 +76,8 @@ Routine LoadingScript::TotalProgress() {
     }
     int spawn = gen ? mathf::RoundToInt(gen->progress * 100.0f) : 0;
     totalSpawnProgress = static_cast<float>(spawn);
-    if (bar) bar->current = static_cast<float>(mathf::RoundToInt((totalSceneProgress + static_cast<float>(spawn)) * 0.5f));
+    if (bar)
+      bar->current = static_cast<float>(mathf::RoundToInt((totalSceneProgress + static_cast<float>(spawn)) * 0.5f));
     co_await NextFrame();
   }
 }

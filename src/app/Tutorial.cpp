@@ -42,27 +42,17 @@ void ReparentKeepingPlace(GameObject* obj, Transform* parent) {
 std::vector<RequiredRef> Tutorial::RequiredRefs() const {
   if (gameManager)
     return {
-        {"stages", bool(stages)},
-        {"loadButton", bool(loadButton)},
-        {"ropeSetup", bool(ropeSetup)},
-        {"turretSetup", bool(turretSetup)},
-        {"pointer", bool(pointer)},
+        {"stages", bool(stages)},           {"loadButton", bool(loadButton)}, {"ropeSetup", bool(ropeSetup)},
+        {"turretSetup", bool(turretSetup)}, {"pointer", bool(pointer)},
     };
   return {
-      {"tutorialPanel", bool(tutorialPanel)},
-      {"pointer", bool(pointer)},
-      {"playButton", bool(playButton)},
-      {"equipmentButton", bool(equipmentButton)},
-      {"purchaseButton", bool(purchaseButton)},
-      {"addButton", bool(addButton)},
-      {"turretBanner", bool(turretBanner)},
-      {"buyButton", bool(buyButton)},
-      {"lobbyButton", bool(lobbyButton)},
-      {"windowManager", bool(windowManager)},
-      {"shopPanel", bool(shopPanel)},
-      {"equipmentPanel", bool(equipmentPanel)},
-      {"shopButton", bool(shopButton)},
-      {"settingsButton", bool(settingsButton)},
+      {"tutorialPanel", bool(tutorialPanel)},   {"pointer", bool(pointer)},
+      {"playButton", bool(playButton)},         {"equipmentButton", bool(equipmentButton)},
+      {"purchaseButton", bool(purchaseButton)}, {"addButton", bool(addButton)},
+      {"turretBanner", bool(turretBanner)},     {"buyButton", bool(buyButton)},
+      {"lobbyButton", bool(lobbyButton)},       {"windowManager", bool(windowManager)},
+      {"shopPanel", bool(shopPanel)},           {"equipmentPanel", bool(equipmentPanel)},
+      {"shopButton", bool(shopButton)},         {"settingsButton", bool(settingsButton)},
   };
 }
 
@@ -89,7 +79,8 @@ void Tutorial::PlayGameTutorial(int value) {
 }
 
 void Tutorial::LobbyStep(int step) {
-  Timeline::Report(TimelineEvent::WithText("tutorial", "lobby " + (step == 9 ? std::string("End") : std::to_string(step))));
+  Timeline::Report(
+      TimelineEvent::WithText("tutorial", "lobby " + (step == 9 ? std::string("End") : std::to_string(step))));
   switch (step) {
     case 1:
       if (tutorialPanel) tutorialPanel->SetActive(true);
@@ -109,8 +100,9 @@ void Tutorial::LobbyStep(int step) {
       break;
     case 3:
       PointAt(purchaseButton.get(), -1, 0.5f);
-      Popup("Looks like you will need to purhcase a turret first, lets head to the SHOP, you can click "
-            "Purchase");
+      Popup(
+          "Looks like you will need to purhcase a turret first, lets head to the SHOP, you can click "
+          "Purchase");
       tutorialCount = 4;
       break;
     case 4:
@@ -330,10 +322,8 @@ bool Overlap(const ui::Rect& a, const ui::Rect& b) {
 
 void Tutorial::Update() {
   if (!tutorialOn) return;
-  if (playButton)
-    LobbyChecks();
-  else if (gameManager)
-    BattleChecks();
+  if (playButton) LobbyChecks();
+  else if (gameManager) BattleChecks();
 }
 
 void Tutorial::LobbyChecks() {
@@ -571,8 +561,14 @@ void Tutorial::KeepPopupClear() {
     };
     grow(keep);
     if (strict) grow(rather);
-    const float ys[] = {rt->anchoredPosition.y, -260.0f, 260.0f, 0.0f, -(h - half.y - 10), h - half.y - 150,
-                        all.max.y + kGap + half.y - origin.y, all.min.y - kGap - half.y - origin.y};
+    const float ys[] = {rt->anchoredPosition.y,
+                        -260.0f,
+                        260.0f,
+                        0.0f,
+                        -(h - half.y - 10),
+                        h - half.y - 150,
+                        all.max.y + kGap + half.y - origin.y,
+                        all.min.y - kGap - half.y - origin.y};
     const float xs[] = {rt->anchoredPosition.x, 0.0f, all.max.x + kGap + half.x - origin.x,
                         all.min.x - kGap - half.x - origin.x};
     for (float x : xs)

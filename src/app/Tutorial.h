@@ -16,13 +16,12 @@ class GameManager;
 // current step waits for.
 class Tutorial : public TutorialDispatch {
  public:
-
   // Lobby.
   Ref<GameObject> tutorialPanel;  // overlay; a highlighted button is moved into it
   Ref<GameObject> pointer;
   Ref<GameObject> playButton, equipmentButton, purchaseButton, addButton;
   Ref<GameObject> turretBanner, buyButton, lobbyButton;  // no step points at these
-  Ref<GameObject> windowManager;                          // the window stack
+  Ref<GameObject> windowManager;                         // the window stack
   Ref<GameObject> shopPanel, equipmentPanel;
   Ref<GameObject> shopButton;  // the home screen's SHOP
   // MENU stays above the overlay for the whole lobby sequence, so a player
@@ -95,9 +94,9 @@ class Tutorial : public TutorialDispatch {
   float size_ = 1;
   std::string stepText_;
   Ref<GameObject> lastPopup_;  // the popup the steps showed last, kept clear after they end
-  bool targetSeen_ = false;  // the step's control has been reachable
-  bool targetLost_ = false;  // and then was not
-  int waitingFor_ = 0;             // the battle step whose patience runs
+  bool targetSeen_ = false;    // the step's control has been reachable
+  bool targetLost_ = false;    // and then was not
+  int waitingFor_ = 0;         // the battle step whose patience runs
   float waited_ = 0;
 };
 

@@ -24,10 +24,8 @@ namespace {
 
 std::string Amount(float v) {
   char buf[32];
-  if (v < 9.95f)
-    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
-  else
-    std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(v));
+  if (v < 9.95f) std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
+  else std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(v));
   std::string s = buf;
   if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
   return s;
@@ -316,12 +314,9 @@ void BattleFeedback::Update() {
   if (banner_ > 0 && waveBanner) {
     banner_ += dt;
     constexpr float kIn = 0.25f, kHold = 1.6f, kOut = 0.4f;
-    if (banner_ < kIn)
-      waveBanner->alpha = banner_ / kIn;
-    else if (banner_ < kIn + kHold)
-      waveBanner->alpha = 1;
-    else if (banner_ < kIn + kHold + kOut)
-      waveBanner->alpha = 1 - (banner_ - kIn - kHold) / kOut;
+    if (banner_ < kIn) waveBanner->alpha = banner_ / kIn;
+    else if (banner_ < kIn + kHold) waveBanner->alpha = 1;
+    else if (banner_ < kIn + kHold + kOut) waveBanner->alpha = 1 - (banner_ - kIn - kHold) / kOut;
     else {
       waveBanner->alpha = 0;
       waveBanner->gameObject->SetActive(false);

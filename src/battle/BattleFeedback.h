@@ -23,17 +23,17 @@ class BattleFeedback : public Behaviour {
  public:
   static inline Ref<BattleFeedback> instance;
 
-  std::vector<ui::Label*> numberPool;  // damage numbers
-  std::vector<ui::Label*> coinPool;    // "+N" flying to the counter
-  std::vector<ParticleSystem*> bursts; // death bursts, used in turn
+  std::vector<ui::Label*> numberPool;        // damage numbers
+  std::vector<ui::Label*> coinPool;          // "+N" flying to the counter
+  std::vector<ParticleSystem*> bursts;       // death bursts, used in turn
   ui::RectTransform* coinCounter = nullptr;  // pulses as coins land; where they fly to
   ui::Label* towerHealthText = nullptr;      // over the tower's health bar
   ui::UIGroup* hurtEdge = nullptr;           // the red screen edge
   ui::UIGroup* waveBanner = nullptr;
   ui::Label* waveBannerText = nullptr;
-  float numberRise = 90;       // canvas units a number rises over its life
-  float numberLife = 0.9f;     // game seconds
-  float mergeWindow = 0.3f;    // hits on one monster within this share one number
+  float numberRise = 90;     // canvas units a number rises over its life
+  float numberLife = 0.9f;   // game seconds
+  float mergeWindow = 0.3f;  // hits on one monster within this share one number
   float flashSeconds = 0.12f;
   float coinFlight = 0.7f;
   float shakeSeconds = 0.35f;

@@ -61,7 +61,8 @@ BattleLedger::Table BattleLedger::MakeTable(size_t maxRows) {
   }
   lines.push_back({"Hero", rows[kHero].damage, rows[kHero].kills});
   lines.push_back({"Ropes", rows[kRopes].damage, rows[kRopes].kills});
-  if (rows[kOther].damage > 0 || rows[kOther].kills > 0) lines.push_back({"Other", rows[kOther].damage, rows[kOther].kills});
+  if (rows[kOther].damage > 0 || rows[kOther].kills > 0)
+    lines.push_back({"Other", rows[kOther].damage, rows[kOther].kills});
   Table t;
   t.names = "<b>Damage dealt by</b>";
   t.damage = "<b>Damage</b>";

@@ -72,7 +72,8 @@ void GameManager::Start() {
   currentLevel = LevelNumber(ModeDetails::mainLevel, ModeDetails::subLevel);
   monsterToSpawn = WaveList(currentLevel, ModeDetails::difficultySelected);
   waveCount = static_cast<int>(monsterToSpawn.size());
-  monsterDifficultyMul = MonsterDifficultyMul(currentLevel, ModeDetails::difficultySelected, ModeDetails::currentCardOpen);
+  monsterDifficultyMul =
+      MonsterDifficultyMul(currentLevel, ModeDetails::difficultySelected, ModeDetails::currentCardOpen);
   LayOutWaveIcons();
   timer = timeUntilNextWave;
   if (GameObject* capture = Engine::Get().FindWithTag("Capture")) capturePoint = capture->transform.position();
@@ -85,7 +86,8 @@ void GameManager::Start() {
   ReadTower();
   ManageUIView(true, 0);
   UpdateAllAudioSources();
-  if (TutorialDispatch::tutorialOn && tutorialManager) tutorialManager->PlayGameTutorial(TutorialDispatch::kBattleSetUp);
+  if (TutorialDispatch::tutorialOn && tutorialManager)
+    tutorialManager->PlayGameTutorial(TutorialDispatch::kBattleSetUp);
 }
 
 void GameManager::Update() {

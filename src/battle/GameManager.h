@@ -48,7 +48,7 @@ class GameManager : public Behaviour {
   GameObject* monsterDiscoveredPopup = nullptr;
   float monsterDiscoveredAnimLength = 1.5f;  // length of the banner's own animation
   std::vector<int> gunPartsDiscovered;
-  static inline const std::array<int, 26> gachaProbability = {0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4,
+  static inline const std::array<int, 26> gachaProbability = {0, 0, 0, 1, 1, 1, 2, 2, 2, 3,  3,  3,  4,
                                                               4, 5, 5, 6, 6, 7, 7, 8, 9, 10, 11, 12, 13};
   // HUD (pause, speed, options bar).
   ui::RectTransform* optionsBar = nullptr;

@@ -44,7 +44,8 @@ Routine GameManager::LevelCompleted() {
   float m = 1.0f + 0.5f * static_cast<float>(ModeDetails::difficultySelected) +
             0.25f * static_cast<float>(ModeDetails::currentCardOpen);
   // Cash only: experience, and so the shop's unlocks, keep their pace.
-  float cash = m * DifficultyCurve::At(DifficultyCurve::rewardCash, ModeDetails::difficultySelected, ModeDetails::mainLevel);
+  float cash =
+      m * DifficultyCurve::At(DifficultyCurve::rewardCash, ModeDetails::difficultySelected, ModeDetails::mainLevel);
   CashAndExp::AddCashAndEXP(false, mathf::RoundToInt(cash * static_cast<float>(CashGained)),
                             mathf::RoundToInt(m * static_cast<float>(EXPGained)));
   int total = 0;

@@ -32,10 +32,8 @@ void GameManager::ManageUIView(bool turnOn, float delay) {
   Tween& slide = Engine::Get().tweens().Value(gameObject, turnOn ? 200.0f : 0.0f, turnOn ? 0.0f : 200.0f, 0.6f);
   int id = slide.id;
   slide.setDelay(delay).setOnUpdate([stages, id](float y) {
-    if (ui::RectTransform* rt = stages.get())
-      rt->anchoredPosition = glm::vec2(0, y);
-    else
-      Engine::Get().tweens().Cancel(id);
+    if (ui::RectTransform* rt = stages.get()) rt->anchoredPosition = glm::vec2(0, y);
+    else Engine::Get().tweens().Cancel(id);
   });
 }
 
@@ -121,7 +119,12 @@ void GameManager::PauseMenuOptions(int index) {
       PauseMenuToggle();
       // The menu icon's click: a quick bounce, in real time like the menu.
       iconHandler->transform.localScale = glm::vec3(1);
-      Engine::Get().tweens().Scale(iconHandler, glm::vec3(1.2f), 0.1f).setIgnoreTimeScale(true).setLoopPingPong().setLoopCount(2);
+      Engine::Get()
+          .tweens()
+          .Scale(iconHandler, glm::vec3(1.2f), 0.1f)
+          .setIgnoreTimeScale(true)
+          .setLoopPingPong()
+          .setLoopCount(2);
       break;
     }
     case kPauseOptions:
@@ -134,9 +137,7 @@ void GameManager::PauseMenuOptions(int index) {
       }
       optionExt = !optionExt;
       break;
-    case kPauseRestart:
-      RestartLevel();
-      break;
+    case kPauseRestart: RestartLevel(); break;
     case kPauseLobby:
       // This battle's earnings reach the pending rewards only at its end, so
       // leaving now forfeits them alone; battles already won keep theirs.
@@ -144,8 +145,7 @@ void GameManager::PauseMenuOptions(int index) {
       if (SFX* sfx = SFX::instance.get()) sfx->ReduceMusicOverTime(1, 0);
       SceneChange::LoadMenu();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -24,7 +24,8 @@ void GameManager::ReduceMonsterCount() {
   EXPGained += mathf::RoundToInt(f * 50.0f);
   CashGained += mathf::RoundToInt(f * 25.0f);
   int iconIndex = currentWave <= 4 ? currentWave - 1 : 4;
-  GameObject* icon = (iconIndex >= 0 && iconIndex < static_cast<int>(waveIcons.size())) ? waveIcons[iconIndex] : nullptr;
+  GameObject* icon =
+      (iconIndex >= 0 && iconIndex < static_cast<int>(waveIcons.size())) ? waveIcons[iconIndex] : nullptr;
   ui::ProgressBar* bar = icon ? icon->GetComponentInChildren<ui::ProgressBar>(true) : nullptr;
   if (currentMonsterCount >= 2) {
     currentMonsterCount -= 1;

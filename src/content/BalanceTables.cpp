@@ -14,10 +14,10 @@
 namespace gh::content {
 
 const char* const kMonsterNames[24] = {
-    "Mudling",      "Thornback",     "Ash Hound",   "Bog Croaker",  "Dusk Bat",      "Stone Grub",
-    "Marsh Lurker", "Cinder Imp",    "Warchief",    "Bone Crawler", "Iron Boar",     "Storm Wasp",
-    "Cave Troll",   "Frost Wraith",  "Dune Scorpion", "Ember Drake", "Rock Golem",   "Shade Stalker",
-    "Thunder Roc",  "Magma Brute",   "Void Moth",   "Obsidian Colossus", "Sky Leviathan", "Elder Behemoth"};
+    "Mudling",      "Thornback",    "Ash Hound",     "Bog Croaker",       "Dusk Bat",      "Stone Grub",
+    "Marsh Lurker", "Cinder Imp",   "Warchief",      "Bone Crawler",      "Iron Boar",     "Storm Wasp",
+    "Cave Troll",   "Frost Wraith", "Dune Scorpion", "Ember Drake",       "Rock Golem",    "Shade Stalker",
+    "Thunder Roc",  "Magma Brute",  "Void Moth",     "Obsidian Colossus", "Sky Leviathan", "Elder Behemoth"};
 const char* const kTurretNames[6] = {"Mortar", "Repeater", "Skypiercer", "Warden", "Obelisk", "Catapult"};
 
 namespace {
@@ -105,7 +105,8 @@ template <size_t N>
 std::optional<json> Rows(Reader& r, const json& doc, const char* key, const char* const (&names)[N]) {
   if (!doc.contains(key) || !doc[key].is_array()) return r.Fail(key, "must be a list");
   const json& rows = doc[key];
-  if (rows.size() != N) return r.Fail(key, "must list " + std::to_string(N) + " entries (got " + std::to_string(rows.size()) + ")");
+  if (rows.size() != N)
+    return r.Fail(key, "must list " + std::to_string(N) + " entries (got " + std::to_string(rows.size()) + ")");
   for (size_t i = 0; i < N; ++i) {
     const json& row = rows[i];
     if (!row.is_object()) return r.Fail(At(key, i), "must be an object");
@@ -128,7 +129,8 @@ bool ReadMonsters(const std::string& file, BalanceTables* t, std::string* error)
     MonsterRow m;
     m.name = kMonsterNames[i];
     if (!r.Keys(row, p, {"name", "hitPoints", "attackDamage", "attackSpeed", "attackRange", "speed", "goldDrop"}) ||
-        !r.Number(row, p, "hitPoints", 1, 1e6, &m.hitPoints) || !r.Number(row, p, "attackDamage", 0, 1e5, &m.attackDamage) ||
+        !r.Number(row, p, "hitPoints", 1, 1e6, &m.hitPoints) ||
+        !r.Number(row, p, "attackDamage", 0, 1e5, &m.attackDamage) ||
         !r.Number(row, p, "attackSpeed", 0.01, 20, &m.attackSpeed) ||
         !r.Number(row, p, "attackRange", 0.5, 30, &m.attackRange) || !r.Number(row, p, "speed", 0.1, 30, &m.speed) ||
         !r.Whole(row, p, "goldDrop", 0, 10000, &m.goldDrop))
@@ -150,8 +152,9 @@ bool ReadTurrets(const std::string& file, BalanceTables* t, std::string* error) 
     std::string p = At("turrets", i);
     TurretRow u;
     u.name = kTurretNames[i];
-    if (!r.Keys(row, p, {"name", "attackSpeed", "attackRange", "attackDamage", "atkSpeedRate", "atkRangeRate",
-                         "atkDamageRate", "cost", "unlockableLevel", "purchasePrice"}) ||
+    if (!r.Keys(row, p,
+                {"name", "attackSpeed", "attackRange", "attackDamage", "atkSpeedRate", "atkRangeRate", "atkDamageRate",
+                 "cost", "unlockableLevel", "purchasePrice"}) ||
         !r.Number(row, p, "attackSpeed", 0.01, 20, &u.attackSpeed) ||
         !r.Number(row, p, "attackRange", 1, 100, &u.attackRange) ||
         !r.Number(row, p, "attackDamage", 0.01, 1e6, &u.attackDamage) ||
@@ -212,9 +215,9 @@ bool ReadLobby(const std::string& file, BalanceTables* t, std::string* error) {
   if (!doc || !r.Keys(*doc, "", {"upgradeValue"})) return false;
   const json& steps = (*doc).contains("upgradeValue") ? (*doc)["upgradeValue"] : json();
   if (!steps.is_array() || steps.size() != 6) {
-      r.Fail("upgradeValue", "must be 6 numbers, one per stat");
-      return false;
-    }
+    r.Fail("upgradeValue", "must be 6 numbers, one per stat");
+    return false;
+  }
   for (size_t i = 0; i < 6; ++i) {
     double v;
     // Steps below a hundredth would round away in the turret's two decimals.

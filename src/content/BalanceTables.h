@@ -20,8 +20,8 @@ struct TurretRow {
   int cost = 0, unlockableLevel = 0, purchasePrice = 0;
 };
 struct BalanceTables {
-  std::vector<MonsterRow> monsters;              // 24, in kind order
-  std::vector<TurretRow> turrets;                // in shop order
+  std::vector<MonsterRow> monsters;                   // 24, in kind order
+  std::vector<TurretRow> turrets;                     // in shop order
   std::array<std::array<int, 3>, 3> startingCoins{};  // [difficulty][card]
   std::array<float, 6> upgradeValue{};
   // [difficulty][main level - 1]: factors on monster hit points and strike

@@ -84,7 +84,8 @@ void AddBattleFeedback(BattleRefs& refs, ui::RectTransform* coinCounter) {
   GameObject* banner = UiRect("WaveBanner", &layer->transform, {0.5f, 1}, {0, -330}, {760, 120});
   fb->waveBanner = UiGroup(banner, 0, false);
   fb->waveBanner->blocksRaycasts = false;
-  UiImage("Back", &banner->transform, {0.5f, 0.5f}, {0, 0}, {760, 120}, Hex(0x16222E, 0.85f), 40)->raycastTarget = false;
+  UiImage("Back", &banner->transform, {0.5f, 0.5f}, {0, 0}, {760, 120}, Hex(0x16222E, 0.85f), 40)->raycastTarget =
+      false;
   fb->waveBannerText = UiLabel("Text", &banner->transform, {0.5f, 0.5f}, {0, 0}, {720, 110}, "", 64, Hex(0xFFD24A));
 
   for (int i = 0; i < kBursts; ++i) fb->bursts.push_back(DeathBurst(i));

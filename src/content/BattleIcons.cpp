@@ -30,15 +30,15 @@ bool InEllipse(float x, float y, float cx, float cy, float rx, float ry) {
 }
 
 bool SkullShape(float x, float y) {
-  return InEllipse(x, y, 32, 27, 25, 22) || (x >= 19 && x <= 45 && y >= 36 && y <= 57 &&
-                                             InEllipse(x, y, 32, 46, 15, 13));
+  return InEllipse(x, y, 32, 27, 25, 22) ||
+         (x >= 19 && x <= 45 && y >= 36 && y <= 57 && InEllipse(x, y, 32, 46, 15, 13));
 }
 
 bool Feature(float x, float y) {
-  if (InEllipse(x, y, 22, 29, 7, 8) || InEllipse(x, y, 42, 29, 7, 8)) return true;  // sockets
+  if (InEllipse(x, y, 22, 29, 7, 8) || InEllipse(x, y, 42, 29, 7, 8)) return true;    // sockets
   if (y >= 37 && y <= 44 && std::abs(x - 32) <= (y - 37) * 0.5f + 0.5f) return true;  // nose
   if (y >= 49 && y <= 56 && (std::abs(x - 27) < 0.8f || std::abs(x - 32) < 0.8f || std::abs(x - 37) < 0.8f))
-    return true;  // teeth
+    return true;                                          // teeth
   return y >= 48.5f && y <= 49.5f && x >= 23 && x <= 41;  // the line of the jaw
 }
 
@@ -55,8 +55,7 @@ Sprite SkullSprite() {
         if (!SkullShape(fx, fy)) {
           // A dark rim around the bone so the skull reads on any panel.
           bool rim = false;
-          for (float d : {-2.0f, 2.0f})
-            rim = rim || SkullShape(fx + d, fy) || SkullShape(fx, fy + d);
+          for (float d : {-2.0f, 2.0f}) rim = rim || SkullShape(fx + d, fy) || SkullShape(fx, fy + d);
           if (rim) c.Set(x, y, 0x2A2A33);
           continue;
         }

@@ -10,7 +10,7 @@ class Transform;
 namespace ui {
 class RectTransform;
 class UIGroup;
-}
+}  // namespace ui
 }  // namespace gh
 
 namespace gh::content {

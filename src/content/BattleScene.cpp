@@ -130,7 +130,8 @@ EndScreen AddEndScreen(Transform* root) {
     e.skulls[i] = skull->gameObject;
   }
   UiImage("HealthBack", &panel->transform, {0.5f, 0.5f}, {0, 200}, {760, 50}, Hex(0x2E4057), 25);
-  e.health = UiImage("HealthFill", &panel->transform, {0.5f, 0.5f}, {0, 200}, {760 / GameManager::kHealthFillShare * GameManager::kHealthFillShare, 50}, Hex(0x5AD15A), 25);
+  e.health = UiImage("HealthFill", &panel->transform, {0.5f, 0.5f}, {0, 200},
+                     {760 / GameManager::kHealthFillShare * GameManager::kHealthFillShare, 50}, Hex(0x5AD15A), 25);
   e.health->fillMethod = ui::Image::Fill::Horizontal;
   e.health->fillAmount = 0;
   // The fill shows 0..kHealthFillShare for 0..100 %: stretch it so that share spans the bar.
@@ -152,7 +153,8 @@ EndScreen AddEndScreen(Transform* root) {
   UiImage("TableBack", &panel->transform, {0.5f, 0.5f}, {0, -120}, {860, 330}, Hex(0x22303F), 20);
   e.tableNames = UiLabel("TableNames", &panel->transform, {0.5f, 0.5f}, {-120, -120}, {520, 310}, "", 32);
   e.tableNames->align = ui::Label::Align::Left;
-  e.tableDamage = UiLabel("TableDamage", &panel->transform, {0.5f, 0.5f}, {200, -120}, {160, 310}, "", 32, Hex(0xFFE9A8));
+  e.tableDamage =
+      UiLabel("TableDamage", &panel->transform, {0.5f, 0.5f}, {200, -120}, {160, 310}, "", 32, Hex(0xFFE9A8));
   e.tableDamage->align = ui::Label::Align::Right;
   e.tableKills = UiLabel("TableKills", &panel->transform, {0.5f, 0.5f}, {350, -120}, {120, 310}, "", 32, Hex(0xFFE9A8));
   e.tableKills->align = ui::Label::Align::Right;
@@ -162,7 +164,8 @@ EndScreen AddEndScreen(Transform* root) {
   e.next = UiButton("ContinueButton", &panel->transform, {0.5f, 0}, {300, 90}, {260, 100}, "Next", Hex(0x3A8A4A));
   e.continueButton = e.next->gameObject;
   auto* row = panel->AddComponent<CentredButtonRow>();
-  for (ui::Button* b : {e.lobby, e.restart, e.next}) row->buttons.push_back(b->gameObject->GetComponent<ui::RectTransform>());
+  for (ui::Button* b : {e.lobby, e.restart, e.next})
+    row->buttons.push_back(b->gameObject->GetComponent<ui::RectTransform>());
   return e;
 }
 
@@ -230,12 +233,13 @@ void BuildBattleScene(Scene& s) {
   ui::UIGroup* coinObj = UiGroup(coins, 0, false);
   UiImage("Back", &coins->transform, {0.5f, 0.5f}, {0, 0}, {320, 90}, Hex(0x16222E, 0.8f), 40);
   UiImage("CoinIcon", &coins->transform, {0, 0.5f}, {55, 0}, {56, 56}, Hex(0xFFC83A), 28);
-  ui::Label* goldText = UiLabel("GoldText", &coins->transform, {0.5f, 0.5f}, {30, 0}, {230, 80}, "0", 48, Hex(0xFFD24A));
+  ui::Label* goldText =
+      UiLabel("GoldText", &coins->transform, {0.5f, 0.5f}, {30, 0}, {230, 80}, "0", 48, Hex(0xFFD24A));
 
   GameObject* pauseBlock = UiRect("PauseBlock", root, {1, 1}, {-80, -70}, {110, 110});
   ui::UIGroup* pauseObj = UiGroup(pauseBlock, 0, false);
-  ui::Button* pauseButton =
-      UiButton("PauseMenuButton", &pauseBlock->transform, {0.5f, 0.5f}, {0, 0}, {100, 100}, "II", Hex(0x16222E, 0.85f), 44);
+  ui::Button* pauseButton = UiButton("PauseMenuButton", &pauseBlock->transform, {0.5f, 0.5f}, {0, 0}, {100, 100}, "II",
+                                     Hex(0x16222E, 0.85f), 44);
 
   GameObject* options = UiRect("OptionsBlock", root, {1, 0}, {-90, 125}, {140, 500});
   ui::UIGroup* optionObj = UiGroup(options, 0, false);

@@ -22,7 +22,7 @@ GameObject* BuildFog(Scene& s) {
   static const MeshRef puff = mesh::Sphere(1.0f, 4, 10, glm::vec4(1));
   GameObject* fog = s.CreateObject("Fog");
   fog->transform.localPosition = {0, 1.5f, 0};
-  fog->transform.localScale = glm::vec3(0);  // spread over the field by the intro
+  fog->transform.localScale = glm::vec3(0);            // spread over the field by the intro
   fog->AddComponent<FogHandler>()->SetEnabled(false);  // drifts once the intro hands over
   struct Ring {
     float half, radius, height;

@@ -4,7 +4,7 @@ namespace gh {
 class GameObject;
 class Scene;
 class Camera;
-}
+}  // namespace gh
 
 namespace gh::content {
 

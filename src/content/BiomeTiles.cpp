@@ -23,8 +23,8 @@ namespace gh::content {
 namespace {
 
 constexpr float kHalf = kCellSize / 2;
-constexpr float kKerb = 0.45f;        // width of the edging along the road
-constexpr float kRoadTop = 0.06f;     // the road surface sits just over the ground
+constexpr float kKerb = 0.45f;     // width of the edging along the road
+constexpr float kRoadTop = 0.06f;  // the road surface sits just over the ground
 constexpr float kKerbTop = 0.16f;
 
 // ---- palettes ----
@@ -110,7 +110,8 @@ MeshRef BuildRoadMesh(const Palette& p, unsigned sides, bool plaza) {
   BoxPart(b, {-c, 0, -c}, {c, kRoadTop, c}, plaza ? p.plaza : p.road);
   if (plaza) {
     // A paved ring where the tower stands.
-    for (float yaw : {0.f, 90.f, 180.f, 270.f}) BoxPart(b, {-2.6f, 0, 2.2f}, {2.6f, kRoadTop + 0.02f, 2.6f}, p.roadEdge, yaw);
+    for (float yaw : {0.f, 90.f, 180.f, 270.f})
+      BoxPart(b, {-2.6f, 0, 2.2f}, {2.6f, kRoadTop + 0.02f, 2.6f}, p.roadEdge, yaw);
   }
   for (unsigned side : {kSideLeft, kSideUp, kSideRight, kSideDown})
     AddRoadSide(b, p, (sides & side) != 0, c, w, SideYaw(side));
@@ -119,7 +120,23 @@ MeshRef BuildRoadMesh(const Palette& p, unsigned sides, bool plaza) {
 
 // ---- decorations ----
 
-enum class Deco { Patch, Tuft, Flowers, Bush, Tree, Rock, Pine, Drift, Ice, Cactus, Dune, DryBush, Pebbles, Mesa, Ripples };
+enum class Deco {
+  Patch,
+  Tuft,
+  Flowers,
+  Bush,
+  Tree,
+  Rock,
+  Pine,
+  Drift,
+  Ice,
+  Cactus,
+  Dune,
+  DryBush,
+  Pebbles,
+  Mesa,
+  Ripples
+};
 
 struct DecoSpot {
   float x, z, scale, yaw;
@@ -219,9 +236,7 @@ void AddDeco(DecorBuild& d, const Palette& p, Deco kind, const DecoSpot& s, unsi
       Obstacle(d, at + glm::vec3(0, 1.3f * k, 0), glm::vec3(0.6f * k, 1.3f * k, 0.6f * k));
       break;
     }
-    case Deco::Dune:
-      b.Add(mesh::Sphere(1.0f, 3, 8, p.groundLight), at, s.yaw, {2.6f * k, 0.55f * k, 1.5f * k});
-      break;
+    case Deco::Dune: b.Add(mesh::Sphere(1.0f, 3, 8, p.groundLight), at, s.yaw, {2.6f * k, 0.55f * k, 1.5f * k}); break;
     case Deco::DryBush:
       for (int i = 0; i < 5; ++i) {
         glm::mat4 m = glm::translate(glm::mat4(1), at);
@@ -253,14 +268,14 @@ void AddDeco(DecorBuild& d, const Palette& p, Deco kind, const DecoSpot& s, unsi
 
 // Spots of a tile's decorations, in the order the variants fill them: spread out first.
 constexpr std::array<std::array<float, 2>, 9> kSpots = {{{-2.6f, -2.3f},
-                                                          {2.5f, 2.7f},
-                                                          {2.8f, -2.6f},
-                                                          {-2.4f, 2.9f},
-                                                          {0.3f, 0.2f},
-                                                          {-3.2f, 0.3f},
-                                                          {0.1f, 3.3f},
-                                                          {3.3f, 0.2f},
-                                                          {0.2f, -3.3f}}};
+                                                         {2.5f, 2.7f},
+                                                         {2.8f, -2.6f},
+                                                         {-2.4f, 2.9f},
+                                                         {0.3f, 0.2f},
+                                                         {-3.2f, 0.3f},
+                                                         {0.1f, 3.3f},
+                                                         {3.3f, 0.2f},
+                                                         {0.2f, -3.3f}}};
 
 // What each fill variant holds, from plain ground (0) to dense (10).
 const std::vector<Deco>& VariantDecos(int card, int variant) {

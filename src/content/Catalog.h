@@ -4,7 +4,7 @@
 namespace gh {
 class Monster;
 class Card;
-}
+}  // namespace gh
 
 namespace gh::content {
 

@@ -90,10 +90,12 @@ MeshRef RingMesh(float radius, float width, int pieces, glm::vec4 color) {
 GameObject* RangeCircle() {
   const float r = TurretSpawn::RADIUS_DIVISION_VALUE;
   static const MeshRef disc = mesh::Builder()
-                                  .Add(mesh::Disc(r, 48, {0.55f, 0.85f, 1.0f, 1}), glm::rotate(glm::mat4(1), glm::radians(-90.0f), glm::vec3(1, 0, 0)))
+                                  .Add(mesh::Disc(r, 48, {0.55f, 0.85f, 1.0f, 1}),
+                                       glm::rotate(glm::mat4(1), glm::radians(-90.0f), glm::vec3(1, 0, 0)))
                                   .Build();
   static const MeshRef edge = mesh::Builder()
-                                  .Add(RingMesh(r * 0.985f, 0.05f, 48, {0.85f, 0.95f, 1.0f, 1}), glm::rotate(glm::mat4(1), glm::radians(-90.0f), glm::vec3(1, 0, 0)))
+                                  .Add(RingMesh(r * 0.985f, 0.05f, 48, {0.85f, 0.95f, 1.0f, 1}),
+                                       glm::rotate(glm::mat4(1), glm::radians(-90.0f), glm::vec3(1, 0, 0)))
                                   .Build();
   GameObject* o = NewObject("TurretRange");
   o->layer = LayerMask::IgnoreRaycast;
@@ -120,8 +122,10 @@ GameObject* PlacementMarker() {
     for (int side = 0; side < 4; ++side) {
       const float yaw = 90.0f * side;
       const float r = glm::radians(yaw);
-      b.Add(mesh::Box({1.6f, 0.1f, 0.35f}, c), {2.4f * std::sin(r) + 1.6f * std::cos(r), 0, 2.4f * std::cos(r) - 1.6f * std::sin(r)}, yaw);
-      b.Add(mesh::Box({1.6f, 0.1f, 0.35f}, c), {2.4f * std::sin(r) - 1.6f * std::cos(r), 0, 2.4f * std::cos(r) + 1.6f * std::sin(r)}, yaw);
+      b.Add(mesh::Box({1.6f, 0.1f, 0.35f}, c),
+            {2.4f * std::sin(r) + 1.6f * std::cos(r), 0, 2.4f * std::cos(r) - 1.6f * std::sin(r)}, yaw);
+      b.Add(mesh::Box({1.6f, 0.1f, 0.35f}, c),
+            {2.4f * std::sin(r) - 1.6f * std::cos(r), 0, 2.4f * std::cos(r) + 1.6f * std::sin(r)}, yaw);
     }
     b.Add(mesh::Disc(0.45f, 12, c), {0, 0.02f, 0});
     return b.Build();
@@ -191,8 +195,8 @@ void AddDefenders(BattleRefs& refs) {
   Transform* bar = refs.optionsBar ? &refs.optionsBar->transform : block;
   const glm::vec4 buttonColor = Hex(0x16222E, 0.9f), activeColor = Hex(0x3A8A4A, 0.95f);
   ui::Button* setup = IconButton("TurretSetupButton", block, {0, 120}, 150, "BuildIcon", "Turret", buttonColor);
-  ui::Button* ropeButton = IconButton("RopeButton", bar, {0, 0}, 136, "RopeIcon",
-                                      std::to_string(RopeMaker::kRopeCost), Hex(0x2E4057));
+  ui::Button* ropeButton =
+      IconButton("RopeButton", bar, {0, 0}, 136, "RopeIcon", std::to_string(RopeMaker::kRopeCost), Hex(0x2E4057));
   if (refs.optionsBar) {
     auto* rt = ropeButton->gameObject->GetComponent<ui::RectTransform>();
     rt->anchorMin = rt->anchorMax = {0.5f, 1};
@@ -217,7 +221,8 @@ void AddDefenders(BattleRefs& refs) {
   auto underEndScreen = [&](GameObject* o) { o->transform.SetSiblingIndex(menuIndex++); };
 
   GameObject* hintObj = UiRect("ModeHint", canvas, {0.5f, 1}, {0, -235}, {1100, 70});
-  UiImage("Back", &hintObj->transform, {0.5f, 0.5f}, {0, 0}, {1100, 70}, Hex(0x16222E, 0.75f), 35)->raycastTarget = false;
+  UiImage("Back", &hintObj->transform, {0.5f, 0.5f}, {0, 0}, {1100, 70}, Hex(0x16222E, 0.75f), 35)->raycastTarget =
+      false;
   ui::Label* hint = UiLabel("Text", &hintObj->transform, {0.5f, 0.5f}, {0, 0}, {1080, 64}, "", 36);
   hintObj->SetActive(false);
   underEndScreen(hintObj);
@@ -227,8 +232,8 @@ void AddDefenders(BattleRefs& refs) {
   GameObject* ring = UiRect("TurretRing", canvas, {0, 0}, {960, 540}, {0, 0});
   UiImage("Hub", &ring->transform, {0.5f, 0.5f}, {0, 0}, {34, 34}, Hex(0xFFD24A, 0.9f), 17)->raycastTarget = false;
   for (int i = 0; i < 5; ++i) {
-    ui::Button* b = IconButton("RingButton" + std::to_string(i), &ring->transform, {0, 0}, 140, nullptr, "",
-                               Hex(0x16222E, 0.92f));
+    ui::Button* b =
+        IconButton("RingButton" + std::to_string(i), &ring->transform, {0, 0}, 140, nullptr, "", Hex(0x16222E, 0.92f));
     b->AddListener([spawnRef, i] {
       if (TurretSpawn* t = spawnRef.get()) t->SpawnTurret(i);
     });

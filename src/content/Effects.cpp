@@ -32,7 +32,8 @@ MeshRef Bubbles() {
     glm::vec4 green(0.3f, 0.95f, 0.3f, 1);
     for (int i = 0; i < 6; ++i) {
       float a = i * 1.047f;
-      b.Add(mesh::Sphere(0.35f + 0.1f * (i % 2), 2, 5, green), {std::sin(a) * 1.6f, 1.0f + (i % 3) * 0.9f, std::cos(a) * 1.6f});
+      b.Add(mesh::Sphere(0.35f + 0.1f * (i % 2), 2, 5, green),
+            {std::sin(a) * 1.6f, 1.0f + (i % 3) * 0.9f, std::cos(a) * 1.6f});
     }
     return b.Build();
   }();

@@ -43,8 +43,8 @@ WeaponSkills* AddGunDials(Transform* parent, ui::RectTransform* list) {
         UiRect("Gun" + std::to_string(k) + "Dials", &root->transform, {0.5f, 0.5f}, {(k - 1) * 300.0f, 0}, {300, 780});
     UiLabel("Name", &set->transform, {0.5f, 1}, {0, -40}, {300, 60}, HeroGuns()[k].name, 40, Hex(0xFFD24A));
     for (int i = 0; i < 3; ++i)
-      *sets[k][i] = Dial(std::string(captions[i]) + "Dial", &set->transform, {0, 200.0f - i * 230.0f}, captions[i],
-                         colors[i]);
+      *sets[k][i] =
+          Dial(std::string(captions[i]) + "Dial", &set->transform, {0, 200.0f - i * 230.0f}, captions[i], colors[i]);
   }
   return skills;
 }

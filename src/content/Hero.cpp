@@ -322,8 +322,8 @@ void AddHero(BattleRefs& refs) {
 
   GameObject* hero = refs.scene ? refs.scene->CreateObject("Hero") : NewObject("Hero");
   hero->tag = "Player";
-  hero->layer = LayerMask::IgnoreRaycast;  // taps go through him to the ground
-  hero->SetActive(false);                  // the generator brings him in after the intro
+  hero->layer = LayerMask::IgnoreRaycast;            // taps go through him to the ground
+  hero->SetActive(false);                            // the generator brings him in after the intro
   hero->transform.SetLocalEulerAngles({0, 180, 0});  // faces the camera when he arrives
 
   auto* animator = hero->AddComponent<Animator>();
@@ -338,7 +338,8 @@ void AddHero(BattleRefs& refs) {
   agent->SetAvoidancePriority(40);
 
   // Model: legs swing from the hips, the shoulders hold the arms and the drawn gun.
-  Part("Marker", &hero->transform, m.marker, {0, 0.06f, 0}, true)->GetComponent<MeshRenderer>()->tint = {1, 1, 1, 0.55f};
+  Part("Marker", &hero->transform, m.marker, {0, 0.06f, 0}, true)->GetComponent<MeshRenderer>()->tint = {1, 1, 1,
+                                                                                                         0.55f};
   GameObject* model = Part("Model", &hero->transform, nullptr);
   model->transform.localScale = glm::vec3(kModelScale);
   Part("Body", &model->transform, m.body);

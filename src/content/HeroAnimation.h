@@ -20,8 +20,8 @@ class HeroAnimation : public Behaviour {
   Transform* model = nullptr;
   Transform* legL = nullptr;
   Transform* legR = nullptr;
-  Transform* aim = nullptr;                 // shoulders: arms and the gun in hand
-  std::vector<GameObject*> slung;           // back copies of the guns, by gun index
+  Transform* aim = nullptr;                    // shoulders: arms and the gun in hand
+  std::vector<GameObject*> slung;              // back copies of the guns, by gun index
   std::vector<ParticleSystem*> muzzleFlashes;  // of the drawn guns, by gun index
   PlayerAttack* weapon = nullptr;
   float aimYaw = 53.43f;
@@ -32,7 +32,7 @@ class HeroAnimation : public Behaviour {
  private:
   Animator* animator_ = nullptr;
   float phase_ = 0;
-  float raise_ = 0;   // 0 arms down, 1 aiming
+  float raise_ = 0;  // 0 arms down, 1 aiming
   float recoil_ = 0;
 };
 

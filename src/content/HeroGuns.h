@@ -17,10 +17,10 @@ namespace gh::content {
 // The three guns the workshop assembles, by gun index.
 struct GunStats {
   const char* name;
-  const char* hits;    // tag of the monsters it can hit: "Ground" or "Air"
-  float attackSpeed;   // shots per second
-  float attackRange;   // world units
-  float damage;        // per shot
+  const char* hits;   // tag of the monsters it can hit: "Ground" or "Air"
+  float attackSpeed;  // shots per second
+  float attackRange;  // world units
+  float damage;       // per shot
 };
 const std::array<GunStats, 3>& HeroGuns();
 // The gun's model, as the hero carries it (barrel along +z).

@@ -22,9 +22,7 @@ struct Picture {
     p[3] = 255;
   }
   static unsigned Mix(unsigned a, unsigned b, float k) {
-    auto c = [&](int s) {
-      return static_cast<unsigned>(((a >> s) & 255) * (1 - k) + ((b >> s) & 255) * k) << s;
-    };
+    auto c = [&](int s) { return static_cast<unsigned>(((a >> s) & 255) * (1 - k) + ((b >> s) & 255) * k) << s; };
     return c(16) | c(8) | c(0);
   }
   // Sky from top to horizon.

@@ -80,8 +80,8 @@ void BuildDailyReward(LobbyRefs& refs, GameObject* panel) {
   auto* countdown = panel->AddComponent<RewardCountdown>();
   countdown->menu = menu;
   countdown->label = status;
-  ui::Button* collect = UiButton("CollectRewardButton", root, {0.5f, 0}, {0, 110}, {460, 120}, "COLLECT",
-                                 Hex(0x3A9A4A), 52);
+  ui::Button* collect =
+      UiButton("CollectRewardButton", root, {0.5f, 0}, {0, 110}, {460, 120}, "COLLECT", Hex(0x3A9A4A), 52);
   collect->AddListener([menu] { menu->CollectDailyReward(); });
 }
 

@@ -50,8 +50,9 @@ void TurretTab(LobbyRefs& r, Transform* content) {
   menu->turretSelector = choice;
   UiButton("TurretPrevious", content, {0.5f, 0.5f}, {-710, 300}, {80, 80}, "<", Hex(0x16222E), 48)
       ->AddListener([choice] { choice->Previous(); });
-  UiButton("TurretNext", content, {0.5f, 0.5f}, {-330, 300}, {80, 80}, ">", Hex(0x16222E), 48)
-      ->AddListener([choice] { choice->Next(); });
+  UiButton("TurretNext", content, {0.5f, 0.5f}, {-330, 300}, {80, 80}, ">", Hex(0x16222E), 48)->AddListener([choice] {
+    choice->Next();
+  });
   UiImage("PictureBack", content, {0.5f, 0.5f}, {-520, 95}, {300, 300}, Hex(0x0F1A24, 0.8f), 30);
   menu->displayImage = UiImage("TurretPicture", content, {0.5f, 0.5f}, {-520, 95}, {256, 256}, glm::vec4(1));
   menu->displayImage->raycastTarget = false;
@@ -75,8 +76,8 @@ void TurretTab(LobbyRefs& r, Transform* content) {
     const char* caption;
     const char* button;
   };
-  const Row rows[6] = {{"Attack speed", "UpgradeSpeed"},          {"Attack range", "UpgradeRange"},
-                       {"Attack damage", "UpgradeDamage"},        {"Speed per level-up", "UpgradeSpeedRate"},
+  const Row rows[6] = {{"Attack speed", "UpgradeSpeed"},           {"Attack range", "UpgradeRange"},
+                       {"Attack damage", "UpgradeDamage"},         {"Speed per level-up", "UpgradeSpeedRate"},
                        {"Range per level-up", "UpgradeRangeRate"}, {"Damage per level-up", "UpgradeDamageRate"}};
   const float columnLeft[2] = {-280, 80}, columnWidth = 340, top = 345;
   const float buttonY0 = top - 44 - 62;
@@ -94,8 +95,8 @@ void TurretTab(LobbyRefs& r, Transform* content) {
       const float rowTop = top - pitch * k;
       Text(std::string("Caption") + std::to_string(stat), content, {left + columnWidth / 2, rowTop - 22},
            {columnWidth, 44}, rows[stat].caption, 31, kText);
-      ui::Button* up = UiButton(rows[stat].button, content, {0.5f, 0.5f},
-                                {left + columnWidth - 75, rowTop - 44 - 62}, {150, 124}, "", kButton, 32);
+      ui::Button* up = UiButton(rows[stat].button, content, {0.5f, 0.5f}, {left + columnWidth - 75, rowTop - 44 - 62},
+                                {150, 124}, "", kButton, 32);
       up->AddListener([menu, stat] { menu->UpgradeTurretStats(stat); });
       menu->upgradeAmounts[stat] = up->gameObject->GetComponentInChildren<ui::Label>(true);
     }
@@ -109,17 +110,19 @@ void TurretTab(LobbyRefs& r, Transform* content) {
     const char* text;
     unsigned color;
   };
-  const Power powers[3] = {{"Power1Button", "POISON", 0x2E8A3F}, {"Power2Button", "SLOW", 0x2E6FA8},
+  const Power powers[3] = {{"Power1Button", "POISON", 0x2E8A3F},
+                           {"Power2Button", "SLOW", 0x2E6FA8},
                            {"Power3Button", "INSTANT DEATH", 0x6A2E8A}};
   ui::RectTransform** rects[3] = {&menu->power1, &menu->power2, &menu->power3};
   ui::UIGroup** groups[3] = {&menu->power1CG, &menu->power2CG, &menu->power3CG};
   ui::UIGroup** icons[3] = {&menu->powerIcon1CG, &menu->powerIcon2CG, &menu->powerIcon3CG};
   for (int p = 0; p < 3; ++p) {
     // A finger high, like the upgrades.
-    ui::Button* b = UiButton(powers[p].name, content, {0.5f, 0.5f}, {590, 195 - 134.0f * p}, {320, 124},
-                             powers[p].text, Hex(powers[p].color), 32);
+    ui::Button* b = UiButton(powers[p].name, content, {0.5f, 0.5f}, {590, 195 - 134.0f * p}, {320, 124}, powers[p].text,
+                             Hex(powers[p].color), 32);
     // The text keeps clear of the mark at the button's left end.
-    auto* textRect = b->gameObject->GetComponentInChildren<ui::Label>(true)->gameObject->GetComponent<ui::RectTransform>();
+    auto* textRect =
+        b->gameObject->GetComponentInChildren<ui::Label>(true)->gameObject->GetComponent<ui::RectTransform>();
     textRect->anchoredPosition.x = 20;
     textRect->sizeDelta.x = -40;
     b->AddListener([menu, p] { menu->SelectTurretSpecialPower(p); });

@@ -45,19 +45,20 @@ void BuildMonsterBook(LobbyRefs& refs, GameObject* panel) {
   menu->monsterPower1 = UiImage("MonsterPower1", &page->transform, {0.5f, 0.5f}, {420, -10}, {130, 130}, glm::vec4(1));
   menu->monsterPower2 = UiImage("MonsterPower2", &page->transform, {0.5f, 0.5f}, {580, -10}, {130, 130}, glm::vec4(1));
   menu->monsterPower1->raycastTarget = menu->monsterPower2->raycastTarget = false;
-  menu->desc = UiLabel("MonsterDescription", &page->transform, {0.5f, 0.5f}, {0, -318}, {1240, 110}, "", 38,
-                       Hex(0xB8C4D0));
+  menu->desc =
+      UiLabel("MonsterDescription", &page->transform, {0.5f, 0.5f}, {0, -318}, {1240, 110}, "", 38, Hex(0xB8C4D0));
 
-  ui::Button* left = UiButton("BookLeftButton", &page->transform, {0.5f, 0.5f}, {-712, 60}, {80, 150}, "<",
-                              Hex(0x2E4057), 64);
-  ui::Button* right = UiButton("BookRightButton", &page->transform, {0.5f, 0.5f}, {712, 60}, {80, 150}, ">",
-                               Hex(0x2E4057), 64);
+  ui::Button* left =
+      UiButton("BookLeftButton", &page->transform, {0.5f, 0.5f}, {-712, 60}, {80, 150}, "<", Hex(0x2E4057), 64);
+  ui::Button* right =
+      UiButton("BookRightButton", &page->transform, {0.5f, 0.5f}, {712, 60}, {80, 150}, ">", Hex(0x2E4057), 64);
   // A page that changes slides in from the side it comes from.
   using P = ui::AnimationStep::Property;
   auto* turn = page->AddComponent<ui::StateAnimator>();
   for (int side : {-1, 1}) {
     ui::AnimationState st;
-    st.steps.push_back({"", P::AnchoredPosition, {0, -40, 0, 0}, true, {side * 90.0f, -40, 0, 0}, 0.25f, 0, Ease::OutQuad});
+    st.steps.push_back(
+        {"", P::AnchoredPosition, {0, -40, 0, 0}, true, {side * 90.0f, -40, 0, 0}, 0.25f, 0, Ease::OutQuad});
     st.steps.push_back({"", P::Alpha, glm::vec4(1), true, glm::vec4(0.2f), 0.25f, 0, Ease::Linear});
     turn->AddState(side < 0 ? "TurnBack" : "TurnOn", st);
   }
@@ -81,7 +82,8 @@ void BuildMonsterBook(LobbyRefs& refs, GameObject* panel) {
   auto* anim = panel->AddComponent<ui::StateAnimator>();
   ui::AnimationState open;
   open.steps.push_back({"", P::Alpha, glm::vec4(1), true, glm::vec4(0), 0.25f, 0, Ease::Linear});
-  open.steps.push_back({"", P::Scale, glm::vec4(1, 1, 1, 0), true, glm::vec4(0.9f, 0.9f, 1, 0), 0.3f, 0, Ease::OutBack});
+  open.steps.push_back(
+      {"", P::Scale, glm::vec4(1, 1, 1, 0), true, glm::vec4(0.9f, 0.9f, 1, 0), 0.3f, 0, Ease::OutBack});
   anim->AddState("Book Open", open);
   ui::AnimationState close;
   close.steps.push_back({"", P::Alpha, glm::vec4(0), false, {}, 0.2f, 0, Ease::Linear});

@@ -14,8 +14,7 @@ namespace {
 const glm::vec4 kText = Hex(0xDCDDE1);
 
 // A 0..100 slider: track, fill and handle follow its value.
-ui::Slider* VolumeSlider(const std::string& name, Transform* parent, float y, const std::string& caption,
-                         float start) {
+ui::Slider* VolumeSlider(const std::string& name, Transform* parent, float y, const std::string& caption, float start) {
   UiLabel(name + "Caption", parent, {0.5f, 0.5f}, {-520, y}, {300, 70}, caption, 44, kText)->align =
       ui::Label::Align::Left;
   ui::Image* track = UiImage(name, parent, {0.5f, 0.5f}, {120, y}, {760, 40}, Hex(0x0A121A), 20);
@@ -63,10 +62,9 @@ void BuildSettingsPanel(LobbyRefs& refs, GameObject* panel) {
       UiButton("ResetProgressButton", root, {0.5f, 0.5f}, {0, -215}, {520, 110}, "RESET PROGRESS", Hex(0x8A3A2E), 42);
   GameObject* confirm = UiRect("ResetConfirm", root, {0.5f, 0.5f}, {0, -200}, {1100, 260});
   UiImage("Back", &confirm->transform, {0.5f, 0.5f}, {0, 0}, {1100, 260}, Hex(0x0A121A), 26);
-  UiLabel("Question", &confirm->transform, {0.5f, 1}, {0, -55}, {1000, 80}, "Erase all progress for good?", 44,
-          kText);
-  ui::Button* yes =
-      UiButton("ResetConfirmButton", &confirm->transform, {0.5f, 0}, {-220, 70}, {380, 100}, "YES, ERASE", Hex(0xB03A2E), 40);
+  UiLabel("Question", &confirm->transform, {0.5f, 1}, {0, -55}, {1000, 80}, "Erase all progress for good?", 44, kText);
+  ui::Button* yes = UiButton("ResetConfirmButton", &confirm->transform, {0.5f, 0}, {-220, 70}, {380, 100}, "YES, ERASE",
+                             Hex(0xB03A2E), 40);
   ui::Button* no =
       UiButton("ResetCancelButton", &confirm->transform, {0.5f, 0}, {220, 70}, {380, 100}, "CANCEL", Hex(0x2E4057), 40);
   confirm->SetActive(false);

@@ -75,8 +75,7 @@ void AddHeader(LobbyRefs& r) {
   UiLabel("CoinMark", &cashBack->transform(), {0, 0.5f}, {52, 0}, {64, 64}, "$", 40, Hex(0x8A5A00));
   r.cash->cashAmount = UiLabel("CashText", &cashBack->transform(), {0.5f, 0.5f}, {30, 0}, {260, 90}, "500", 52, kGold);
 
-  ui::Button* settings =
-      UiButton("SettingsButton", home, {1, 1}, {-110, -70}, {150, 100}, "MENU", Hex(0x2E4057), 34);
+  ui::Button* settings = UiButton("SettingsButton", home, {1, 1}, {-110, -70}, {150, 100}, "MENU", Hex(0x2E4057), 34);
   MainMenu* menu = r.menu;
   settings->AddListener([menu] { menu->OpenSettings(); });
 }
@@ -105,7 +104,8 @@ void AddCarousel(LobbyRefs& r) {
   };
   int i = 0;
   for (const Tip& t : tips) {
-    GameObject* item = UiRect("Tip" + std::to_string(i), &strip->transform, {0, 0.5f}, {350 + 700.0f * i, 0}, {680, 420});
+    GameObject* item =
+        UiRect("Tip" + std::to_string(i), &strip->transform, {0, 0.5f}, {350 + 700.0f * i, 0}, {680, 420});
     win->items.push_back(UiGroup(item, i == 0 ? 1.0f : 0.0f, false));
     UiImage("Back", &item->transform, {0.5f, 0.5f}, {0, 0}, {680, 420}, Hex(t.color), 26);
     UiLabel("Title", &item->transform, {0.5f, 1}, {0, -80}, {640, 80}, t.title, 56, kGold);
@@ -116,8 +116,10 @@ void AddCarousel(LobbyRefs& r) {
   bar->Setup();
   menu->infoBar = bar;
   menu->selectorSlider = stripRect;
-  ui::Button* next = UiButton("CarouselNext", &window->transform, {1, 0.5f}, {0, 0}, {84, 120}, ">", Hex(0x16222E, 0.9f), 56);
-  ui::Button* back = UiButton("CarouselBack", &window->transform, {0, 0.5f}, {0, 0}, {84, 120}, "<", Hex(0x16222E, 0.9f), 56);
+  ui::Button* next =
+      UiButton("CarouselNext", &window->transform, {1, 0.5f}, {0, 0}, {84, 120}, ">", Hex(0x16222E, 0.9f), 56);
+  ui::Button* back =
+      UiButton("CarouselBack", &window->transform, {0, 0.5f}, {0, 0}, {84, 120}, "<", Hex(0x16222E, 0.9f), 56);
   next->AddListener([menu] { menu->SelectorMoveRight(); });
   back->AddListener([menu] { menu->SelectorMoveLeft(); });
   menu->nextButton = next;
@@ -173,10 +175,8 @@ GameObject* LobbyPanel(LobbyRefs& refs, const std::string& name, const std::stri
   ui::Button* close =
       UiButton(name + "CloseButton", &panel->transform, {1, 1}, {-80, -60}, {110, 90}, "X", Hex(0x8A3A2E), 48);
   close->AddListener([menu, panel] {
-    if (menu->menuOpen && menu->settingsMenu && menu->settingsMenu->gameObject == panel)
-      menu->CloseSettings();
-    else
-      menu->ClosePanel(panel);
+    if (menu->menuOpen && menu->settingsMenu && menu->settingsMenu->gameObject == panel) menu->CloseSettings();
+    else menu->ClosePanel(panel);
   });
   panel->SetActive(false);
   return panel;

@@ -52,8 +52,8 @@ ui::Dropdown* Chooser(const std::string& name, Transform* parent, float y, const
   ui::Image* face = UiImage(name, parent, {0.5f, 0.5f}, {0, y}, {490, 124}, Hex(0x0A121A, 0.9f), 20);
   face->gameObject->AddComponent<ui::Button>();
   auto* list = face->gameObject->AddComponent<ui::Dropdown>();
-  auto* label = UiLabel(name + "Caption", &face->transform(), {0.5f, 1}, {0, -24}, {440, 40}, caption, 32,
-                        Hex(0x9FB0C0));
+  auto* label =
+      UiLabel(name + "Caption", &face->transform(), {0.5f, 1}, {0, -24}, {440, 40}, caption, 32, Hex(0x9FB0C0));
   label->raycastTarget = false;
   list->caption = UiLabel("Value", &face->transform(), {0.5f, 0.5f}, {0, -16}, {360, 60}, "", 40, kText);
   UiLabel("Open", &face->transform(), {1, 0.5f}, {-36, -16}, {50, 60}, "\u25BC", 34, Hex(0x9FB0C0));
@@ -101,8 +101,8 @@ void AddCard(LobbyRefs& refs, Transform* screen, int i) {
   lock->GetComponent<ui::Image>()->raycastTarget = false;
   UiLabel("LockIcon", &lock->transform, {0.5f, 0.5f}, {0, 30}, {280, 80}, "LOCKED", 48, kGold);
   const int requirement = modes->cards[i] ? modes->cards[i]->levelRequirement : 1;
-  UiLabel("LockText", &lock->transform, {0.5f, 0.5f}, {0, -35}, {280, 60}, "Level " + std::to_string(requirement),
-          36, kText);
+  UiLabel("LockText", &lock->transform, {0.5f, 0.5f}, {0, -35}, {280, 60}, "Level " + std::to_string(requirement), 36,
+          kText);
   modes->locks[i] = lock;
 
   modes->progress[i] = UiLabel("Progress", &card->transform, {0.5f, 1}, {0, -322}, {500, 44}, "Locked", 32, kText);
@@ -123,8 +123,8 @@ void AddCard(LobbyRefs& refs, Transform* screen, int i) {
     UiImage("SlotBack" + std::to_string(k), &card->transform, {0.5f, 0}, {(k - 2) * 92.0f, 50}, {82, 82},
             Hex(0x0A121A, 0.6f), 14)
         ->raycastTarget = false;
-    ui::Image* slot =
-        UiImage("Slot" + std::to_string(k), &card->transform, {0.5f, 0}, {(k - 2) * 92.0f, 50}, {76, 76}, Hex(0xFFFFFF), 0);
+    ui::Image* slot = UiImage("Slot" + std::to_string(k), &card->transform, {0.5f, 0}, {(k - 2) * 92.0f, 50}, {76, 76},
+                              Hex(0xFFFFFF), 0);
     slot->raycastTarget = false;
     slot->gameObject->SetActive(false);
     (*slots)[k] = slot;
@@ -132,8 +132,9 @@ void AddCard(LobbyRefs& refs, Transform* screen, int i) {
 
   // Open: framed, a little larger, its choices usable. Closed: the reverse.
   auto* anim = card->AddComponent<ui::StateAnimator>();
-  anim->AddState("SelectOpen", {{At("Highlight", Prop::Active, 1), At("Details", Prop::Interactable, 1),
-                                 At("Details", Prop::Alpha, 1, 0.2f), At("", Prop::Scale, 1.05f, 0.2f, Ease::OutBack)}});
+  anim->AddState("SelectOpen",
+                 {{At("Highlight", Prop::Active, 1), At("Details", Prop::Interactable, 1),
+                   At("Details", Prop::Alpha, 1, 0.2f), At("", Prop::Scale, 1.05f, 0.2f, Ease::OutBack)}});
   anim->AddState("SelectClose", {{At("Highlight", Prop::Active, 0), At("Details", Prop::Interactable, 0),
                                   At("Details", Prop::Alpha, 0.35f, 0.2f), At("", Prop::Scale, 1, 0.2f)}});
   modes->cardAnimations[i] = anim;
@@ -161,12 +162,14 @@ void BuildSelectionScreen(LobbyRefs& refs) {
   // The screen and the home screen cross-fade; the animator sits on the
   // canvas, which holds both (the screen inside the window stack).
   auto* anim = refs.canvas->gameObject->AddComponent<ui::StateAnimator>();
-  anim->AddState("ScreenIn", {{At("Windows/SelectionScreen", Prop::Active, 1), At("Windows/SelectionScreen", Prop::Interactable, 1),
-                               At("Windows/SelectionScreen", Prop::Alpha, 1, 0.3f), At("Lobby", Prop::Interactable, 0),
-                               At("Lobby", Prop::Alpha, 0, 0.3f)}});
-  anim->AddState("ScreenOut", {{At("Windows/SelectionScreen", Prop::Interactable, 0), At("Windows/SelectionScreen", Prop::Alpha, 0, 0.25f),
-                                At("Windows/SelectionScreen", Prop::Active, 0, 0.25f), At("Lobby", Prop::Interactable, 1),
-                                At("Lobby", Prop::Alpha, 1, 0.25f)}});
+  anim->AddState("ScreenIn",
+                 {{At("Windows/SelectionScreen", Prop::Active, 1), At("Windows/SelectionScreen", Prop::Interactable, 1),
+                   At("Windows/SelectionScreen", Prop::Alpha, 1, 0.3f), At("Lobby", Prop::Interactable, 0),
+                   At("Lobby", Prop::Alpha, 0, 0.3f)}});
+  anim->AddState("ScreenOut", {{At("Windows/SelectionScreen", Prop::Interactable, 0),
+                                At("Windows/SelectionScreen", Prop::Alpha, 0, 0.25f),
+                                At("Windows/SelectionScreen", Prop::Active, 0, 0.25f),
+                                At("Lobby", Prop::Interactable, 1), At("Lobby", Prop::Alpha, 1, 0.25f)}});
   modes->selectionScreen = anim;
 }
 

@@ -24,7 +24,7 @@ constexpr float kListScale = 0.6f;
 constexpr float kEntryWidth = 2450;
 constexpr float kCollapsed = 207;
 constexpr float kGap = 6;
-constexpr float kViewTop = -125;   // below the panel's title, canvas units
+constexpr float kViewTop = -125;  // below the panel's title, canvas units
 constexpr float kViewHeight = 770;
 
 const glm::vec4 kEntryColor = Hex(0x24384C);
@@ -98,13 +98,14 @@ GameObject* DetailPanel(LobbyRefs& r, Transform* parent) {
       "<u>A</u>: 1\n<u>A</u>: 1\n<u>A</u>: 1\n\n<u>T</u>:   G\n<u>B</u>:   1\n\n<color=red><size=125%>Cost: 1";
   const float statsHeight = TextHeight(sampleStats, statFont) / kListScale;
   const float rateHeight = TextHeight("<u>R</u>: 1\n<u>R</u>: 1\n<u>R</u>: 1", statFont) / kListScale;
-  menu->nameText = EntryLabel("Name", &info->transform, {0.5f, 1}, {0, 1}, {left + 250, -20}, {900, 110}, "", 46, kGold);
-  menu->baseText = EntryLabel("Stats", &info->transform, {0.5f, 1}, {0, 1}, {left + 250, -150}, {800, statsHeight},
-                              "", statFont, kText);
-  menu->rateText = EntryLabel("Rates", &info->transform, {0.5f, 1}, {0, 1}, {left + 1060, -150}, {460, rateHeight},
-                              "", statFont, Hex(0x9FC3E6));
-  menu->descText = EntryLabel("Description", &info->transform, {0.5f, 1}, {0, 1}, {left + 1560, -150},
-                              {w - 1600, 470}, "", 32, kText);
+  menu->nameText =
+      EntryLabel("Name", &info->transform, {0.5f, 1}, {0, 1}, {left + 250, -20}, {900, 110}, "", 46, kGold);
+  menu->baseText = EntryLabel("Stats", &info->transform, {0.5f, 1}, {0, 1}, {left + 250, -150}, {800, statsHeight}, "",
+                              statFont, kText);
+  menu->rateText = EntryLabel("Rates", &info->transform, {0.5f, 1}, {0, 1}, {left + 1060, -150}, {460, rateHeight}, "",
+                              statFont, Hex(0x9FC3E6));
+  menu->descText = EntryLabel("Description", &info->transform, {0.5f, 1}, {0, 1}, {left + 1560, -150}, {w - 1600, 470},
+                              "", 32, kText);
   UiLabel("RatesCaption", &info->transform, {0.5f, 1}, {left + 1290, -110}, {700, 60}, "per level-up in battle", 32,
           Hex(0x9FC3E6));
 
@@ -119,8 +120,8 @@ GameObject* DetailPanel(LobbyRefs& r, Transform* parent) {
 
 void BuildShopScreen(LobbyRefs& refs, GameObject* panel) {
   MainMenu* menu = refs.menu;
-  GameObject* view = UiRect("ShopView", &panel->transform, {0.5f, 1}, {0, kViewTop}, {kEntryWidth * kListScale,
-                                                                                      kViewHeight});
+  GameObject* view =
+      UiRect("ShopView", &panel->transform, {0.5f, 1}, {0, kViewTop}, {kEntryWidth * kListScale, kViewHeight});
   auto* viewRect = view->GetComponent<ui::RectTransform>();
   viewRect->pivot = {0.5f, 1};
   GameObject* list = UiRect("ShopList", &view->transform, {0.5f, 1}, {0, 0}, {kEntryWidth, 0});
@@ -147,8 +148,8 @@ void BuildShopScreen(LobbyRefs& refs, GameObject* panel) {
     ui::Image* picture = UiImage("Picture", &entry->transform(), {0, 0.5f}, {110, 0}, {140, 140}, glm::vec4(1));
     picture->raycastTarget = false;
     // The lock, with the level that opens the entry.
-    ui::Image* lock = UiImage("Lock", &entry->transform(), {0.5f, 0.5f}, {0, 0}, {kEntryWidth, kCollapsed},
-                              Hex(0x0B1118, 0.82f), 40);
+    ui::Image* lock =
+        UiImage("Lock", &entry->transform(), {0.5f, 0.5f}, {0, 0}, {kEntryWidth, kCollapsed}, Hex(0x0B1118, 0.82f), 40);
     lock->raycastTarget = false;
     menu->shopEntries.push_back({rect, picture, lock->gameObject});
     EntryLabel("Level", &lock->transform(), {1, 0.5f}, {1, 0.5f}, {-60, 0}, {200, 120}, "", 44, kGold,
@@ -161,8 +162,8 @@ void BuildShopScreen(LobbyRefs& refs, GameObject* panel) {
                                 {kEntryWidth, kCollapsed}, glm::vec4(0));
     header->gameObject->GetComponent<ui::RectTransform>()->pivot = {0.5f, 1};
     header->gameObject->AddComponent<ui::Button>()->AddListener([menu, index] { menu->ExpandTurretShop(index); });
-    EntryLabel("Title", &header->transform(), {0, 0.5f}, {0, 0.5f}, {230, 0}, {1100, 120},
-               defs[i] ? defs[i]->name : "", 40, glm::vec4(1));
+    EntryLabel("Title", &header->transform(), {0, 0.5f}, {0, 0.5f}, {230, 0}, {1100, 120}, defs[i] ? defs[i]->name : "",
+               40, glm::vec4(1));
     EntryLabel("Tag", &header->transform(), {1, 0.5f}, {1, 0.5f}, {-70, 0}, {700, 120}, "", 34, kGold,
                ui::Label::Align::Right);
   }

@@ -58,10 +58,10 @@ void AddQuitQuestion(LobbyRefs& refs) {
   q->AddComponent<ui::Image>()->color = Hex(0x000000, 0.6f);
   UiImage("Back", &q->transform, {0.5f, 0.5f}, {0, 0}, {900, 420}, Hex(0x1E2F40), 36);
   UiLabel("Question", &q->transform, {0.5f, 0.5f}, {0, 100}, {800, 120}, "Quit?", 72, Hex(0xFFD24A));
-  ui::Button* yes = UiButton("QuitYesButton", &q->transform, {0.5f, 0.5f}, {-200, -80}, {340, 130}, "YES",
-                             Hex(0x8A3A2E), 52);
-  ui::Button* no = UiButton("QuitNoButton", &q->transform, {0.5f, 0.5f}, {200, -80}, {340, 130}, "NO",
-                            Hex(0x2E4057), 52);
+  ui::Button* yes =
+      UiButton("QuitYesButton", &q->transform, {0.5f, 0.5f}, {-200, -80}, {340, 130}, "YES", Hex(0x8A3A2E), 52);
+  ui::Button* no =
+      UiButton("QuitNoButton", &q->transform, {0.5f, 0.5f}, {200, -80}, {340, 130}, "NO", Hex(0x2E4057), 52);
   // Leaving delivers the quit at once, where the lobby saves; the window goes
   // when the music has faded, the question staying up with nothing to press.
   yes->AddListener([yes, no] {

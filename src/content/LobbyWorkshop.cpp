@@ -28,9 +28,9 @@ const glm::vec4 kSlot = Hex(0x0F1A24, 0.9f);
 
 // Each gun's colours, matching its model.
 const unsigned kGunColor[3] = {0xF28C28, 0x3C6FB0, 0x4E5B31};
-const char* const kPartNames[MainMenu::kGunParts] = {"Barrel", "Body",   "Stock", "Grip",  "Twin Barrel",
+const char* const kPartNames[MainMenu::kGunParts] = {"Barrel", "Body",   "Stock",  "Grip",        "Twin Barrel",
                                                      "Drum",   "Casing", "Handle", "Long Barrel", "Scope",
-                                                     "Frame",  "Bolt",   "Lens",  "Butt"};
+                                                     "Frame",  "Bolt",   "Lens",   "Butt"};
 
 // A small 3D piece per part kind, in its gun's colour.
 Sprite PartPicture(int kind) {
@@ -112,12 +112,11 @@ void BuildGunsTab(MainMenu* menu, GameObject* tab) {
       GameObject* slot = UiRect("PartSlot" + std::to_string(kind), &col->transform, {0.5f, 1}, at, {124, 124});
       UiImage("Back", &slot->transform, {0.5f, 0.5f}, {0, 0}, {124, 124}, Hex(0x24384C), 18)->raycastTarget = false;
       UiLabel("Name", &slot->transform, {0.5f, 0}, {0, 14}, {124, 24}, kPartNames[kind], 18, Hex(0x8A96A3));
-      ui::Image* part = UiImage("GunPart" + std::to_string(kind), &slot->transform, {0.5f, 0.5f}, {0, 12},
-                                {84, 84}, glm::vec4(1));
+      ui::Image* part =
+          UiImage("GunPart" + std::to_string(kind), &slot->transform, {0.5f, 0.5f}, {0, 12}, {84, 84}, glm::vec4(1));
       part->sprite = PartPicture(kind);
       part->raycastTarget = false;
-      UiLabel("Count", &part->transform(), {1, 1}, {2, -4}, {70, 34}, "x0", 28, kGold)->align =
-          ui::Label::Align::Right;
+      UiLabel("Count", &part->transform(), {1, 1}, {2, -4}, {70, 34}, "x0", 28, kGold)->align = ui::Label::Align::Right;
       part->gameObject->SetActive(false);
       menu->gunPartsGO[kind] = part->gameObject;
     }
@@ -147,19 +146,20 @@ void BuildClosed(MainMenu* menu, GameObject* closed) {
   UiImage("Back", &preview->transform, {0.5f, 0.5f}, {0, 0}, {1300, 340}, kSlot, 26);
   for (int g = 0; g < MainMenu::kGuns; ++g) {
     const float x = -420 + 420.0f * g;
-    UiImage("PreviewGun" + std::to_string(g), &preview->transform, {0.5f, 0.5f}, {x, 30}, {380, 170}, glm::vec4(1))->sprite =
-        GunPicture(g);
-    UiLabel("Name" + std::to_string(g), &preview->transform, {0.5f, 0.5f}, {x, -110}, {400, 50}, HeroGuns()[g].name,
-            36, kGold);
+    UiImage("PreviewGun" + std::to_string(g), &preview->transform, {0.5f, 0.5f}, {x, 30}, {380, 170}, glm::vec4(1))
+        ->sprite = GunPicture(g);
+    UiLabel("Name" + std::to_string(g), &preview->transform, {0.5f, 0.5f}, {x, -110}, {400, 50}, HeroGuns()[g].name, 36,
+            kGold);
   }
-  ui::Button* close = UiButton("SneakPeekCloseButton", &preview->transform, {1, 1}, {-40, -40}, {70, 70}, "X",
-                               Hex(0x8A3A2E), 36);
+  ui::Button* close =
+      UiButton("SneakPeekCloseButton", &preview->transform, {1, 1}, {-40, -40}, {70, 70}, "X", Hex(0x8A3A2E), 36);
   close->AddListener([menu] { menu->OnSneakPeekButtonClick(false); });
   using P = ui::AnimationStep::Property;
   auto* anim = preview->AddComponent<ui::StateAnimator>();
   ui::AnimationState open;
   open.steps.push_back({"", P::Alpha, glm::vec4(1), false, {}, 0.3f, 0, Ease::Linear});
-  open.steps.push_back({"", P::Scale, glm::vec4(1, 1, 1, 0), true, glm::vec4(0.6f, 0.6f, 1, 0), 0.4f, 0, Ease::OutBack});
+  open.steps.push_back(
+      {"", P::Scale, glm::vec4(1, 1, 1, 0), true, glm::vec4(0.6f, 0.6f, 1, 0), 0.4f, 0, Ease::OutBack});
   open.steps.push_back({"", P::Interactable, glm::vec4(1), false, {}, 0, 0, Ease::Linear});
   anim->AddState("OpenAnim", open);
   ui::AnimationState shut;

@@ -98,7 +98,8 @@ MeshRef BarBack() {
 
 MeshRef BarFill() {
   // Left edge at x = 0, so scaling x shrinks it toward the left.
-  static const MeshRef m = mesh::Builder().Add(mesh::Box({3.0f, 0.38f, 0.06f}, {0.85f, 0.15f, 0.12f, 1}), {1.5f, 0, -0.01f}).Build();
+  static const MeshRef m =
+      mesh::Builder().Add(mesh::Box({3.0f, 0.38f, 0.06f}, {0.85f, 0.15f, 0.12f, 1}), {1.5f, 0, -0.01f}).Build();
   return m;
 }
 
@@ -147,8 +148,10 @@ MeshRef DeathSkull() {
     mesh::Builder b;
     b.Add(mesh::Sphere(0.32f, 4, 10, bone), Placed({0, 0.07f, 0}, 0, {1, 1, 0.3f}));
     b.Add(mesh::Box({0.36f, 0.2f, 0.1f}, bone), Placed({0, -0.24f, 0}, 0));
-    for (float x : {-0.12f, 0.12f}) b.Add(mesh::Sphere(0.085f, 2, 6, dark), Placed({x, 0.06f, -0.08f}, 0, {1, 1, 0.5f}));
-    for (float x : {-0.08f, 0.0f, 0.08f}) b.Add(mesh::Box({0.025f, 0.12f, 0.02f}, dark), Placed({x, -0.26f, -0.06f}, 0));
+    for (float x : {-0.12f, 0.12f})
+      b.Add(mesh::Sphere(0.085f, 2, 6, dark), Placed({x, 0.06f, -0.08f}, 0, {1, 1, 0.5f}));
+    for (float x : {-0.08f, 0.0f, 0.08f})
+      b.Add(mesh::Box({0.025f, 0.12f, 0.02f}, dark), Placed({x, -0.26f, -0.06f}, 0));
     return b.Build();
   }();
   return m;

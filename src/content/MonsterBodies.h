@@ -4,7 +4,7 @@
 namespace gh {
 class GameObject;
 class Transform;
-}
+}  // namespace gh
 
 namespace gh::content {
 
@@ -12,9 +12,9 @@ enum class BodyShape { Blob, Beetle, Beast, Flyer, Brute, Serpent, Golem };
 
 struct BodyLook {
   BodyShape shape;
-  float size;          // overall scale, 1 = a small monster
-  unsigned color;      // 0xRRGGBB main colour
-  unsigned accent;     // 0xRRGGBB details
+  float size;       // overall scale, 1 = a small monster
+  unsigned color;   // 0xRRGGBB main colour
+  unsigned accent;  // 0xRRGGBB details
 };
 
 // A bar that faces the camera at `height`: "HealthBar" with "Health" and "Status Effect".

@@ -104,7 +104,9 @@ Prefab RopeLightning() {
 GameObject* RopePointer(Transform* parent) {
   static const MeshRef ring = [] {
     mesh::Builder b;
-    for (int i = 0; i < 12; ++i) b.Add(mesh::Box({0.5f, 0.08f, 0.18f}, Hex(0xffd24a)), {1.1f * std::sin(i * 0.5236f), 0.1f, 1.1f * std::cos(i * 0.5236f)}, i * 30.0f + 90);
+    for (int i = 0; i < 12; ++i)
+      b.Add(mesh::Box({0.5f, 0.08f, 0.18f}, Hex(0xffd24a)),
+            {1.1f * std::sin(i * 0.5236f), 0.1f, 1.1f * std::cos(i * 0.5236f)}, i * 30.0f + 90);
     b.Add(mesh::Cylinder(0.25f, 1.4f, 8, Hex(0xffd24a)), glm::vec3(0));
     return b.Build();
   }();

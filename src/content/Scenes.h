@@ -4,7 +4,7 @@
 namespace gh {
 class Engine;
 class Scene;
-}
+}  // namespace gh
 
 namespace gh::content {
 

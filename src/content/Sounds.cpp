@@ -18,23 +18,18 @@ struct Note {
   float seconds;
   float gain;
   Wave wave = Wave::Sine;
-  float slide = 0;   // pitch change over the note, as a fraction of freq
-  float decay = 2;   // envelope exponent: higher dies faster
+  float slide = 0;  // pitch change over the note, as a fraction of freq
+  float decay = 2;  // envelope exponent: higher dies faster
 };
 
 float Osc(Wave w, float phase, WhiteNoise& noise) {
   float x = phase - std::floor(phase);
   switch (w) {
-    case Wave::Sine:
-      return std::sin(kTau * x);
-    case Wave::Square:
-      return x < 0.5f ? 0.6f : -0.6f;
-    case Wave::Saw:
-      return (2 * x - 1) * 0.7f;
-    case Wave::Triangle:
-      return 1 - 4 * std::fabs(x - 0.5f);
-    case Wave::Noise:
-      return noise.Next();
+    case Wave::Sine: return std::sin(kTau * x);
+    case Wave::Square: return x < 0.5f ? 0.6f : -0.6f;
+    case Wave::Saw: return (2 * x - 1) * 0.7f;
+    case Wave::Triangle: return 1 - 4 * std::fabs(x - 0.5f);
+    case Wave::Noise: return noise.Next();
   }
   return 0;
 }
@@ -71,7 +66,7 @@ struct Style {
   std::vector<float> steps;  // melody intervals over the root, one per beat
   float beat;                // seconds
   Wave lead;
-  float drum;                // gain of the beat's thump, 0 for none
+  float drum;  // gain of the beat's thump, 0 for none
 };
 
 // A loop of bars: bass on the root, an arpeggiated lead and a soft thump on
@@ -172,11 +167,9 @@ ClipRef BattleMusic(int card) {
                          {{165, 131, 147, 123}, {1, 1.2f, 1.5f, 2, 2.4f, 2, 1.5f, 1.2f}, 0.26f, Wave::Triangle, 0.2f});
         break;
       default:
-        clips[k] = Music("battle_music_dunes", {{147, 147, 131, 156},
-                                                {1, 1.0667f, 1.5f, 1.0667f, 1.2f, 1.5f, 1.0667f, 1},
-                                                0.2f,
-                                                Wave::Saw,
-                                                0.45f});
+        clips[k] =
+            Music("battle_music_dunes",
+                  {{147, 147, 131, 156}, {1, 1.0667f, 1.5f, 1.0667f, 1.2f, 1.5f, 1.0667f, 1}, 0.2f, Wave::Saw, 0.45f});
         break;
     }
   }

@@ -4,7 +4,7 @@
 namespace gh {
 class GameObject;
 class Transform;
-}
+}  // namespace gh
 
 namespace gh::content {
 

@@ -205,8 +205,9 @@ BodyMeshes BuildMeshes(int kind) {
           .Add(mesh::Box({1.8f, 0.35f, 1.8f}, Hex(0x55525e)), {0, 0.2f, 0});
       for (int side = 0; side < 4; ++side)
         for (int r = 0; r < 3; ++r)
-          head.Add(mesh::Box({0.5f, 0.18f, 0.06f}, accent), glm::rotate(glm::mat4(1), glm::radians(90.0f * side), glm::vec3(0, 1, 0)) *
-                                                              At({0, 1.2f + r * 0.9f, 0.71f}));
+          head.Add(mesh::Box({0.5f, 0.18f, 0.06f}, accent),
+                   glm::rotate(glm::mat4(1), glm::radians(90.0f * side), glm::vec3(0, 1, 0)) *
+                       At({0, 1.2f + r * 0.9f, 0.71f}));
       barrel.Add(mesh::Sphere(0.8f, 2, 4, accent), glm::vec3(0), 0, {1, 1.5f, 1})
           .Add(mesh::Sphere(0.45f, 2, 4, Hex(0xf2e0ff)), glm::vec3(0), 45, {1, 1.5f, 1});
       break;
@@ -281,9 +282,7 @@ ClipRef Burst(const char* name, float seconds, float freq, float drop, float noi
   return clip;
 }
 
-ClipRef Burst(const ClipSpec& c) {
-  return Burst(c.name, c.seconds, c.freq, c.drop, c.noise, c.brightness, c.gain);
-}
+ClipRef Burst(const ClipSpec& c) { return Burst(c.name, c.seconds, c.freq, c.drop, c.noise, c.brightness, c.gain); }
 
 // Each kind's clips, made together the first time one is asked for.
 ClipRef ShotClip(int kind) {
@@ -418,7 +417,7 @@ struct Canvas {
         return (qx - px) * (ry - py) - (qy - py) * (rx - px);
       };
       const float d1 = side(ax, ay, bx, by, u, v), d2 = side(bx, by, cx, cy, u, v), d3 = side(cx, cy, ax, ay, u, v);
-      const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+      const bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
       return !(neg && pos);
     });
   }

@@ -15,7 +15,7 @@ constexpr int kTurretKinds = 6;
 
 // Kind numbers are positions in the turret list (Turrets.cpp).
 Prefab TurretBody(int kind);
-Prefab TurretShot(int kind);    // empty for a kind that hits directly
+Prefab TurretShot(int kind);  // empty for a kind that hits directly
 Prefab TurretImpact(int kind);
 // Registers the kind's round icon under `spriteName`.
 void RegisterTurretIcon(int kind, const char* spriteName);
@@ -27,12 +27,12 @@ void RegisterMenuIcons();
 // the animator's speed in attacks per second.
 class TurretAnimation : public Behaviour {
  public:
-  Transform* recoil = nullptr;   // moves by recoilOffset (local) at each shot
+  Transform* recoil = nullptr;  // moves by recoilOffset (local) at each shot
   glm::vec3 recoilOffset{0, 0, -0.5f};
-  Transform* swing = nullptr;    // turns by swingDegrees about its local z at each shot
+  Transform* swing = nullptr;  // turns by swingDegrees about its local z at each shot
   float swingDegrees = 0;
-  Transform* pulse = nullptr;    // grows at each shot
-  Transform* bob = nullptr;      // floats and spins all the time
+  Transform* pulse = nullptr;  // grows at each shot
+  Transform* bob = nullptr;    // floats and spins all the time
   void Start() override;
   void Update() override;
 

@@ -23,10 +23,10 @@ float Inside(float x, float y) {
     const float cx = std::clamp(px, x0 + r, x1 - r), cy = std::clamp(py, y0 + r, y1 - r);
     return r - std::hypot(px - cx, py - cy);
   };
-  float d = box(x, y, 8, 44, 120, 76, 16);                        // index finger
-  d = std::max(d, box(x, y, 86, 30, 160, 110, 26));               // fist
-  d = std::max(d, box(x, y, 92, 66, 150, 92, 12));                // curled fingers' edge
-  d = std::max(d, box(x, y, 150, 36, 186, 108, 8));               // cuff
+  float d = box(x, y, 8, 44, 120, 76, 16);           // index finger
+  d = std::max(d, box(x, y, 86, 30, 160, 110, 26));  // fist
+  d = std::max(d, box(x, y, 92, 66, 150, 92, 12));   // curled fingers' edge
+  d = std::max(d, box(x, y, 150, 36, 186, 108, 8));  // cuff
   return d;
 }
 
@@ -76,8 +76,7 @@ class PointerNudge : public Behaviour {
     hand->transform().localScale.x = mirrored ? -1.0f : 1.0f;
     const float phase = static_cast<float>(std::fmod(Time::unscaledTime * 2.5, 6.283185307179586));
     // Toward the target: left in the pointer's own frame, which the mirror turns.
-    hand->gameObject->GetComponent<ui::RectTransform>()->anchoredPosition.x =
-        -18.0f * (0.5f + 0.5f * std::sin(phase));
+    hand->gameObject->GetComponent<ui::RectTransform>()->anchoredPosition.x = -18.0f * (0.5f + 0.5f * std::sin(phase));
   }
 };
 

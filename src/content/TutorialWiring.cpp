@@ -29,10 +29,8 @@ GameObject* Control(GameObject& canvas, std::string_view name, Tutorial& tutoria
       Ref<Tutorial> t(&tutorial);
       button->AddListener([t, value, lobby] {
         if (!t || !Tutorial::tutorialOn) return;
-        if (lobby)
-          t->PlayTutorial(value);
-        else
-          t->PlayGameTutorial(value);
+        if (lobby) t->PlayTutorial(value);
+        else t->PlayGameTutorial(value);
       });
     }
   }

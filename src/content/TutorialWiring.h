@@ -3,7 +3,7 @@
 namespace gh {
 class GameObject;
 class Tutorial;
-}
+}  // namespace gh
 
 namespace gh::content {
 

@@ -49,13 +49,13 @@ ui::Slider* ValueSlider(const std::string& name, Transform* parent, glm::vec2 an
                         float value) {
   GameObject* o = UiRect(name, parent, anchor, pos, size);
   UiImage("Track", &o->transform, {0.5f, 0.5f}, {0, 0}, {size.x, size.y * 0.4f}, Hex(0x0B131B), size.y * 0.2f);
-  ui::Image* fill = UiImage("Fill", &o->transform, {0.5f, 0.5f}, {0, 0}, {size.x, size.y * 0.4f}, Hex(0x5AB4FF),
-                            size.y * 0.2f);
+  ui::Image* fill =
+      UiImage("Fill", &o->transform, {0.5f, 0.5f}, {0, 0}, {size.x, size.y * 0.4f}, Hex(0x5AB4FF), size.y * 0.2f);
   fill->fillMethod = ui::Image::Fill::Horizontal;
   fill->raycastTarget = false;
   GameObject* knobObj = UiRect("Knob", &o->transform, {0, 0.5f}, {0, 0}, {size.y, size.y});
-  ui::Image* knob = UiImage("Dot", &knobObj->transform, {0.5f, 0.5f}, {0, 0}, {size.y, size.y}, Hex(0xF0F4F8),
-                            size.y * 0.5f);
+  ui::Image* knob =
+      UiImage("Dot", &knobObj->transform, {0.5f, 0.5f}, {0, 0}, {size.y, size.y}, Hex(0xF0F4F8), size.y * 0.5f);
   knob->raycastTarget = false;
   // The whole strip takes the finger, not only the thin track.
   auto* hit = o->AddComponent<ui::Image>();
@@ -71,8 +71,6 @@ ui::Slider* ValueSlider(const std::string& name, Transform* parent, glm::vec2 an
   return slider;
 }
 
-void FoldOut(GameObject* panel, Animator* animator) {
-  panel->AddComponent<FoldLook>()->animator = animator;
-}
+void FoldOut(GameObject* panel, Animator* animator) { panel->AddComponent<FoldLook>()->animator = animator; }
 
 }  // namespace gh::content

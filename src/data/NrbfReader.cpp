@@ -86,8 +86,8 @@ bool NrbfReader::Fail(const std::string& what) {
 }
 
 bool NrbfReader::Truncated(size_t n) {
-  return Fail("truncated at byte " + std::to_string(Offset()) + " (" + std::to_string(n) +
-              " bytes needed, " + std::to_string(Left()) + " left)");
+  return Fail("truncated at byte " + std::to_string(Offset()) + " (" + std::to_string(n) + " bytes needed, " +
+              std::to_string(Left()) + " left)");
 }
 
 // A count whose items take at least minBytesEach bytes: refused before anything
@@ -95,10 +95,11 @@ bool NrbfReader::Truncated(size_t n) {
 bool NrbfReader::ReadCount(int32_t* v, size_t minBytesEach, const char* what) {
   const size_t at = Offset();
   if (!ReadInt32(v)) return false;
-  if (*v < 0) return Fail(std::string(what) + " " + std::to_string(*v) + " at byte " + std::to_string(at) + " is negative");
+  if (*v < 0)
+    return Fail(std::string(what) + " " + std::to_string(*v) + " at byte " + std::to_string(at) + " is negative");
   if (static_cast<uint64_t>(*v) * minBytesEach > Left())
-    return Fail(std::string(what) + " " + std::to_string(*v) + " at byte " + std::to_string(at) +
-                " exceeds the " + std::to_string(Left()) + " bytes left");
+    return Fail(std::string(what) + " " + std::to_string(*v) + " at byte " + std::to_string(at) + " exceeds the " +
+                std::to_string(Left()) + " bytes left");
   return true;
 }
 
@@ -115,8 +116,7 @@ bool NrbfReader::ReadPrimitiveType(PrimitiveType* t) {
   if (!ReadByte(&b)) return false;
   *t = static_cast<PrimitiveType>(b);
   // Neither values nor arrays of primitives take the Null or String types.
-  if (FixedSize(*t) < 0)
-    return Fail("bad primitive type " + std::to_string(b) + " at byte " + std::to_string(at));
+  if (FixedSize(*t) < 0) return Fail("bad primitive type " + std::to_string(b) + " at byte " + std::to_string(at));
   return true;
 }
 
@@ -145,14 +145,14 @@ bool NrbfReader::SkipPrimitives(PrimitiveType t, int64_t count) {
   const int size = FixedSize(t);
   if (size > 0) {
     if (static_cast<uint64_t>(count) * static_cast<uint64_t>(size) > Left())
-      return Fail("array of " + std::to_string(count) + " " + ToString(t) + " at byte " +
-                  std::to_string(Offset()) + " exceeds the " + std::to_string(Left()) + " bytes left");
+      return Fail("array of " + std::to_string(count) + " " + ToString(t) + " at byte " + std::to_string(Offset()) +
+                  " exceeds the " + std::to_string(Left()) + " bytes left");
     p_ += count * size;
     return true;
   }
   if (static_cast<uint64_t>(count) > Left())
-    return Fail("array of " + std::to_string(count) + " " + ToString(t) + " at byte " +
-                std::to_string(Offset()) + " exceeds the " + std::to_string(Left()) + " bytes left");
+    return Fail("array of " + std::to_string(count) + " " + ToString(t) + " at byte " + std::to_string(Offset()) +
+                " exceeds the " + std::to_string(Left()) + " bytes left");
   for (int64_t i = 0; i < count; ++i) {
     const uint8_t* at;
     if (!SkipPrimitive(t, &at)) return false;
@@ -197,8 +197,7 @@ bool NrbfReader::ReadLibrary() {
   return ReadInt32(&id) && ReadString(&name);
 }
 
-bool NrbfReader::AddObject(int32_t id, ObjectKind kind, PrimitiveType type, int32_t length,
-                           uint32_t offset) {
+bool NrbfReader::AddObject(int32_t id, ObjectKind kind, PrimitiveType type, int32_t length, uint32_t offset) {
   if (objects_.size() >= kMaxObjects)
     return Fail("more than " + std::to_string(kMaxObjects) + " objects: not a profile");
   objects_.push_back({id, kind, type, length, offset});
@@ -233,8 +232,8 @@ bool NrbfReader::ReadClass(RecordType type, int depth, int32_t* id) {
     if (!ReadInt32(&metadataId)) return false;
     const ClassMeta* found = FindMeta(metadataId);
     if (!found)
-      return Fail("object " + std::to_string(objectId) + " uses class metadata " +
-                  std::to_string(metadataId) + ", which no earlier record defines");
+      return Fail("object " + std::to_string(objectId) + " uses class metadata " + std::to_string(metadataId) +
+                  ", which no earlier record defines");
     meta = *found;
   } else {
     meta.objectId = objectId;
@@ -248,8 +247,7 @@ bool NrbfReader::ReadClass(RecordType type, int depth, int32_t* id) {
       std::string_view name;
       if (!ReadString(&name)) return false;
     }
-    meta.typed = type == RecordType::SystemClassWithMembersAndTypes ||
-                 type == RecordType::ClassWithMembersAndTypes;
+    meta.typed = type == RecordType::SystemClassWithMembersAndTypes || type == RecordType::ClassWithMembersAndTypes;
     meta.firstType = static_cast<uint32_t>(types_.size());
     if (meta.typed && !ReadMemberTypes(meta.memberCount)) return false;
     if (type == RecordType::ClassWithMembers || type == RecordType::ClassWithMembersAndTypes) {
@@ -285,8 +283,8 @@ bool NrbfReader::ReadClass(RecordType type, int depth, int32_t* id) {
     if (!ReadValueRecord(depth, &v, &nulls)) return false;
     if (nulls > 0) {
       if (nulls > static_cast<int64_t>(meta.memberCount - i))
-        return Fail("a run of " + std::to_string(nulls) + " nulls in object " +
-                    std::to_string(objectId) + " is longer than its members left");
+        return Fail("a run of " + std::to_string(nulls) + " nulls in object " + std::to_string(objectId) +
+                    " is longer than its members left");
       i += static_cast<uint32_t>(nulls);  // members start out null
       continue;
     }
@@ -319,8 +317,7 @@ bool NrbfReader::ReadArray(RecordType type, int depth, int32_t* id) {
     if (!ReadPrimitiveType(&t)) return false;
     const auto offset = static_cast<uint32_t>(Offset());
     if (!SkipPrimitives(t, length)) return false;
-    if (FixedSize(t) > 0)
-      return AddObject(objectId, ObjectKind::PrimitiveArray, t, length, offset);
+    if (FixedSize(t) > 0) return AddObject(objectId, ObjectKind::PrimitiveArray, t, length, offset);
     return AddObject(objectId, ObjectKind::OtherArray);
   }
   if (type == RecordType::ArraySingleObject || type == RecordType::ArraySingleString) {
@@ -336,16 +333,14 @@ bool NrbfReader::ReadArray(RecordType type, int depth, int32_t* id) {
   if (!ReadByte(&shape) || !ReadInt32(&rank)) return false;
   if (shape > static_cast<uint8_t>(BinaryArrayType::RectangularOffset))
     return Fail("array " + std::to_string(objectId) + " has an unknown shape " + std::to_string(shape));
-  if (rank < 1 || rank > 32)
-    return Fail("array " + std::to_string(objectId) + " has rank " + std::to_string(rank));
+  if (rank < 1 || rank > 32) return Fail("array " + std::to_string(objectId) + " has rank " + std::to_string(rank));
   uint64_t total = 1;
   for (int32_t r = 0; r < rank; ++r) {
     int32_t length;
     if (!ReadInt32(&length)) return false;
     if (length < 0) return Fail("array " + std::to_string(objectId) + " has a negative length");
     total *= static_cast<uint64_t>(length);
-    if (total > 0x7fffffffu)
-      return Fail("array " + std::to_string(objectId) + " has more than 2^31-1 elements");
+    if (total > 0x7fffffffu) return Fail("array " + std::to_string(objectId) + " has more than 2^31-1 elements");
   }
   const auto arrayShape = static_cast<BinaryArrayType>(shape);
   if (arrayShape == BinaryArrayType::SingleOffset || arrayShape == BinaryArrayType::JaggedOffset ||
@@ -387,9 +382,7 @@ bool NrbfReader::ReadValueRecord(int depth, Value* v, int64_t* nulls) {
       case RecordType::MemberPrimitiveTyped:
         v->kind = Value::Kind::Primitive;
         return ReadPrimitiveType(&v->primitive) && SkipPrimitive(v->primitive, &v->data);
-      case RecordType::MemberReference:
-        v->kind = Value::Kind::Reference;
-        return ReadInt32(&v->id);
+      case RecordType::MemberReference: v->kind = Value::Kind::Reference; return ReadInt32(&v->id);
       case RecordType::ObjectNull:
         v->kind = Value::Kind::Null;
         *nulls = 1;
@@ -454,11 +447,9 @@ bool NrbfReader::Parse(const uint8_t* data, size_t size, std::string* error) {
     return Fail("not an MS-NRBF stream (no serialisation header)");
   ++p_;
   int32_t headerId, major, minor;
-  if (!ReadInt32(&rootId_) || !ReadInt32(&headerId) || !ReadInt32(&major) || !ReadInt32(&minor))
-    return false;
+  if (!ReadInt32(&rootId_) || !ReadInt32(&headerId) || !ReadInt32(&major) || !ReadInt32(&minor)) return false;
   if (major != 1 || minor != 0)
-    return Fail("format version " + std::to_string(major) + "." + std::to_string(minor) +
-                " is not 1.0");
+    return Fail("format version " + std::to_string(major) + "." + std::to_string(minor) + " is not 1.0");
 
   for (bool end = false; !end;) {
     const size_t at = Offset();
@@ -491,28 +482,25 @@ bool NrbfReader::Parse(const uint8_t* data, size_t size, std::string* error) {
       }
       case RecordType::MessageEnd: end = true; break;
       default:
-        return Fail("record type " + std::to_string(b) + " at byte " + std::to_string(at) +
-                    " is not allowed here");
+        return Fail("record type " + std::to_string(b) + " at byte " + std::to_string(at) + " is not allowed here");
     }
   }
   // Bytes after the message end belong to whoever wrote them; a standard reader stops here too.
 
-  std::sort(objects_.begin(), objects_.end(),
-            [](const Object& a, const Object& b) { return a.id < b.id; });
+  std::sort(objects_.begin(), objects_.end(), [](const Object& a, const Object& b) { return a.id < b.id; });
   for (size_t i = 1; i < objects_.size(); ++i)
     if (objects_[i].id == objects_[i - 1].id)
       return Fail("object id " + std::to_string(objects_[i].id) + " is defined twice");
   if (objects_.empty()) return Fail("the stream holds no object");
   const ObjectKind root = Find(rootId_, nullptr);
-  if (root == ObjectKind::Missing)
-    return Fail("the root object " + std::to_string(rootId_) + " is missing");
+  if (root == ObjectKind::Missing) return Fail("the root object " + std::to_string(rootId_) + " is missing");
   if (root != ObjectKind::Class) return Fail(std::string("the root object is ") + KindName(root));
   return true;
 }
 
 NrbfReader::ObjectKind NrbfReader::Find(int32_t id, PrimitiveArray* array) const {
-  auto it = std::lower_bound(objects_.begin(), objects_.end(), id,
-                             [](const Object& o, int32_t key) { return o.id < key; });
+  auto it =
+      std::lower_bound(objects_.begin(), objects_.end(), id, [](const Object& o, int32_t key) { return o.id < key; });
   if (it == objects_.end() || it->id != id) return ObjectKind::Missing;
   if (array && it->kind == ObjectKind::PrimitiveArray) {
     array->type = it->type;

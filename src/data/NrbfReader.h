@@ -110,8 +110,8 @@ class NrbfReader {
   bool ReadElements(int64_t count, int depth);
   bool ReadValueRecord(int depth, Value* value, int64_t* nulls);
   bool ReadLibrary();
-  bool AddObject(int32_t id, ObjectKind kind, PrimitiveType type = PrimitiveType::Null,
-                 int32_t length = 0, uint32_t offset = 0);
+  bool AddObject(int32_t id, ObjectKind kind, PrimitiveType type = PrimitiveType::Null, int32_t length = 0,
+                 uint32_t offset = 0);
   const ClassMeta* FindMeta(int32_t objectId) const;
   void CaptureRootNames(const ClassMeta& meta);
   size_t Left() const { return static_cast<size_t>(end_ - p_); }

@@ -84,10 +84,9 @@ void NrbfWriter::Library(int32_t libraryId, std::string_view name) {
   String(name);
 }
 
-void NrbfWriter::ClassWithMembersAndTypes(int32_t objectId, std::string_view className,
-                                          std::span<const Member> members, int32_t libraryId) {
-  Record(libraryId < 0 ? RecordType::SystemClassWithMembersAndTypes
-                       : RecordType::ClassWithMembersAndTypes);
+void NrbfWriter::ClassWithMembersAndTypes(int32_t objectId, std::string_view className, std::span<const Member> members,
+                                          int32_t libraryId) {
+  Record(libraryId < 0 ? RecordType::SystemClassWithMembersAndTypes : RecordType::ClassWithMembersAndTypes);
   Int32(objectId);
   String(className);
   Int32(static_cast<int32_t>(members.size()));

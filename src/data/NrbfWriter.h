@@ -37,8 +37,8 @@ class NrbfWriter {
   void Library(int32_t libraryId, std::string_view name);
   // Record type ClassWithMembersAndTypes (libraryId given) or
   // SystemClassWithMembersAndTypes (libraryId < 0).
-  void ClassWithMembersAndTypes(int32_t objectId, std::string_view className,
-                                std::span<const Member> members, int32_t libraryId);
+  void ClassWithMembersAndTypes(int32_t objectId, std::string_view className, std::span<const Member> members,
+                                int32_t libraryId);
   void ClassWithId(int32_t objectId, int32_t metadataId);
   void MemberReference(int32_t id);
   void ObjectNull();

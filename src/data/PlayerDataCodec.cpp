@@ -108,8 +108,7 @@ void CopyElements(const NrbfReader::PrimitiveArray& a, std::vector<T>& out) {
   }
 }
 
-bool Bind(const NrbfReader& reader, const NrbfReader::Value& v, const char* name, int& field,
-          std::string* error) {
+bool Bind(const NrbfReader& reader, const NrbfReader::Value& v, const char* name, int& field, std::string* error) {
   if (v.kind == NrbfReader::Value::Kind::Null) return true;  // an object-typed member left null
   if (v.kind == NrbfReader::Value::Kind::Primitive && v.primitive == PrimitiveType::Int32) {
     field = LoadInt32(v.data);
@@ -120,8 +119,8 @@ bool Bind(const NrbfReader& reader, const NrbfReader::Value& v, const char* name
 }
 
 template <class T>
-bool Bind(const NrbfReader& reader, const NrbfReader::Value& v, const char* name,
-          PlayerData::Array<T>& field, std::string* error) {
+bool Bind(const NrbfReader& reader, const NrbfReader::Value& v, const char* name, PlayerData::Array<T>& field,
+          std::string* error) {
   constexpr PrimitiveType want = FieldTraits<PlayerData::Array<T>>::primitive;
   if (v.kind == NrbfReader::Value::Kind::Null) return true;
   if (v.kind == NrbfReader::Value::Kind::Reference) {
@@ -136,11 +135,9 @@ bool Bind(const NrbfReader& reader, const NrbfReader::Value& v, const char* name
         *error = std::string("member ") + name + " refers to object " + std::to_string(v.id) +
                  ", which the stream does not hold";
       else if (kind == NrbfReader::ObjectKind::PrimitiveArray)
-        *error = std::string("member ") + name + " is an array of " + nrbf::ToString(a.type) +
-                 ", not of " + nrbf::ToString(want);
-      else
-        *error = std::string("member ") + name + " is not a one-dimensional array of " +
+        *error = std::string("member ") + name + " is an array of " + nrbf::ToString(a.type) + ", not of " +
                  nrbf::ToString(want);
+      else *error = std::string("member ") + name + " is not a one-dimensional array of " + nrbf::ToString(want);
     }
     return false;
   }
@@ -305,16 +302,14 @@ bool ArraysFit(PlayerData& out, std::string* error) {
 }
 }  // namespace
 
-bool DecodePlayerData(const uint8_t* bytes, size_t size, PlayerData& out, std::string* error,
-                      uint32_t* missing) {
+bool DecodePlayerData(const uint8_t* bytes, size_t size, PlayerData& out, std::string* error, uint32_t* missing) {
   if (missing) *missing = 0;
   if (DecodeCanonical(bytes, size, out)) return ArraysFit(out, error);
   return DecodePlayerDataAnyLayout(bytes, size, out, error, missing);
 }
 
 namespace {
-bool DecodeAnyLayout(const uint8_t* bytes, size_t size, PlayerData& out, std::string* error,
-                     uint32_t* missing) {
+bool DecodeAnyLayout(const uint8_t* bytes, size_t size, PlayerData& out, std::string* error, uint32_t* missing) {
   out = PlayerData();
   if (missing) *missing = 0;
   // Kept between calls so that reading a profile allocates little.
@@ -360,8 +355,8 @@ bool DecodeAnyLayout(const uint8_t* bytes, size_t size, PlayerData& out, std::st
 
 }  // namespace
 
-bool DecodePlayerDataAnyLayout(const uint8_t* bytes, size_t size, PlayerData& out,
-                               std::string* error, uint32_t* missing) {
+bool DecodePlayerDataAnyLayout(const uint8_t* bytes, size_t size, PlayerData& out, std::string* error,
+                               uint32_t* missing) {
   const bool ok = DecodeAnyLayout(bytes, size, out, error, missing);
   // Reasons quote names from the file: never raw bytes on a terminal.
   if (!ok && error) *error = Printable(*error);

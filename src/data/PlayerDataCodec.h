@@ -32,8 +32,8 @@ std::vector<uint8_t> EncodePlayerData(const PlayerData& data);
 bool DecodePlayerData(const uint8_t* bytes, size_t size, PlayerData& out, std::string* error,
                       uint32_t* missing = nullptr);
 // The general reader alone. DecodePlayerData must always agree with it.
-bool DecodePlayerDataAnyLayout(const uint8_t* bytes, size_t size, PlayerData& out,
-                               std::string* error, uint32_t* missing = nullptr);
+bool DecodePlayerDataAnyLayout(const uint8_t* bytes, size_t size, PlayerData& out, std::string* error,
+                               uint32_t* missing = nullptr);
 inline constexpr size_t kMaxProfileArray = 4096;
 
 }  // namespace gh

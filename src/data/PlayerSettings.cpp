@@ -71,15 +71,14 @@ void PlayerSettings::Load() {
   std::vector<uint8_t> bytes;
   std::string why;
   switch (files::ReadFile(file, kMaxFileSize, &bytes, &why)) {
-    case files::ReadResult::Missing:
-      s.known = true;
-      return;
+    case files::ReadResult::Missing: s.known = true; return;
     case files::ReadResult::Unreadable:
       // Perhaps only for now (permissions): leave it and do not write over it.
       s.keepOff = true;
-      problems::Report(problems::Kind::NotRead, "Settings not read",
-                       "The volumes are at 50 for now; they will not be saved this time.",
-                       "Settings file " + file.string() + " cannot be read (" + why + "); defaults used, not saved this run");
+      problems::Report(
+          problems::Kind::NotRead, "Settings not read",
+          "The volumes are at 50 for now; they will not be saved this time.",
+          "Settings file " + file.string() + " cannot be read (" + why + "); defaults used, not saved this run");
       return;
     case files::ReadResult::Ok: {
       float m = kDefault, e = kDefault;
@@ -94,11 +93,8 @@ void PlayerSettings::Load() {
       }
       break;
     }
-    case files::ReadResult::Empty:
-      why = "empty";
-      break;
-    case files::ReadResult::Damaged:
-      break;
+    case files::ReadResult::Empty: why = "empty"; break;
+    case files::ReadResult::Damaged: break;
   }
   std::filesystem::path aside;
   std::string keepWhy;

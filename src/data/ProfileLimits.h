@@ -5,9 +5,9 @@
 
 namespace gh {
 
-constexpr int kMaxPlayerLevel = 10000;      // level L needs L x 100 experience
-constexpr int kMaxCash = 1000000000;        // two of them still fit an int
-constexpr int kMaxGunParts = 1000000;       // of one kind
+constexpr int kMaxPlayerLevel = 10000;  // level L needs L x 100 experience
+constexpr int kMaxCash = 1000000000;    // two of them still fit an int
+constexpr int kMaxGunParts = 1000000;   // of one kind
 // A turret's upgraded stat stays within this many upgrade steps of its base.
 constexpr float kMaxStatUpgrades = 10000.0f;
 

@@ -34,21 +34,19 @@ std::filesystem::path SaveSystem::KeptCopyPath(int i) { return files::KeptCopyPa
 
 bool SaveSystem::SavingBlocked() { return !blocked_.empty() && blocked_ == Path(); }
 
-bool SaveSystem::WriteBytes(const std::filesystem::path& file, const std::vector<uint8_t>& bytes,
-                            std::string* error, bool noReplace) {
+bool SaveSystem::WriteBytes(const std::filesystem::path& file, const std::vector<uint8_t>& bytes, std::string* error,
+                            bool noReplace) {
   return files::WriteFile(file, bytes, error, noReplace);
 }
 
-bool SaveSystem::WriteRecord(const std::filesystem::path& file, const PlayerData& data,
-                             std::string* error) {
+bool SaveSystem::WriteRecord(const std::filesystem::path& file, const PlayerData& data, std::string* error) {
   std::vector<uint8_t> bytes;
   EncodePlayerData(data, bytes);
   return WriteBytes(file, bytes, error);
 }
 
-SaveSystem::ReadResult SaveSystem::ReadRecord(const std::filesystem::path& file, PlayerData& data,
-                                              std::string* reason, std::vector<uint8_t>* bytes,
-                                              uint32_t* missing) {
+SaveSystem::ReadResult SaveSystem::ReadRecord(const std::filesystem::path& file, PlayerData& data, std::string* reason,
+                                              std::vector<uint8_t>* bytes, uint32_t* missing) {
   data = PlayerData();
   if (missing) *missing = 0;
   std::vector<uint8_t> local;
@@ -83,9 +81,7 @@ std::optional<PlayerData> SaveSystem::LoadInfo() {
       loaded_ = std::move(bytes);
       return data;
     case ReadResult::Empty: return std::nullopt;
-    case ReadResult::Missing:
-      Log("Save Path not found in " + file.string());
-      return std::nullopt;
+    case ReadResult::Missing: Log("Save Path not found in " + file.string()); return std::nullopt;
     case ReadResult::Unreadable:
       // Maybe only for now (permissions, a failing disk): not a broken profile.
       blocked_ = file;
@@ -103,8 +99,8 @@ std::optional<PlayerData> SaveSystem::LoadInfo() {
     problems::Report(problems::Kind::KeptAside, "Progress file damaged",
                      "Your saved progress was damaged and could not be loaded. The file is kept as " +
                          where.filename().string() + "; the game starts anew.",
-                     "Save file " + file.string() + " is not a readable profile (" + reason +
-                         "); kept a copy in " + where.string() + "; starting as a new player");
+                     "Save file " + file.string() + " is not a readable profile (" + reason + "); kept a copy in " +
+                         where.string() + "; starting as a new player");
   } else {
     blocked_ = file;  // its only copy: a save must not replace it
     problems::Report(problems::Kind::NotRead, "Progress file damaged",
@@ -129,8 +125,8 @@ void SaveSystem::KeepLoadedCopy(const std::string& what) {
     problems::Report(problems::Kind::KeptAside, "Progress file damaged",
                      "Part of your saved progress was damaged and was reset (" + what +
                          "). The file as it was is kept as " + where.filename().string() + ".",
-                     "Save file " + file.string() + " is damaged (" + what + "); kept a copy in " +
-                         where.string() + "; the rest is loaded");
+                     "Save file " + file.string() + " is damaged (" + what + "); kept a copy in " + where.string() +
+                         "; the rest is loaded");
   } else {
     blocked_ = file;
     problems::Report(problems::Kind::NotRead, "Progress file damaged",

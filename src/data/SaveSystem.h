@@ -47,17 +47,15 @@ class SaveSystem {
   // The atomic write behind SaveInfo, for any path (files::WriteFile). False with a reason; the
   // file at `file` is then as it was. With `noReplace` an existing file at
   // `file` is never replaced (the write fails instead).
-  static bool WriteRecord(const std::filesystem::path& file, const PlayerData& data,
-                          std::string* error);
-  static bool WriteBytes(const std::filesystem::path& file, const std::vector<uint8_t>& bytes,
-                         std::string* error, bool noReplace = false);
+  static bool WriteRecord(const std::filesystem::path& file, const PlayerData& data, std::string* error);
+  static bool WriteBytes(const std::filesystem::path& file, const std::vector<uint8_t>& bytes, std::string* error,
+                         bool noReplace = false);
   // Reads and decodes a profile file; `reason` says why it is not Ok. `bytes`,
   // when given, receives what was read.
   enum class ReadResult { Ok, Missing, Empty, Unreadable, NotAProfile };
   // `missing` as for DecodePlayerData.
-  static ReadResult ReadRecord(const std::filesystem::path& file, PlayerData& data,
-                               std::string* reason, std::vector<uint8_t>* bytes = nullptr,
-                               uint32_t* missing = nullptr);
+  static ReadResult ReadRecord(const std::filesystem::path& file, PlayerData& data, std::string* reason,
+                               std::vector<uint8_t>* bytes = nullptr, uint32_t* missing = nullptr);
 
   // Whether the record LoadInfo last returned lacked field `field` (file order).
   static bool LoadedWithout(int field);

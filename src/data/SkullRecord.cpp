@@ -40,7 +40,8 @@ std::string Parse(const std::string& text, State* out) {
   if (cards == doc.end() || !cards->is_array() || cards->size() > SkullRecord::kCards) return "no list of cards";
   for (size_t c = 0; c < cards->size(); ++c) {
     const auto& levels = (*cards)[c];
-    if (!levels.is_array() || levels.size() > SkullRecord::kLevels) return "card " + std::to_string(c) + " is not a list of levels";
+    if (!levels.is_array() || levels.size() > SkullRecord::kLevels)
+      return "card " + std::to_string(c) + " is not a list of levels";
     for (size_t l = 0; l < levels.size(); ++l) {
       if (!levels[l].is_number_integer()) return "a count is not a whole number";
       const int v = levels[l].get<int>();
@@ -78,8 +79,7 @@ void SkullRecord::Load() {
   std::vector<uint8_t> bytes;
   std::string why;
   switch (files::ReadFile(file, kMaxFileSize, &bytes, &why)) {
-    case files::ReadResult::Missing:
-      return;
+    case files::ReadResult::Missing: return;
     case files::ReadResult::Unreadable:
       s.keepOff = true;
       Log("Skulls file " + file.string() + " cannot be read (" + why + "); not saved this run");
@@ -94,11 +94,8 @@ void SkullRecord::Load() {
       }
       break;
     }
-    case files::ReadResult::Empty:
-      why = "empty";
-      break;
-    case files::ReadResult::Damaged:
-      break;
+    case files::ReadResult::Empty: why = "empty"; break;
+    case files::ReadResult::Damaged: break;
   }
   std::filesystem::path aside;
   std::string keepWhy;

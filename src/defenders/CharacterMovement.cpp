@@ -42,10 +42,8 @@ void CharacterMovement::Update() {
   const float h = Input::GetAxis("Horizontal");
   const float v = Input::GetAxis("Vertical");
   const float dt = Time::deltaTime;
-  if (characterController && !characterController->isGrounded())
-    verticalSpeed_ -= gravity_ * dt;
-  else
-    verticalSpeed_ = 0;
+  if (characterController && !characterController->isGrounded()) verticalSpeed_ -= gravity_ * dt;
+  else verticalSpeed_ = 0;
 
   glm::vec3 direction(h, 0, v);
   const float length = glm::length(direction);

@@ -1,6 +1,5 @@
 #include "defenders/PlayerAttack.h"
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -16,7 +15,6 @@
 #include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/time.h"
-
 
 namespace gh {
 bool PlayerAttack::HasGun() const {
@@ -62,8 +60,9 @@ void PlayerAttack::OnTriggerEnter(Collider& other) {
 void PlayerAttack::OnTriggerExit(Collider& other) {
   if (!TakesBody(other)) return;
   GameObject* monster = other.gameObject->transform.parent()->gameObject;
-  targets.erase(std::remove_if(targets.begin(), targets.end(), [monster](const Ref<GameObject>& t) { return t == monster; }),
-                targets.end());
+  targets.erase(
+      std::remove_if(targets.begin(), targets.end(), [monster](const Ref<GameObject>& t) { return t == monster; }),
+      targets.end());
 }
 
 void PlayerAttack::Update() {

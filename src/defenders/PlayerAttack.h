@@ -27,9 +27,9 @@ class PlayerAttack : public Behaviour {
   AudioSource* bulletFireSource = nullptr;
   AudioSource* impactParticleSource = nullptr;
   int selectedGunIndex = 3;
-  std::vector<float> attackSpeeds;      // shots per second, by gun index
-  std::vector<float> attackRanges;      // range trigger radius, by gun index
-  std::vector<float> damagePerAttacks;  // by gun index
+  std::vector<float> attackSpeeds;       // shots per second, by gun index
+  std::vector<float> attackRanges;       // range trigger radius, by gun index
+  std::vector<float> damagePerAttacks;   // by gun index
   std::vector<Ref<GameObject>> targets;  // monster roots, in order of arrival
   float attackTimer = 0;
   float extraRot = 53.43f;  // yaw added after turning to the target: the aiming stance

@@ -23,7 +23,6 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/widgets.h"
 
-
 namespace gh {
 namespace {
 
@@ -130,8 +129,7 @@ void PlayerController::Update() {
 
   // One-finger pan.
   if (count == 0 || touch.phase != TouchPhase::Moved) return;
-  if (touchStart == glm::vec3(0) || touch.fingerId != panFinger_ || RopeMode() || PlacementMode() ||
-      turretTouched)
+  if (touchStart == glm::vec3(0) || touch.fingerId != panFinger_ || RopeMode() || PlacementMode() || turretTouched)
     return;
   if (MenuShown()) {
     CloseMenu();
@@ -230,7 +228,8 @@ void PlayerController::Pinch() {
     SFX::Cue(REVERSE_WINDOW);
   }
   if (Camera* cam = mainCamera_.get())
-    cam->orthographicSize = ClampOrMiddle(cam->orthographicSize - 0.01f * (now - prev), zoomMin * framing_, zoomMax * framing_);
+    cam->orthographicSize =
+        ClampOrMiddle(cam->orthographicSize - 0.01f * (now - prev), zoomMin * framing_, zoomMax * framing_);
   // The finger left after a pinch does not pan.
   touchStart = glm::vec3(0);
   panFinger_ = -1;
@@ -243,8 +242,8 @@ void PlayerController::Wheel(float steps, glm::vec2 at) {
     SFX::Cue(REVERSE_WINDOW);
   }
   if (Camera* cam = mainCamera_.get())
-    cam->orthographicSize = ClampOrMiddle(cam->orthographicSize - kWheelStep * framing_ * steps, zoomMin * framing_,
-                                            zoomMax * framing_);
+    cam->orthographicSize =
+        ClampOrMiddle(cam->orthographicSize - kWheelStep * framing_ * steps, zoomMin * framing_, zoomMax * framing_);
 }
 
 void PlayerController::Pan(const Touch& touch) {

@@ -25,13 +25,13 @@ class PlayerController : public Behaviour, public IDamageHandler {
   Animator* animator = nullptr;  // bool "Move": the hero is walking
   float hitPoints = 100;
   float currentHP = 0;
-  GameObject* CROSS = nullptr;   // UI cross shown where a placement tap was refused
-  glm::vec3 touchStart{0};       // world point first touched; zero: this touch does not pan
+  GameObject* CROSS = nullptr;       // UI cross shown where a placement tap was refused
+  glm::vec3 touchStart{0};           // world point first touched; zero: this touch does not pan
   float zoomMin = 15, zoomMax = 35;  // on a 16:9 screen; scaled by the framing on others
-  bool movePlayer = false;       // a tap on open ground is pending
+  bool movePlayer = false;           // a tap on open ground is pending
   glm::vec2 firstTouch{0};
   glm::vec3 hitPointOnTouch{0};
-  bool turretTouched = false;    // this touch opened the ring or a panel: no pan or zoom
+  bool turretTouched = false;  // this touch opened the ring or a panel: no pan or zoom
   float minX = 0, minY = 0, minZ = 0, maxX = 0, maxY = 0, maxZ = 0;
 
   void Start() override;

@@ -25,9 +25,9 @@ class ProjectileTravel : public Behaviour {
   glm::vec3 startPoint{0};
   glm::vec3 midPoint{0};
   glm::vec3 targetPoint{0};
-  float arcSpeed = 0.5f;     // arc progress per second: every arc takes 2 s
-  float nonArcSpeed = 30;    // world units per second
-  float time = 0;            // arc progress, 0..1
+  float arcSpeed = 0.5f;   // arc progress per second: every arc takes 2 s
+  float nonArcSpeed = 30;  // world units per second
+  float time = 0;          // arc progress, 0..1
   Ref<GameObject> target;
   float damagePerAttack = 0;
   Prefab impactParticle;

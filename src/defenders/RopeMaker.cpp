@@ -140,7 +140,8 @@ void RopeMaker::RopeSecondPoint(const glm::vec3& p) {
   barrier->volumeSource = lightningSource;
   firstPointSet = false;
   firstPost_ = nullptr;
-  if (TutorialDispatch::tutorialOn && tutorialManager) tutorialManager->PlayGameTutorial(TutorialDispatch::kBattleRopeLaid);
+  if (TutorialDispatch::tutorialOn && tutorialManager)
+    tutorialManager->PlayGameTutorial(TutorialDispatch::kBattleRopeLaid);
 }
 
 }  // namespace gh

@@ -1,6 +1,5 @@
 #include "defenders/TurretController.h"
 
-
 #include <algorithm>
 
 #include "shared/SFX.h"
@@ -145,7 +144,8 @@ void TurretController::OnTriggerExit(Collider& other) {
   if (!Accepts(other.gameObject->tag)) return;
   Transform* parent = other.gameObject->transform.parent();
   if (!parent) return;
-  auto it = std::find_if(targets.begin(), targets.end(), [&](const Ref<GameObject>& r) { return r.get() == parent->gameObject; });
+  auto it = std::find_if(targets.begin(), targets.end(),
+                         [&](const Ref<GameObject>& r) { return r.get() == parent->gameObject; });
   if (it == targets.end()) return;
   if (targetBodies_.size() == targets.size()) targetBodies_.erase(targetBodies_.begin() + (it - targets.begin()));
   targets.erase(it);
@@ -157,7 +157,8 @@ void TurretController::DropGoneTargets() {
   // The monster behaviours are looked up once, on arrival: this runs every frame for every turret.
   if (targetBodies_.size() != targets.size()) {
     targetBodies_.clear();
-    for (const auto& r : targets) targetBodies_.emplace_back(r.get() ? r.get()->GetComponent<MonsterController>() : nullptr);
+    for (const auto& r : targets)
+      targetBodies_.emplace_back(r.get() ? r.get()->GetComponent<MonsterController>() : nullptr);
   }
   size_t kept = 0;
   for (size_t i = 0; i < targets.size(); ++i) {
@@ -258,8 +259,7 @@ void TurretController::LevelUp(int type) {
       damagePerAttack += atkDamageRate;
       DCost += kLevelUpPriceStep;
       break;
-    default:
-      return;
+    default: return;
   }
   // The payment came before the price rose: look at the marker again.
   ShowUpgradeReadyOrNot();

@@ -113,7 +113,8 @@ void TurretSpawn::SetupSpawnUI() {
     turretSpawnIcons[i]->sprite = turrets[i] ? turrets[i]->icon : Sprite{};
     // The price under the picture, where the button has a place for it.
     if (Transform* price = b->transform.Find("Cost"))
-      if (auto* l = price->gameObject->GetComponent<ui::Label>()) l->text = turrets[i] ? std::to_string(turrets[i]->cost) : "";
+      if (auto* l = price->gameObject->GetComponent<ui::Label>())
+        l->text = turrets[i] ? std::to_string(turrets[i]->cost) : "";
   }
   if (n == 0) return;
   const int step = 360 / n;
@@ -240,9 +241,7 @@ void TurretSpawn::SpawnTurret(int i) {
   Report(TutorialDispatch::kBattleTurretPlaced);
 }
 
-bool TurretSpawn::Selected() const {
-  return turret && turret->IsAlive() && turret->gameObject->activeInHierarchy();
-}
+bool TurretSpawn::Selected() const { return turret && turret->IsAlive() && turret->gameObject->activeInHierarchy(); }
 
 void TurretSpawn::ScaleRangeCircle() {
   if (!turretRange || !turret) return;

@@ -18,7 +18,7 @@ struct RaycastHit;
 namespace ui {
 class Image;
 class Label;
-}
+}  // namespace ui
 
 // The battle's turret menu: the ring of equipped turrets, placement for coins,
 // and the option panel of a placed turret.

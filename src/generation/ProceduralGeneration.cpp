@@ -33,9 +33,7 @@ bool Same(const glm::vec3& a, const glm::vec3& b) {
   return glm::dot(d, d) < 9.99999944e-11f;
 }
 
-glm::quat Yaw(int degrees) {
-  return glm::angleAxis(glm::radians(static_cast<float>(degrees)), glm::vec3(0, 1, 0));
-}
+glm::quat Yaw(int degrees) { return glm::angleAxis(glm::radians(static_cast<float>(degrees)), glm::vec3(0, 1, 0)); }
 
 // Wall time of one call, added to the generator's figures.
 class ComputeTimer {
@@ -76,8 +74,8 @@ void ProceduralGeneration::Awake() {
   instance = this;
   int card = ModeDetails::currentCardOpen;
   // An unknown card would index past the per-card arrays: fall back to the first biome.
-  const size_t cards = std::min({colors.size(), fogColors.size(), crossTiles.size(), straightTiles.size(),
-                                 cornerTiles.size()});
+  const size_t cards =
+      std::min({colors.size(), fogColors.size(), crossTiles.size(), straightTiles.size(), cornerTiles.size()});
   if (card < 0 || static_cast<size_t>(card) >= cards) {
     Log("ProceduralGeneration: no biome for card " + std::to_string(card) + ", using card 0");
     card = 0;
@@ -402,8 +400,7 @@ Routine ProceduralGeneration::AnimationIntro() {
     }
   }
   if (skipButton && skipButton->activeSelf()) skipButton->SetActive(false);
-  if (fog)
-    tweens.Scale(fog.get(), glm::vec3(static_cast<float>(xScale), 1.0f, static_cast<float>(yScale)), 1);
+  if (fog) tweens.Scale(fog.get(), glm::vec3(static_cast<float>(xScale), 1.0f, static_cast<float>(yScale)), 1);
   co_await WaitForSeconds(1);
 
   // Hand-over.

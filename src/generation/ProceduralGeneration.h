@@ -25,10 +25,10 @@ class ProceduralGeneration : public Behaviour {
   float progress = 0;  // share of the cells holding a tile, read by the loading screen
   bool isDone = false;
   int total = 0;
-  Ref<GameObject> fog;              // scene data: its children carry the tinted puffs
-  std::vector<glm::vec4> fogColors;  // scene data, per biome card
-  std::vector<glm::vec4> colors;     // scene data: camera background per biome card
-  Ref<GameObject> skipButton;       // scene data
+  Ref<GameObject> fog;                                         // scene data: its children carry the tinted puffs
+  std::vector<glm::vec4> fogColors;                            // scene data, per biome card
+  std::vector<glm::vec4> colors;                               // scene data: camera background per biome card
+  Ref<GameObject> skipButton;                                  // scene data
   std::vector<Prefab> crossTiles, straightTiles, cornerTiles;  // scene data, per biome card
   Prefab crossTile, straightTile, cornerTile;
   std::vector<Prefab> tiles1, tiles2, tiles3;  // scene data: fill lists of cards 0, 1, 2
@@ -65,10 +65,10 @@ class ProceduralGeneration : public Behaviour {
 
   // Figures for tools and benches; the generation never reads them.
   struct Stats {
-    int frames = 0;         // driver frames up to and including the fill frame
+    int frames = 0;  // driver frames up to and including the fill frame
     int restarts = 0;
-    double computeMs = 0;   // wall time spent in the set-up and the driver, bakes included
-    double bakesMs = 0;     // wall time of the two bakes, side by side
+    double computeMs = 0;            // wall time spent in the set-up and the driver, bakes included
+    double bakesMs = 0;              // wall time of the two bakes, side by side
     std::vector<int> fillTemplates;  // index into `tiles` of each fill tile, as fillUpTiles
   } stats;
 
@@ -98,8 +98,7 @@ class ProceduralGeneration : public Behaviour {
  private:
   void SetUp();
   void HandOverToSecondRoad();
-  void Step(const glm::vec3& stepVector, int straightAngle, int leftAngle, int leftDir, int rightAngle,
-            int rightDir);
+  void Step(const glm::vec3& stepVector, int straightAngle, int leftAngle, int leftDir, int rightAngle, int rightDir);
   void Backtrack();
   void PlaceStraight(int angle);
   void PlaceTurn(int angle, int newDir, const char* name);

@@ -93,9 +93,7 @@ int CashAndExp::GainExperience(int& exp, int& level, int gained, int multiplier)
   exp = AddClamped(exp, gained, 0, kMaxCash);
   // The requirement is worked out wide; past the last level the experience
   // stays just short of it.
-  auto needFor = [multiplier](int l) {
-    return static_cast<int>(std::min<int64_t>(int64_t{l} * multiplier, kMaxCash));
-  };
+  auto needFor = [multiplier](int l) { return static_cast<int>(std::min<int64_t>(int64_t{l} * multiplier, kMaxCash)); };
   int need = needFor(level);
   int ups = 0;
   while (need > 0 && exp >= need && level < kMaxPlayerLevel) {

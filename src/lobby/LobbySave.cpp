@@ -52,8 +52,8 @@ bool Fill(const MainMenu& lobby, PlayerData& d) {
   d.gunsUnlocked.emplace(lobby.gunsUnlocked.begin(), lobby.gunsUnlocked.end());
 
   const size_t n = purchasable.size();
-  for (auto* a : {&d.attackSpeeds, &d.attackRanges, &d.attackDamages, &d.attackSpeedRates,
-                  &d.attackRangeRates, &d.attackDamageRates, &d.exps})
+  for (auto* a : {&d.attackSpeeds, &d.attackRanges, &d.attackDamages, &d.attackSpeedRates, &d.attackRangeRates,
+                  &d.attackDamageRates, &d.exps})
     a->emplace(n);
   d.specialPower.emplace(n);
   for (size_t i = 0; i < n; ++i) {

@@ -27,23 +27,17 @@ void ChoiceList::Select(int i) {
 
 void ChoiceList::Next() {
   if (items.empty()) return;
-  if (index + 1 < count())
-    Select(index + 1);
-  else if (wraps && count() > 1)
-    Select(0);
+  if (index + 1 < count()) Select(index + 1);
+  else if (wraps && count() > 1) Select(0);
 }
 
 void ChoiceList::Previous() {
   if (items.empty()) return;
-  if (index > 0)
-    Select(index - 1);
-  else if (wraps && count() > 1)
-    Select(count() - 1);
+  if (index > 0) Select(index - 1);
+  else if (wraps && count() > 1) Select(count() - 1);
 }
 
-std::string ChoiceList::ShownText() const {
-  return index >= 0 && index < count() ? items[index].text : std::string();
-}
+std::string ChoiceList::ShownText() const { return index >= 0 && index < count() ? items[index].text : std::string(); }
 
 void ChoiceList::Refresh() {
   if (caption) caption->text = ShownText();

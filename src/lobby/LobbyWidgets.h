@@ -26,7 +26,7 @@ class ChoiceList : public Behaviour {
   };
   std::vector<Item> items;
   int index = 0;
-  bool wraps = true;            // selectors wrap at both ends; drop-downs stop
+  bool wraps = true;             // selectors wrap at both ends; drop-downs stop
   ui::Label* caption = nullptr;  // shows the chosen item's text
   std::vector<std::function<void(int)>> onValueChanged;
 

@@ -42,10 +42,8 @@ void MainMenu::SelectorMoveRight() {
   const float x = selectorSlider->anchoredPosition.x;
   const int n = infoBar->count();
   infoBar->Forward();
-  if (infoBar->index() != 0)
-    Slide(selectorSlider, false, 0, x - kCarouselStep);
-  else
-    Slide(selectorSlider, true, x + kCarouselStep * n, x + kCarouselStep * (n - 1));
+  if (infoBar->index() != 0) Slide(selectorSlider, false, 0, x - kCarouselStep);
+  else Slide(selectorSlider, true, x + kCarouselStep * n, x + kCarouselStep * (n - 1));
 }
 
 void MainMenu::SelectorMoveLeft() {
@@ -56,10 +54,8 @@ void MainMenu::SelectorMoveLeft() {
   const int n = infoBar->count();
   infoBar->Previous();
   const int i = infoBar->index();
-  if (i == n - 1)
-    Slide(selectorSlider, true, x - kCarouselStep * n, x - kCarouselStep * i);
-  else
-    Slide(selectorSlider, false, 0, x + kCarouselStep);
+  if (i == n - 1) Slide(selectorSlider, true, x - kCarouselStep * n, x - kCarouselStep * i);
+  else Slide(selectorSlider, false, 0, x + kCarouselStep);
 }
 
 }  // namespace gh

@@ -35,11 +35,12 @@ void MainMenu::UpdateMonsterBook() {
     if (img) img->sprite = m->icon;
   monsterIcon->SetNativeSize();
   if (stat1)
-    stat1->text = "<u>Attack Speed</u>: " + General(m->AttackSpeed()) + "\n<u>Attack Range</u>: " +
-                  General(m->AttackRange()) + "\n<u>Attack Damage</u>: " + General(m->AttackDamage());
+    stat1->text = "<u>Attack Speed</u>: " + General(m->AttackSpeed()) +
+                  "\n<u>Attack Range</u>: " + General(m->AttackRange()) +
+                  "\n<u>Attack Damage</u>: " + General(m->AttackDamage());
   if (stat2)
-    stat2->text = std::string("<u>Attack Type</u>: ") + ToString(m->attackType) + "\n<u>Target Type</u>: " +
-                  ToString(m->targetType) + "\n<u>Unit Type</u>: " + ToString(m->unitType);
+    stat2->text = std::string("<u>Attack Type</u>: ") + ToString(m->attackType) +
+                  "\n<u>Target Type</u>: " + ToString(m->targetType) + "\n<u>Unit Type</u>: " + ToString(m->unitType);
   if (stat3)
     stat3->text = "<u>Hit Points</u>:  " + General(m->HitPoints()) + "\n<u>Move Speed</u>: " + General(m->Speed()) +
                   "\n<u>Gold Drop</u>: " + std::to_string(m->GoldDrop());

@@ -75,8 +75,7 @@ void MainMenu::CheckAchievements() {
                            GPGSIds::achievement_biome_conqueror__dunes};
   for (int i = 0; i < 3; ++i)
     if (cards[i] && CardConquered(*cards[i])) client.ReportProgress(biomes[i], 100);
-  if (cashAndExp && cashAndExp->PlayerLVL() >= 10)
-    client.ReportProgress(GPGSIds::achievement_no_more_a_beginner, 100);
+  if (cashAndExp && cashAndExp->PlayerLVL() >= 10) client.ReportProgress(GPGSIds::achievement_no_more_a_beginner, 100);
 }
 
 }  // namespace gh

@@ -34,7 +34,8 @@ int PlayerLevel(const CashAndExp* cash) { return cash ? cash->playerLVL : 1; }
 
 ui::RectTransform* RectOf(Transform* t) { return t ? t->gameObject->GetComponent<ui::RectTransform>() : nullptr; }
 
-const MainMenu::ShopEntryParts* PartsOf(const std::vector<MainMenu::ShopEntryParts>& entries, ui::RectTransform* entry) {
+const MainMenu::ShopEntryParts* PartsOf(const std::vector<MainMenu::ShopEntryParts>& entries,
+                                        ui::RectTransform* entry) {
   for (const auto& e : entries)
     if (e.entry == entry) return &e;
   return nullptr;
@@ -91,10 +92,8 @@ void MainMenu::RefreshShopTags() {
     auto* label = tag ? tag->gameObject->GetComponent<ui::Label>() : nullptr;
     if (!label) continue;
     const bool affordable = cashAndExp && cashAndExp->PlayerCash() >= t->purchasePrice;
-    if (Owns(ownedTurrets, t))
-      label->text = "<color=#7BD88F>OWNED</color>";
-    else if (level < t->unlockableLevel)
-      label->text.clear();
+    if (Owns(ownedTurrets, t)) label->text = "<color=#7BD88F>OWNED</color>";
+    else if (level < t->unlockableLevel) label->text.clear();
     else
       label->text = std::string(affordable ? "<color=#FFFFFF>" : "<color=#FF5A4E>") +
                     CashAndExp::ShortAmount(t->purchasePrice) + " cash</color>";
@@ -103,8 +102,7 @@ void MainMenu::RefreshShopTags() {
 
 void MainMenu::ExpandTurretShop(int turret) {
   RefreshShopTags();  // the cash may have changed since the shop was built
-  if (turret < 0 || turret >= static_cast<int>(turrets.size()) ||
-      turret >= static_cast<int>(purchasableTurrets.size()))
+  if (turret < 0 || turret >= static_cast<int>(turrets.size()) || turret >= static_cast<int>(purchasableTurrets.size()))
     return;
   ui::RectTransform* entry = turrets[turret];
   if (!entry) return;
@@ -131,10 +129,10 @@ void MainMenu::ExpandTurretShop(int turret) {
   }
   nameText->text = t->name;
   if (baseText)
-    baseText->text = "<u>Attack Speed</u>: " + Number(t->attackSpeed) + "\n<u>Attack Range</u>: " +
-                     Number(t->attackRange) + "\n<u>Attack Damage</u>: " + Number(t->attackDamage) +
-                     "\n\n<u>Target Type</u>:   " + ToString(t->targetType) + "\n<u>Build Cost</u>:   " +
-                     std::to_string(t->cost) + "\n\n" + PriceLine(*t);
+    baseText->text =
+        "<u>Attack Speed</u>: " + Number(t->attackSpeed) + "\n<u>Attack Range</u>: " + Number(t->attackRange) +
+        "\n<u>Attack Damage</u>: " + Number(t->attackDamage) + "\n\n<u>Target Type</u>:   " + ToString(t->targetType) +
+        "\n<u>Build Cost</u>:   " + std::to_string(t->cost) + "\n\n" + PriceLine(*t);
   if (rateText)
     rateText->text = "<u>Rate</u>: " + Number(t->atkSpeedRate) + "\n<u>Rate</u>: " + Number(t->atkRangeRate) +
                      "\n<u>Rate</u>: " + Number(t->atkDamageRate);

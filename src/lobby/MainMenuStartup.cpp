@@ -222,10 +222,8 @@ void MainMenu::LoadInfo() {
   // below as pending rewards).
   std::optional<PlayerData> record;
   const PlayerData* kept = RunProfile::Get();
-  if (kept)
-    record = *kept;
-  else
-    record = SaveSystem::LoadInfo();
+  if (kept) record = *kept;
+  else record = SaveSystem::LoadInfo();
   // What the file lacked or held wrong says nothing of a record this run built.
   const bool fromFile = !kept;
   if (!record) {
@@ -262,8 +260,8 @@ void MainMenu::LoadInfo() {
   });
   item("Error occured while loading PlayerEXP & PlayerLVL", "experience and level", [&] {
     // Experience counts within the level: below that level's requirement.
-    if (!cashAndExp || !has(kEXP) || !has(kLVL) || !InRange(d.playerLVL, 1, kMaxPlayerLevel) ||
-        d.playerEXP < 0 || d.playerEXP >= int64_t{d.playerLVL} * cashAndExp->EXPMultiplier)
+    if (!cashAndExp || !has(kEXP) || !has(kLVL) || !InRange(d.playerLVL, 1, kMaxPlayerLevel) || d.playerEXP < 0 ||
+        d.playerEXP >= int64_t{d.playerLVL} * cashAndExp->EXPMultiplier)
       return false;
     cashAndExp->PlayerEXP(d.playerEXP);
     cashAndExp->PlayerLVL(d.playerLVL);
@@ -315,10 +313,8 @@ void MainMenu::LoadInfo() {
     // A file from before this kind was added holds no entry for it: the kind
     // keeps its values, as the log says, and nothing is damaged.
     auto turretItem = [&](const auto& saved, const std::function<bool()>& apply) {
-      if (saved && k >= saved->size())
-        Guarded("Error occured while loading TurretInfo", [] { return false; });
-      else
-        item("Error occured while loading TurretInfo", "turret upgrades", apply);
+      if (saved && k >= saved->size()) Guarded("Error occured while loading TurretInfo", [] { return false; });
+      else item("Error occured while loading TurretInfo", "turret upgrades", apply);
     };
     auto stat = [&](const PlayerData::Array<float>& saved, int which) {
       turretItem(saved, [&] {

@@ -20,10 +20,7 @@ void Popup(const std::string& text) {
   if (TextPopup* p = TextPopup::instance.get()) p->GeneratePopup(text);
 }
 
-ui::Label* LabelOf(ui::Button* b) {
-  return b ? b->gameObject->GetComponentInChildren<ui::Label>(true) : nullptr;
-}
-
+ui::Label* LabelOf(ui::Button* b) { return b ? b->gameObject->GetComponentInChildren<ui::Label>(true) : nullptr; }
 
 }  // namespace
 
@@ -38,8 +35,8 @@ void MainMenu::PaintTab(ui::Image* tab, glm::vec4 back, glm::vec4 text) const {
 }
 
 const std::array<std::vector<int>, MainMenu::kGuns>& MainMenu::GunPartKinds() {
-  static const std::array<std::vector<int>, kGuns> kinds = {
-      std::vector<int>{0, 1, 2, 3}, std::vector<int>{4, 5, 6, 7}, std::vector<int>{8, 9, 10, 11, 12, 13}};
+  static const std::array<std::vector<int>, kGuns> kinds = {std::vector<int>{0, 1, 2, 3}, std::vector<int>{4, 5, 6, 7},
+                                                            std::vector<int>{8, 9, 10, 11, 12, 13}};
   return kinds;
 }
 

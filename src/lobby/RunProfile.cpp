@@ -68,7 +68,8 @@ std::optional<PlayerData> RunProfile::WithBattleResults() {
     seen.push_back(it == k.monsters.end() ? -1 : static_cast<int>(it - k.monsters.begin()));
   }
   d.seenMonsters = std::move(seen);
-  if (MainMenu::gunPartsOwned) d.gunPartsOwned.emplace(MainMenu::gunPartsOwned->begin(), MainMenu::gunPartsOwned->end());
+  if (MainMenu::gunPartsOwned)
+    d.gunPartsOwned.emplace(MainMenu::gunPartsOwned->begin(), MainMenu::gunPartsOwned->end());
   return d;
 }
 

@@ -64,7 +64,8 @@ void MonsterController::Start() {
 
   currentHP = hitPoints;
   monsterHealth = transform().Find("HealthBar/Health");
-  if (Transform* st = transform().Find("HealthBar/Status Effect")) statusEffect = st->gameObject->GetComponent<MeshRenderer>();
+  if (Transform* st = transform().Find("HealthBar/Status Effect"))
+    statusEffect = st->gameObject->GetComponent<MeshRenderer>();
   if (Transform* bar = transform().Find("HealthBar")) {
     if (auto* look = bar->gameObject->GetComponent<LookAtConstraint>()) {
       if (Camera* cam = Camera::main()) look->source = cam->gameObject;

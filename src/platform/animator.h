@@ -29,7 +29,10 @@ class Animator : public Component {
     --it->second;
     return true;
   }
-  void Play(const std::string& state) { state_ = state; ++stateSerial_; }
+  void Play(const std::string& state) {
+    state_ = state;
+    ++stateSerial_;
+  }
   const std::string& state() const { return state_; }
   int stateSerial() const { return stateSerial_; }
 

@@ -32,14 +32,11 @@ std::function<DateTime()>& Source() {
 
 }  // namespace
 
-std::optional<DateTime> DateTime::FromParts(int year, int month, int day, int hour, int minute,
-                                            int second) {
+std::optional<DateTime> DateTime::FromParts(int year, int month, int day, int hour, int minute, int second) {
   if (year < 1 || year > 9999 || month < 1 || month > 12) return std::nullopt;
   if (day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
-  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
-    return std::nullopt;
-  const int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
-                       kEpochDays;
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return std::nullopt;
+  const int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kEpochDays;
   const int64_t secs = days * 86'400 + hour * 3600 + minute * 60 + second;
   return DateTime(secs * kTicksPerSecond);
 }
@@ -62,9 +59,21 @@ void DateTime::Civil(int& y, int& m, int& d) const {
   y = static_cast<int>(static_cast<int64_t>(yoe) + era * 400 + (m <= 2));
 }
 
-int DateTime::Year() const { int y, m, d; Civil(y, m, d); return y; }
-int DateTime::Month() const { int y, m, d; Civil(y, m, d); return m; }
-int DateTime::Day() const { int y, m, d; Civil(y, m, d); return d; }
+int DateTime::Year() const {
+  int y, m, d;
+  Civil(y, m, d);
+  return y;
+}
+int DateTime::Month() const {
+  int y, m, d;
+  Civil(y, m, d);
+  return m;
+}
+int DateTime::Day() const {
+  int y, m, d;
+  Civil(y, m, d);
+  return d;
+}
 int DateTime::Hour() const { return static_cast<int>(ticks_ % kTicksPerDay / (3600 * kTicksPerSecond)); }
 int DateTime::Minute() const { return static_cast<int>(ticks_ % (3600 * kTicksPerSecond) / (60 * kTicksPerSecond)); }
 int DateTime::Second() const { return static_cast<int>(ticks_ % (60 * kTicksPerSecond) / kTicksPerSecond); }

@@ -16,8 +16,7 @@ class DateTime {
   constexpr DateTime() = default;
   static constexpr DateTime MinValue() { return DateTime(); }
   // Years 1 to 9999; nullopt when the six parts do not form a valid moment.
-  static std::optional<DateTime> FromParts(int year, int month, int day, int hour, int minute,
-                                           int second);
+  static std::optional<DateTime> FromParts(int year, int month, int day, int hour, int minute, int second);
   // Nullopt outside 1 January of year 1 .. 31 December 9999, 23:59:59.9999999.
   static std::optional<DateTime> FromTicks(int64_t ticks);
 

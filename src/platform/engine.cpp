@@ -282,10 +282,8 @@ void Engine::Unregister(Behaviour* b) {
 void Engine::NotifyActivated(GameObject* obj) {
   for (auto& c : std::vector<std::shared_ptr<Component>>(obj->components_))
     if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-      if (g_buildDepth > 0)
-        g_deferred.push_back(b->self_);
-      else
-        Wake(*b);
+      if (g_buildDepth > 0) g_deferred.push_back(b->self_);
+      else Wake(*b);
     }
 }
 
@@ -329,31 +327,39 @@ void Engine::Step(float realDt) {
     ++steps;
     Time::deltaTime = Time::fixedDeltaTime;
     Time::inFixedStep = true;
-    ForEachBehaviour([](Behaviour& b) {
-      if (b.started_) b.FixedUpdate();
-    }, Behaviour::kSkipFixedUpdate);
+    ForEachBehaviour(
+        [](Behaviour& b) {
+          if (b.started_) b.FixedUpdate();
+        },
+        Behaviour::kSkipFixedUpdate);
     for (auto& h : fixedHooks_) h();
     Time::inFixedStep = false;
   }
   if (steps == 20) fixedAccumulator_ = 0;
   Time::deltaTime = frameDelta;
 
-  ForEachBehaviour([](Behaviour& b) {
-    if (!b.started_) {
-      b.started_ = true;
-      b.skips_ |= Behaviour::kSkipStart;
-      b.Start();
-    }
-  }, Behaviour::kSkipStart);
-  ForEachBehaviour([](Behaviour& b) {
-    if (b.started_) b.Update();
-  }, Behaviour::kSkipUpdate);
+  ForEachBehaviour(
+      [](Behaviour& b) {
+        if (!b.started_) {
+          b.started_ = true;
+          b.skips_ |= Behaviour::kSkipStart;
+          b.Start();
+        }
+      },
+      Behaviour::kSkipStart);
+  ForEachBehaviour(
+      [](Behaviour& b) {
+        if (b.started_) b.Update();
+      },
+      Behaviour::kSkipUpdate);
   ResumeRoutines();
   tweens_->Update(Time::deltaTime, Time::unscaledDeltaTime);
   for (auto& h : frameHooks_) h();
-  ForEachBehaviour([](Behaviour& b) {
-    if (b.started_) b.LateUpdate();
-  }, Behaviour::kSkipLateUpdate);
+  ForEachBehaviour(
+      [](Behaviour& b) {
+        if (b.started_) b.LateUpdate();
+      },
+      Behaviour::kSkipLateUpdate);
   RunDestroys();
   ++Time::frameCount;
 }

@@ -157,16 +157,11 @@ void Input::BeginFrame() {
     t.fingerId = f.id;
     t.position = f.pos;
     t.deltaPosition = f.began ? glm::vec2(0) : f.pos - f.lastFramePos;
-    if (f.began)
-      t.phase = TouchPhase::Began;
-    else if (f.canceled)
-      t.phase = TouchPhase::Canceled;
-    else if (f.ended)
-      t.phase = TouchPhase::Ended;
-    else if (t.deltaPosition != glm::vec2(0))
-      t.phase = TouchPhase::Moved;
-    else
-      t.phase = TouchPhase::Stationary;
+    if (f.began) t.phase = TouchPhase::Began;
+    else if (f.canceled) t.phase = TouchPhase::Canceled;
+    else if (f.ended) t.phase = TouchPhase::Ended;
+    else if (t.deltaPosition != glm::vec2(0)) t.phase = TouchPhase::Moved;
+    else t.phase = TouchPhase::Stationary;
     s.touches.push_back(t);
   }
   s.back = s.backPending;
@@ -178,8 +173,6 @@ void Input::BeginFrame() {
 
 void Input::Reset() { S() = State{}; }
 
-bool Input::idle() {
-  return S().fingers.empty() && S().pending.empty() && S().queued.empty() && S().wheelPending == 0;
-}
+bool Input::idle() { return S().fingers.empty() && S().pending.empty() && S().queued.empty() && S().wheelPending == 0; }
 
 }  // namespace gh

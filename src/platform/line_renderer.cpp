@@ -52,7 +52,8 @@ void LineRenderer::SetPositions(const std::vector<glm::vec3>& worldPoints) {
     o->transform.SetPosition((a + b) * 0.5f);
     if (len > 1e-5f) o->transform.LookAt(b);
     // Overlap the joints a little so a bent line shows no gaps.
-    o->transform.localScale = {SafeDiv(w, parentScale.x), SafeDiv(w, parentScale.y), SafeDiv(len + w * 0.5f, parentScale.z)};
+    o->transform.localScale = {SafeDiv(w, parentScale.x), SafeDiv(w, parentScale.y),
+                               SafeDiv(len + w * 0.5f, parentScale.z)};
   }
 }
 

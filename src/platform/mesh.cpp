@@ -67,10 +67,8 @@ static MeshRef Revolve(float r0, float r1, float height, int segments, glm::vec4
     float a0 = 2 * kPi * i / segments, a1 = 2 * kPi * (i + 1) / segments;
     glm::vec3 b0(std::sin(a0) * r0, 0, std::cos(a0) * r0), b1(std::sin(a1) * r0, 0, std::cos(a1) * r0);
     glm::vec3 t0(std::sin(a0) * r1, height, std::cos(a0) * r1), t1(std::sin(a1) * r1, height, std::cos(a1) * r1);
-    if (r1 > 0)
-      QuadFace(m, b0, b1, t1, t0, color);
-    else
-      Tri(m, b0, b1, glm::vec3(0, height, 0), color);
+    if (r1 > 0) QuadFace(m, b0, b1, t1, t0, color);
+    else Tri(m, b0, b1, glm::vec3(0, height, 0), color);
     Tri(m, glm::vec3(0), b1, b0, color);  // bottom
     if (capTop && r1 > 0) Tri(m, glm::vec3(0, height, 0), t0, t1, color);
   }
@@ -96,12 +94,9 @@ MeshRef Sphere(float radius, int rings, int segments, glm::vec4 color) {
   for (int r = 0; r < rings; ++r)
     for (int s = 0; s < segments; ++s) {
       glm::vec3 a = at(r, s), b = at(r, s + 1), c = at(r + 1, s + 1), d = at(r + 1, s);
-      if (r == 0)
-        Tri(m, a, d, c, color);
-      else if (r == rings - 1)
-        Tri(m, a, d, b, color);
-      else
-        QuadFace(m, a, d, c, b, color);
+      if (r == 0) Tri(m, a, d, c, color);
+      else if (r == rings - 1) Tri(m, a, d, b, color);
+      else QuadFace(m, a, d, c, b, color);
     }
   return Finish(std::move(m));
 }

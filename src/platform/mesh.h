@@ -27,7 +27,7 @@ MeshRef Box(glm::vec3 size, glm::vec4 color);
 MeshRef Cylinder(float radius, float height, int segments, glm::vec4 color);  // base at y=0
 MeshRef Cone(float radius, float height, int segments, glm::vec4 color);      // base at y=0
 MeshRef Sphere(float radius, int rings, int segments, glm::vec4 color);
-MeshRef Quad(float sizeX, float sizeZ, glm::vec4 color);  // flat on y=0, facing up
+MeshRef Quad(float sizeX, float sizeZ, glm::vec4 color);    // flat on y=0, facing up
 MeshRef Disc(float radius, int segments, glm::vec4 color);  // flat on y=0
 
 // Builds one mesh out of parts, each placed by a matrix (fewer draw calls).

@@ -15,13 +15,13 @@ namespace gh::nav {
 // Bake parameters, in world units unless noted. The defaults suit a battlefield of
 // 10 x 10 tiles on y = 0, up to about 200 x 200 units, walked by agents of radius 1-2.
 struct BakeSettings {
-  float cellSize = 0.5f;       // voxel size on x/z
-  float cellHeight = 0.2f;     // voxel size on y
-  float agentRadius = 1.0f;    // walkable area is kept this far from edges and obstacles
-  float agentHeight = 2.0f;    // minimum head room
-  float agentMaxClimb = 0.5f;  // steps up to this height are walkable
-  float agentMaxSlope = 45.0f; // degrees
-  float regionMinSize = 8.0f;  // islands smaller than this many cells (squared) are dropped
+  float cellSize = 0.5f;        // voxel size on x/z
+  float cellHeight = 0.2f;      // voxel size on y
+  float agentRadius = 1.0f;     // walkable area is kept this far from edges and obstacles
+  float agentHeight = 2.0f;     // minimum head room
+  float agentMaxClimb = 0.5f;   // steps up to this height are walkable
+  float agentMaxSlope = 45.0f;  // degrees
+  float regionMinSize = 8.0f;   // islands smaller than this many cells (squared) are dropped
   float regionMergeSize = 20.0f;
   float edgeMaxLength = 12.0f;
   float edgeMaxError = 1.3f;
@@ -58,8 +58,7 @@ class NavSurface {
  public:
   // Returns null and sets *error (if given) when the input or settings are unusable or
   // nothing walkable remains.
-  static std::unique_ptr<NavSurface> Bake(const BakeInput& input, const BakeSettings& settings,
-                                          std::string* error);
+  static std::unique_ptr<NavSurface> Bake(const BakeInput& input, const BakeSettings& settings, std::string* error);
   ~NavSurface();
   NavSurface(const NavSurface&) = delete;
   NavSurface& operator=(const NavSurface&) = delete;
@@ -96,10 +95,10 @@ class NavSurface {
 };
 
 struct AgentParams {
-  float speed = 3.5f;          // maximum speed, units/s
-  float angularSpeed = 120.0f; // degrees/s; not used here, for whoever turns the body
-  float acceleration = 8.0f;   // units/s^2
-  float radius = 0.5f;         // 0 takes the agent out of avoidance (see Crowd)
+  float speed = 3.5f;           // maximum speed, units/s
+  float angularSpeed = 120.0f;  // degrees/s; not used here, for whoever turns the body
+  float acceleration = 8.0f;    // units/s^2
+  float radius = 0.5f;          // 0 takes the agent out of avoidance (see Crowd)
   float height = 2.0f;
   int avoidancePriority = 50;  // 0-99, lower is more important
   float stoppingDistance = 0.0f;

@@ -39,13 +39,34 @@ void NavMeshAgent::Apply() {
   if (LiveCrowd() && crowd_ && id_ >= 0) crowd_->SetParams(id_, params_);
 }
 
-void NavMeshAgent::SetSpeed(float v) { params_.speed = v; Apply(); }
-void NavMeshAgent::SetAngularSpeed(float v) { params_.angularSpeed = v; Apply(); }
-void NavMeshAgent::SetAcceleration(float v) { params_.acceleration = v; Apply(); }
-void NavMeshAgent::SetRadius(float v) { params_.radius = v; Apply(); }
-void NavMeshAgent::SetHeight(float v) { params_.height = v; Apply(); }
-void NavMeshAgent::SetAvoidancePriority(int v) { params_.avoidancePriority = v; Apply(); }
-void NavMeshAgent::SetStoppingDistance(float v) { params_.stoppingDistance = v; Apply(); }
+void NavMeshAgent::SetSpeed(float v) {
+  params_.speed = v;
+  Apply();
+}
+void NavMeshAgent::SetAngularSpeed(float v) {
+  params_.angularSpeed = v;
+  Apply();
+}
+void NavMeshAgent::SetAcceleration(float v) {
+  params_.acceleration = v;
+  Apply();
+}
+void NavMeshAgent::SetRadius(float v) {
+  params_.radius = v;
+  Apply();
+}
+void NavMeshAgent::SetHeight(float v) {
+  params_.height = v;
+  Apply();
+}
+void NavMeshAgent::SetAvoidancePriority(int v) {
+  params_.avoidancePriority = v;
+  Apply();
+}
+void NavMeshAgent::SetStoppingDistance(float v) {
+  params_.stoppingDistance = v;
+  Apply();
+}
 
 bool NavMeshAgent::SetDestination(const glm::vec3& point) {
   destination_ = point;
@@ -58,18 +79,14 @@ bool NavMeshAgent::SetDestination(const glm::vec3& point) {
 void NavMeshAgent::SetStopped(bool stopped) {
   stopped_ = stopped;
   if (LiveCrowd() && crowd_ && id_ >= 0) {
-    if (stopped)
-      crowd_->Stop(id_);
-    else
-      crowd_->Resume(id_);
+    if (stopped) crowd_->Stop(id_);
+    else crowd_->Resume(id_);
   }
 }
 
 bool NavMeshAgent::isOnNavMesh() const { return id_ >= 0 && crowd_; }
 
-float NavMeshAgent::remainingDistance() const {
-  return (id_ >= 0 && crowd_) ? crowd_->RemainingDistance(id_) : 0.0f;
-}
+float NavMeshAgent::remainingDistance() const { return (id_ >= 0 && crowd_) ? crowd_->RemainingDistance(id_) : 0.0f; }
 
 glm::vec3 NavMeshAgent::velocity() const { return (id_ >= 0 && crowd_) ? crowd_->Velocity(id_) : glm::vec3(0); }
 

@@ -24,12 +24,12 @@ std::vector<NavMeshSurface*>& Registry() {
 void AddWalkable(const NavWalkable& w, const glm::mat4& world, nav::BakeInput& in) {
   const float hx = std::fabs(w.halfSize.x), hz = std::fabs(w.halfSize.y);
   const glm::vec3 c = w.center;
-  glm::vec3 p[4] = {{c.x - hx, c.y, c.z - hz}, {c.x - hx, c.y, c.z + hz}, {c.x + hx, c.y, c.z + hz},
-                    {c.x + hx, c.y, c.z - hz}};
+  glm::vec3 p[4] = {
+      {c.x - hx, c.y, c.z - hz}, {c.x - hx, c.y, c.z + hz}, {c.x + hx, c.y, c.z + hz}, {c.x + hx, c.y, c.z - hz}};
   for (auto& v : p) v = glm::vec3(world * glm::vec4(v, 1.0f));
   const float up = glm::cross(p[1] - p[0], p[2] - p[0]).y;
   if (!std::isfinite(up) || std::fabs(up) < 1e-6f) return;  // squashed to nothing or standing on edge
-  if (up < 0) std::swap(p[1], p[3]);                          // mirrored: keep the face up
+  if (up < 0) std::swap(p[1], p[3]);                        // mirrored: keep the face up
   const int base = static_cast<int>(in.vertices.size());
   for (auto& v : p) in.vertices.push_back(v);
   for (int i : {0, 1, 2, 0, 2, 3}) in.triangles.push_back(base + i);
@@ -137,18 +137,17 @@ int NavMeshSurface::BuildNavMeshes(const std::vector<NavMeshSurface*>& surfaces)
 #else
   std::vector<std::thread> others;
   for (size_t i = 1; i < surfaces.size(); ++i) {
-    if (bakeSideBySide)
-      others.emplace_back(bake, i);
-    else
-      bake(i);
+    if (bakeSideBySide) others.emplace_back(bake, i);
+    else bake(i);
   }
   if (!surfaces.empty()) bake(0);
   for (std::thread& t : others) t.join();
 #endif
   int built = 0;
   for (size_t i = 0; i < surfaces.size(); ++i)
-    if (surfaces[i]) built += surfaces[i]->TakeBake(std::move(baked[i].surface), std::move(baked[i].crowd),
-                                                   baked[i].error, baked[i].ms);
+    if (surfaces[i])
+      built +=
+          surfaces[i]->TakeBake(std::move(baked[i].surface), std::move(baked[i].crowd), baked[i].error, baked[i].ms);
   return built;
 }
 

@@ -15,9 +15,7 @@
 namespace gh {
 
 // Bit of an agent type in the masks below.
-constexpr unsigned NavAgentBit(int agentType) {
-  return agentType >= 0 && agentType < 32 ? 1u << agentType : 0u;
-}
+constexpr unsigned NavAgentBit(int agentType) { return agentType >= 0 && agentType < 32 ? 1u << agentType : 0u; }
 
 // A flat walkable rectangle in its object's space, at height center.y.
 // Several may sit on one object (a road tile's arms, a whole tile for another agent).

@@ -148,7 +148,8 @@ void ParticleSystem::Update() {
   if (flashGrow != 0) transform().localScale = baseScale_ * (1 + flashGrow * t);
   if (fade) {
     auto renderers = gameObject->GetComponents<MeshRenderer>();
-    for (size_t i = 0; i < renderers.size() && i < baseAlpha_.size(); ++i) renderers[i]->tint.a = baseAlpha_[i] * (1 - t);
+    for (size_t i = 0; i < renderers.size() && i < baseAlpha_.size(); ++i)
+      renderers[i]->tint.a = baseAlpha_[i] * (1 - t);
   }
   PlacePieces();
 }

@@ -22,17 +22,17 @@ class ParticleSystem : public Behaviour {
 
   // The flash: the MeshRenderers on this object show only while it plays.
   bool hideWhenStopped = true;
-  bool fade = false;      // the flash fades out over one play
-  float flashGrow = 0;    // the object grows by this fraction of its scale over one play
+  bool fade = false;    // the flash fades out over one play
+  float flashGrow = 0;  // the object grows by this fraction of its scale over one play
 
   // The burst, thrown at the start of each play.
   MeshRef pieceMesh;
   int burstCount = 0;
-  float pieceSpeed = 5;     // world units per second, varied per piece
-  float pieceSize = 0.5f;   // scale at birth; pieces shrink to nothing
-  float pieceLifetime = -1; // seconds; negative: the duration
-  float gravity = 0;        // world units per second squared, downward
-  float upward = 0.5f;      // 0 throws pieces level, 1 up to straight up
+  float pieceSpeed = 5;      // world units per second, varied per piece
+  float pieceSize = 0.5f;    // scale at birth; pieces shrink to nothing
+  float pieceLifetime = -1;  // seconds; negative: the duration
+  float gravity = 0;         // world units per second squared, downward
+  float upward = 0.5f;       // 0 throws pieces level, 1 up to straight up
   glm::vec4 pieceTint{1, 1, 1, 1};
 
   void Play(bool withChildren = true);

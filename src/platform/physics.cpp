@@ -87,9 +87,7 @@ uint64_t PairKey(uint32_t a, uint32_t b) {
 uint32_t PairFirst(uint64_t k) { return static_cast<uint32_t>(k >> 32); }
 uint32_t PairSecond(uint64_t k) { return static_cast<uint32_t>(k & 0xFFFFFFFFu); }
 
-bool Finite(const WorldShape& s) {
-  return std::isfinite(s.lo.x + s.lo.y + s.lo.z + s.hi.x + s.hi.y + s.hi.z);
-}
+bool Finite(const WorldShape& s) { return std::isfinite(s.lo.x + s.lo.y + s.lo.z + s.hi.x + s.hi.y + s.hi.z); }
 
 // Tags as bits for the contact filters; tags past the 63rd share the last bit.
 uint64_t TagBit(const std::string& tag) {
@@ -147,8 +145,8 @@ struct PhysicsWorld {
   // What the sweep reads, packed apart from the slots.
   struct Proxy {
     glm::vec3 lo{0.0f}, hi{0.0f};
-    uint64_t tagBit = 0;      // the object's tag
-    uint64_t accepts = ~0ull;  // tags it makes contacts with
+    uint64_t tagBit = 0;        // the object's tag
+    uint64_t accepts = ~0ull;   // tags it makes contacts with
     const void* key = nullptr;  // the body it moves with, or null
     uint8_t category = kOff;
     bool still = false;  // unchanged since the last step
@@ -163,7 +161,7 @@ struct PhysicsWorld {
     bool enter;
   };
 
-  std::vector<Slot> slots;  // creation order, serials ascending
+  std::vector<Slot> slots;     // creation order, serials ascending
   std::vector<Proxy> proxies;  // parallel to slots
   size_t holes = 0;
   uint32_t nextSerial = 1;
@@ -253,8 +251,8 @@ void PhysicsWorld::Register(Collider* c) {
 }
 
 PhysicsWorld::Slot* PhysicsWorld::FindSlot(uint32_t serial) {
-  auto it = std::lower_bound(slots.begin(), slots.end(), serial,
-                             [](const Slot& s, uint32_t v) { return s.serial < v; });
+  auto it =
+      std::lower_bound(slots.begin(), slots.end(), serial, [](const Slot& s, uint32_t v) { return s.serial < v; });
   return it != slots.end() && it->serial == serial ? &*it : nullptr;
 }
 
@@ -267,11 +265,10 @@ void PhysicsWorld::Unregister(Collider* c) {
   }
   // Its contacts go silently: it may be mid-destruction and nothing of it is safe to show.
   uint32_t serial = c->serial_;
-  contacts.erase(std::remove_if(contacts.begin(), contacts.end(),
-                                [serial](const Contact& k) {
-                                  return PairFirst(k.key) == serial || PairSecond(k.key) == serial;
-                                }),
-                 contacts.end());
+  contacts.erase(
+      std::remove_if(contacts.begin(), contacts.end(),
+                     [serial](const Contact& k) { return PairFirst(k.key) == serial || PairSecond(k.key) == serial; }),
+      contacts.end());
 }
 
 GameObject* PhysicsWorld::BodyOwner(const GameObject* go) const {
@@ -525,10 +522,8 @@ void PhysicsWorld::Test(int a, int b) {
   const Slot &sa = slots[a], &sb = slots[b];
   if (sa.collider->gameObject == sb.collider->gameObject) return;
   if (!ShapesOverlap(sa.shape, sb.shape)) return;
-  if (sa.serial < sb.serial)
-    fresh.push_back({PairKey(sa.serial, sb.serial), a, b});
-  else
-    fresh.push_back({PairKey(sa.serial, sb.serial), b, a});
+  if (sa.serial < sb.serial) fresh.push_back({PairKey(sa.serial, sb.serial), a, b});
+  else fresh.push_back({PairKey(sa.serial, sb.serial), b, a});
 }
 
 void PhysicsWorld::Deliver(uint64_t pair, bool enter, const GameObject* skipSubtree) {
@@ -543,8 +538,8 @@ void PhysicsWorld::Deliver(uint64_t pair, bool enter, const GameObject* skipSubt
   DeliverSide(*b, *a, sb, sa, enter, skipSubtree);
 }
 
-void PhysicsWorld::DeliverSide(Collider& self, Collider& other, uint32_t selfSerial, uint32_t otherSerial,
-                               bool enter, const GameObject* skipSubtree) {
+void PhysicsWorld::DeliverSide(Collider& self, Collider& other, uint32_t selfSerial, uint32_t otherSerial, bool enter,
+                               const GameObject* skipSubtree) {
   if (static_cast<int>(receivers.size()) <= depth) receivers.resize(depth + 1);
   auto& list = receivers[depth];
   list.clear();
@@ -564,10 +559,8 @@ void PhysicsWorld::DeliverSide(Collider& self, Collider& other, uint32_t selfSer
     auto* b = static_cast<Behaviour*>(comp.get());
     if (!b->isActiveAndEnabled()) continue;
     if (Resolve(otherSerial) != &other || Resolve(selfSerial) != &self) break;
-    if (enter)
-      b->OnTriggerEnter(other);
-    else
-      b->OnTriggerExit(other);
+    if (enter) b->OnTriggerEnter(other);
+    else b->OnTriggerExit(other);
   }
   --depth;
   receivers[depth].clear();
@@ -627,7 +620,9 @@ Bounds Collider::bounds() const {
   return {(s.lo + s.hi) * 0.5f, (s.hi - s.lo) * 0.5f};
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return gameObject ? gameObject->GetComponentInParent<Rigidbody>() : nullptr; }
+Rigidbody* Collider::attachedRigidbody() const {
+  return gameObject ? gameObject->GetComponentInParent<Rigidbody>() : nullptr;
+}
 
 void SphereCollider::PackParams(float out[8]) const {
   std::fill(out, out + 8, 0.0f);
@@ -705,8 +700,7 @@ WorldShape CapsuleCollider::ComputeShape(const glm::mat4& m) const {
   glm::vec3 unit = along > 1e-20f ? col / along : glm::vec3(axis == 0, axis == 1, axis == 2);
   float across = std::max(ColumnLength(m, (axis + 1) % 3), ColumnLength(m, (axis + 2) % 3));
   WorldShape s;
-  MakeCapsule(s, glm::vec3(m * glm::vec4(center, 1.0f)), unit, std::fabs(radius) * across,
-              std::fabs(height) * along);
+  MakeCapsule(s, glm::vec3(m * glm::vec4(center, 1.0f)), unit, std::fabs(radius) * across, std::fabs(height) * along);
   return s;
 }
 

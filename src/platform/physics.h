@@ -85,10 +85,10 @@ struct WorldShape {
   enum class Kind : uint8_t { Sphere, Capsule, Box };
   Kind kind = Kind::Sphere;
   glm::vec3 center{0.0f};
-  float radius = 0;           // sphere, capsule
+  float radius = 0;              // sphere, capsule
   glm::vec3 p0{0.0f}, p1{0.0f};  // capsule: ends of the core segment
-  glm::mat3 axes{1.0f};       // box: unit axes as columns
-  glm::vec3 half{0.0f};       // box: half extents along the axes
+  glm::mat3 axes{1.0f};          // box: unit axes as columns
+  glm::vec3 half{0.0f};          // box: half extents along the axes
   glm::vec3 lo{0.0f}, hi{0.0f};  // world bounds
 };
 

@@ -123,8 +123,7 @@ long NextKeptNumber(const std::vector<Kept>& kept) {
 // Drops the oldest kept copies beyond the bound, never `keep` (the one just made).
 void PruneKept(const std::filesystem::path& file, long keep) {
   std::vector<Kept> copies = KeptEntries(file);
-  copies.erase(std::remove_if(copies.begin(), copies.end(), [](const Kept& k) { return !k.plainFile; }),
-               copies.end());
+  copies.erase(std::remove_if(copies.begin(), copies.end(), [](const Kept& k) { return !k.plainFile; }), copies.end());
   // Oldest first: a move to a kept name stamps the file's change time.
   std::stable_sort(copies.begin(), copies.end(), [](const Kept& a, const Kept& b) {
     if (a.changed.tv_sec != b.changed.tv_sec) return a.changed.tv_sec < b.changed.tv_sec;
@@ -188,10 +187,8 @@ ReadResult ReadFile(const std::filesystem::path& file, uintmax_t maxSize, std::v
   buffer.clear();
   // Non-blocking so that a pipe in its place cannot hold the game up.
   int fd = -1;
-  if (const int injected = InjectedRead(ReadStep::Open))
-    errno = injected;
-  else
-    fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (const int injected = InjectedRead(ReadStep::Open)) errno = injected;
+  else fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     const bool missing = errno == ENOENT;
     if (reason) *reason = Reason("cannot open it");
@@ -218,10 +215,8 @@ ReadResult ReadFile(const std::filesystem::path& file, uintmax_t maxSize, std::v
   int readErrno = 0;
   while (got < buffer.size()) {
     ssize_t r;
-    if (const int injected = InjectedRead(ReadStep::Read))
-      r = (errno = injected, -1);
-    else
-      r = ::read(fd, buffer.data() + got, buffer.size() - got);
+    if (const int injected = InjectedRead(ReadStep::Read)) r = (errno = injected, -1);
+    else r = ::read(fd, buffer.data() + got, buffer.size() - got);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) readErrno = errno;
     if (r <= 0) break;

@@ -41,8 +41,7 @@ std::string ReadRecord(const std::string& text, std::map<std::string, double>* o
   if (doc.is_discarded()) return "not JSON";
   if (!doc.is_object()) return "not an object";
   auto format = doc.find("format");
-  if (format == doc.end() || !format->is_number_integer() || format->get<int>() != kFormat)
-    return "unknown format";
+  if (format == doc.end() || !format->is_number_integer() || format->get<int>() != kFormat) return "unknown format";
   auto list = doc.find("achievements");
   if (list == doc.end() || !list->is_object()) return "no achievements";
   std::map<std::string, double> progress;

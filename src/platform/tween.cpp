@@ -60,8 +60,7 @@ Tween& TweenService::Custom(GameObject* owner, std::function<glm::vec4()> get,
 Tween& TweenService::Value(GameObject* owner, float from, float to, float time) {
   auto value = std::make_shared<float>(from);
   Tween& t = Custom(
-      owner, [value] { return glm::vec4(*value); }, [value](const glm::vec4& v) { *value = v.x; }, glm::vec4(to),
-      time);
+      owner, [value] { return glm::vec4(*value); }, [value](const glm::vec4& v) { *value = v.x; }, glm::vec4(to), time);
   t.setFrom(from);
   return t;
 }
@@ -175,8 +174,9 @@ void TweenService::Update(float scaledDt, float realDt) {
     if (t->onComplete) t->onComplete();
     if (t->destroyOnComplete && t->owner && !t->ownerToken.expired()) Destroy(t->owner);
   }
-  tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const std::unique_ptr<Tween>& t) { return t->finished; }),
-                tweens_.end());
+  tweens_.erase(
+      std::remove_if(tweens_.begin(), tweens_.end(), [](const std::unique_ptr<Tween>& t) { return t->finished; }),
+      tweens_.end());
 }
 
 }  // namespace gh

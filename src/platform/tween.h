@@ -16,18 +16,54 @@ float Evaluate(Ease ease, float t);
 class Tween {
  public:
   int id = 0;
-  Tween& setDelay(float d) { delay = d; return *this; }
-  Tween& setFrom(float v) { from = glm::vec4(v); hasFrom = true; return *this; }
-  Tween& setFrom(const glm::vec3& v) { from = glm::vec4(v, 0); hasFrom = true; return *this; }
-  Tween& setEase(Ease e) { ease = e; return *this; }
+  Tween& setDelay(float d) {
+    delay = d;
+    return *this;
+  }
+  Tween& setFrom(float v) {
+    from = glm::vec4(v);
+    hasFrom = true;
+    return *this;
+  }
+  Tween& setFrom(const glm::vec3& v) {
+    from = glm::vec4(v, 0);
+    hasFrom = true;
+    return *this;
+  }
+  Tween& setEase(Ease e) {
+    ease = e;
+    return *this;
+  }
   // Number of passes; -1 repeats forever.
-  Tween& setLoopCount(int n) { loops = n; return *this; }
-  Tween& setLoopPingPong() { pingPong = true; loops = -1; return *this; }
-  Tween& setIgnoreTimeScale(bool b = true) { ignoreTimeScale = b; return *this; }
-  Tween& setOnUpdate(std::function<void(float)> fn) { onUpdateFloat = std::move(fn); return *this; }
-  Tween& setOnUpdateVec(std::function<void(glm::vec3)> fn) { onUpdateVec = std::move(fn); return *this; }
-  Tween& setOnComplete(std::function<void()> fn) { onComplete = std::move(fn); return *this; }
-  Tween& setDestroyOnComplete(bool b = true) { destroyOnComplete = b; return *this; }
+  Tween& setLoopCount(int n) {
+    loops = n;
+    return *this;
+  }
+  Tween& setLoopPingPong() {
+    pingPong = true;
+    loops = -1;
+    return *this;
+  }
+  Tween& setIgnoreTimeScale(bool b = true) {
+    ignoreTimeScale = b;
+    return *this;
+  }
+  Tween& setOnUpdate(std::function<void(float)> fn) {
+    onUpdateFloat = std::move(fn);
+    return *this;
+  }
+  Tween& setOnUpdateVec(std::function<void(glm::vec3)> fn) {
+    onUpdateVec = std::move(fn);
+    return *this;
+  }
+  Tween& setOnComplete(std::function<void()> fn) {
+    onComplete = std::move(fn);
+    return *this;
+  }
+  Tween& setDestroyOnComplete(bool b = true) {
+    destroyOnComplete = b;
+    return *this;
+  }
 
  private:
   friend class TweenService;

@@ -169,15 +169,16 @@ void AutoPlayer::QueuePanTo(glm::vec3 world, int dragsLeft) {
 void AutoPlayer::QueueTap(glm::vec3 world) {
   QueuePanTo(world);
   actions_.push_back({[world] {
-    Camera* cam = Camera::main();
-    if (!cam) return;
-    glm::vec3 s = cam->WorldToScreenPoint(world);
-    // Ground hidden behind a button (pause, speed, the options bar) is not
-    // tapped: the tap would press the button instead.
-    if (ui::EventSystem::IsOverControl({s.x, s.y})) return;
-    Input::FingerDown(kFinger, {s.x, s.y});
-    Input::FingerUp(kFinger, {s.x, s.y});
-  }, true});
+                        Camera* cam = Camera::main();
+                        if (!cam) return;
+                        glm::vec3 s = cam->WorldToScreenPoint(world);
+                        // Ground hidden behind a button (pause, speed, the options bar) is not
+                        // tapped: the tap would press the button instead.
+                        if (ui::EventSystem::IsOverControl({s.x, s.y})) return;
+                        Input::FingerDown(kFinger, {s.x, s.y});
+                        Input::FingerUp(kFinger, {s.x, s.y});
+                      },
+                      true});
 }
 
 void AutoPlayer::QueuePress(const char* name) {
@@ -314,10 +315,8 @@ void AutoPlayer::PlanHero(const BattleView& v) {
 void AutoPlayer::CheckLevelUp(const BattleView& v) {
   for (const PendingLevelUp& p : pending_) {
     auto t = std::find_if(v.turrets.begin(), v.turrets.end(), [&](const auto& x) { return x.id == p.turret; });
-    if (t != v.turrets.end() && (p.type == 0 ? t->speedPrice : t->damagePrice) > p.priceBefore)
-      ++levelUps_;
-    else
-      levelUpBlocked_[p.turret] = now_ + 20.0;
+    if (t != v.turrets.end() && (p.type == 0 ? t->speedPrice : t->damagePrice) > p.priceBefore) ++levelUps_;
+    else levelUpBlocked_[p.turret] = now_ + 20.0;
   }
   pending_.clear();
 }

@@ -115,7 +115,7 @@ class AutoPlayer {
   double nextHeroMove_ = 0;
   double nextStuckCheck_ = 0;
   double now_ = 0;
-  std::map<int, glm::vec3> lastSeen_;  // monster positions at the last check
+  std::map<int, glm::vec3> lastSeen_;     // monster positions at the last check
   std::map<int, double> levelUpBlocked_;  // turret id -> game time until which it is skipped
   struct PendingLevelUp {
     int turret = 0, type = 0, priceBefore = 0;

@@ -116,14 +116,16 @@ void AddBalanceCommand(CLI::App& app, int& exitCode) {
     for (int card = 0; card < 3; ++card)
       for (int d = 0; d < 3; ++d)
         for (int s = 0; s < a->seeds; ++s)
-          jobs.push_back({"career --card " + std::to_string(card) + " --difficulty " + std::to_string(d) +
-                          " --seed " + std::to_string(a->firstSeed + static_cast<uint64_t>(s)) + " --json", {}});
+          jobs.push_back({"career --card " + std::to_string(card) + " --difficulty " + std::to_string(d) + " --seed " +
+                              std::to_string(a->firstSeed + static_cast<uint64_t>(s)) + " --json",
+                          {}});
     const size_t careers = jobs.size();
     // The floor of the balance: no defence, and one turret with nothing more.
     for (int n = 1; n <= 50; ++n)
       for (const char* player : {"none", "one"})
         jobs.push_back({"sim --card 0 --difficulty 0 --level " + LevelLabel(n) + " --player " + player + " --seed " +
-                        std::to_string(a->firstSeed) + " --json", {}});
+                            std::to_string(a->firstSeed) + " --json",
+                        {}});
     RunJobs(jobs, a->jobs);
 
     nlohmann::json doc = {{"seeds", a->seeds}, {"firstSeed", a->firstSeed}};
@@ -138,8 +140,11 @@ void AddBalanceCommand(CLI::App& app, int& exitCode) {
       if (i < careers) {
         list.push_back(std::move(j));
       } else {
-        nlohmann::json row = {{"level", j["level"]}, {"result", j["result"]}, {"kills", j["kills"]},
-                              {"towerHP", j["towerHP"]}, {"towerMaxHP", j["towerMaxHP"]}};
+        nlohmann::json row = {{"level", j["level"]},
+                              {"result", j["result"]},
+                              {"kills", j["kills"]},
+                              {"towerHP", j["towerHP"]},
+                              {"towerMaxHP", j["towerMaxHP"]}};
         (j["player"] == "none" ? undefended : one).push_back(std::move(row));
       }
     }
@@ -168,8 +173,7 @@ void AddBalanceCommand(CLI::App& app, int& exitCode) {
         return;
       }
     }
-    std::cout << "balance: " << careers - std::min(careers, failures.size()) << " careers in " << json.string()
-              << "\n";
+    std::cout << "balance: " << careers - std::min(careers, failures.size()) << " careers in " << json.string() << "\n";
     for (const auto& f : failures) std::cerr << "balance: failed: gridhold " << f.get<std::string>() << "\n";
     fs::path script = FindReportScript();
     if (script.empty()) {

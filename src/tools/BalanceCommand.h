@@ -5,4 +5,4 @@ namespace gh {
 // `gridhold balance`: careers over every card and difficulty in parallel
 // processes, then the report and plots of scripts/balance-report.
 void AddBalanceCommand(CLI::App& app, int& exitCode);
-}
+}  // namespace gh

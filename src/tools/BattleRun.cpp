@@ -50,26 +50,18 @@ BattleRun::BattleRun(const BattleOptions& opts, bool autoPlay, bool fromLobby, b
       result_ = e.text;
       if (GameManager* gm = GameManager::instance.get()) {
         GoldManager* gold = GoldManager::instance.get();
-        atLevelEnd_ = {{"waveCount", gm->waveCount},
-                       {"monsterDifficultyMul", gm->monsterDifficultyMul},
-                       {"EXPGained", gm->EXPGained},
-                       {"CashGained", gm->CashGained},
-                       {"coins", gold ? gold->GoldCount : 0},
-                       {"towerHP", gm->towerCurrentHP()},
-                       {"towerMaxHP", gm->towerHitPoints()},
-                       {"gunPartsDiscovered", gm->gunPartsDiscovered},
-                       {"gameSeconds", Rounded(SinceSetUp())},
-                       {"setUpTime", gm->setUpTime}};
+        atLevelEnd_ = {{"waveCount", gm->waveCount},           {"monsterDifficultyMul", gm->monsterDifficultyMul},
+                       {"EXPGained", gm->EXPGained},           {"CashGained", gm->CashGained},
+                       {"coins", gold ? gold->GoldCount : 0},  {"towerHP", gm->towerCurrentHP()},
+                       {"towerMaxHP", gm->towerHitPoints()},   {"gunPartsDiscovered", gm->gunPartsDiscovered},
+                       {"gameSeconds", Rounded(SinceSetUp())}, {"setUpTime", gm->setUpTime}};
       }
     }
     events_.push_back(std::move(j));
   };
-  if (newPlayer && !content::TurretAssets().empty())
-    MainMenu::equippedTurrets = {content::TurretAssets().front()};
-  if (fromLobby)
-    session_.engine.LoadScene(kLobbyScene);
-  else
-    session_.StartBattle(opts.card, opts.difficulty, opts.mainLevel, opts.subLevel);
+  if (newPlayer && !content::TurretAssets().empty()) MainMenu::equippedTurrets = {content::TurretAssets().front()};
+  if (fromLobby) session_.engine.LoadScene(kLobbyScene);
+  else session_.StartBattle(opts.card, opts.difficulty, opts.mainLevel, opts.subLevel);
 }
 
 BattleRun::~BattleRun() { Timeline::sink = nullptr; }

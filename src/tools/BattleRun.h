@@ -19,8 +19,7 @@ class BattleRun {
   // the run opens in the lobby, as the game does, instead of the battle.
   // With `newPlayer` the battle takes along only the turret a new player's
   // first purchase in the lobby gives (the shop's first entry).
-  explicit BattleRun(const BattleOptions& opts, bool autoPlay = false, bool fromLobby = false,
-                     bool newPlayer = false);
+  explicit BattleRun(const BattleOptions& opts, bool autoPlay = false, bool fromLobby = false, bool newPlayer = false);
   ~BattleRun();
   // Frames until the level ends or, with `untilSeconds` >= 0, until that much
   // game time after the driver's set-up, past the level end if need be (a

@@ -278,31 +278,36 @@ void AddBenchCommand(CLI::App& app, int& exitCode) {
   cmd->add_flag("--json", *json, "Print one JSON document");
   auto record = std::make_shared<std::string>();
   cmd->add_option("--record", *record, "Also write the profile that the save figures use to this file");
-  cmd->add_option("--only", *only, "Comma list of parts to measure: save, generation, battle, speedup, first-battle, render, roundtrips, roundtrips-render, career")
-      ->check(CommaListOf({"save", "generation", "battle", "speedup", "first-battle", "render", "roundtrips", "roundtrips-render", "career"}));
+  cmd->add_option("--only", *only,
+                  "Comma list of parts to measure: save, generation, battle, speedup, first-battle, render, "
+                  "roundtrips, roundtrips-render, career")
+      ->check(CommaListOf({"save", "generation", "battle", "speedup", "first-battle", "render", "roundtrips",
+                           "roundtrips-render", "career"}));
   auto seed = std::make_shared<std::optional<uint64_t>>();
   AddSeedOption(cmd, *seed);
   cmd->callback([json, only, record, seed, &exitCode] {
-    auto want = [&](const char* part) { return only->empty() || ("," + *only + ",").find(std::string(",") + part + ",") != std::string::npos; };
+    auto want = [&](const char* part) {
+      return only->empty() || ("," + *only + ",").find(std::string(",") + part + ",") != std::string::npos;
+    };
     SetLogSink([](std::string_view) {});
     nlohmann::json out = nlohmann::json::object();
     if (want("save")) {
-    std::error_code ec;
-    auto dir = std::filesystem::temp_directory_path(ec) / ("gridhold-bench-" + std::to_string(::getpid()));
-    SaveBenchFigures save = MeasureSave(dir);
-    std::filesystem::remove_all(dir, ec);
-    out["encode_us"] = save.encode_us;
-    out["decode_us"] = save.decode_us;
-    out["save_ms"] = save.save_ms;
-    out["load_ms"] = save.load_ms;
-    if (!record->empty()) {
-      std::string why;
-      if (!files::WriteFile(*record, save.record, &why)) {
-        std::cerr << "gridhold: --record: cannot write '" << *record << "': " << why << "\n";
-        exitCode = 1;
-        return;
+      std::error_code ec;
+      auto dir = std::filesystem::temp_directory_path(ec) / ("gridhold-bench-" + std::to_string(::getpid()));
+      SaveBenchFigures save = MeasureSave(dir);
+      std::filesystem::remove_all(dir, ec);
+      out["encode_us"] = save.encode_us;
+      out["decode_us"] = save.decode_us;
+      out["save_ms"] = save.save_ms;
+      out["load_ms"] = save.load_ms;
+      if (!record->empty()) {
+        std::string why;
+        if (!files::WriteFile(*record, save.record, &why)) {
+          std::cerr << "gridhold: --record: cannot write '" << *record << "': " << why << "\n";
+          exitCode = 1;
+          return;
+        }
       }
-    }
     }
     if (want("generation")) {
       GenerationBenchFigures gen = BenchGeneration();

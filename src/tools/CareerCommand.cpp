@@ -16,7 +16,8 @@ void AddCareerCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--card", o->card, "Mode card: 0 grasslands, 1 snowlands, 2 dunes")->check(ZeroToTwo());
   cmd->add_option("--difficulty", o->difficulty, "Difficulty 0-2 (2 is the hardest)")->check(ZeroToTwo());
   AddSeedOption(cmd, o->seed);
-  cmd->add_option("--data-dir", o->dataDir, "Folder for the career's save file (default: a fresh temporary one)")->check(DataFolder());
+  cmd->add_option("--data-dir", o->dataDir, "Folder for the career's save file (default: a fresh temporary one)")
+      ->check(DataFolder());
   cmd->add_option("--attempts", o->maxAttempts, "Attempts at one level before the career gives up (1-20)");
   cmd->add_option("--last-level", o->lastLevel, "Level number (1-50) whose victory ends the career");
   cmd->add_flag("--json", *json, "Print one JSON document");
@@ -51,8 +52,8 @@ void AddCareerCommand(CLI::App& app, int& exitCode) {
     auto line = [](const nlohmann::json& b) {
       std::cout << b["level"].get<std::string>() << " (card " << b["card"] << ", difficulty " << b["difficulty"]
                 << ") attempt " << b["attempt"] << ": " << b["result"].get<std::string>() << ", tower "
-                << b["towerHP"].get<float>() << "/" << b["towerMaxHP"].get<float>() << ", kills " << b["kills"]
-                << "/" << b["spawned"] << ", coins left " << b["coinsLeft"] << ", cash +" << b["CashGained"]
+                << b["towerHP"].get<float>() << "/" << b["towerMaxHP"].get<float>() << ", kills " << b["kills"] << "/"
+                << b["spawned"] << ", coins left " << b["coinsLeft"] << ", cash +" << b["CashGained"]
                 << ", experience +" << b["EXPGained"] << ", player level " << b["playerLVL"];
       if (!b["bought"].empty()) {
         std::cout << ", bought:";
@@ -62,10 +63,8 @@ void AddCareerCommand(CLI::App& app, int& exitCode) {
       std::cout << std::endl;
     };
     nlohmann::json doc = *json ? run.Run() : run.Run(line);
-    if (*json)
-      std::cout << doc.dump() << "\n";
-    else
-      std::cout << "Career ends: " << doc["end"].get<std::string>() << "\n";
+    if (*json) std::cout << doc.dump() << "\n";
+    else std::cout << "Career ends: " << doc["end"].get<std::string>() << "\n";
     exitCode = 0;
   });
 }

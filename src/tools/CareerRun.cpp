@@ -112,11 +112,13 @@ nlohmann::json CareerRun::Run(const std::function<void(const nlohmann::json&)>& 
   for (int n = 0; n < opts_.maxBattles; ++n) {
     // Lobby: wait for its start-up, shop, then pick the card, difficulty and
     // the furthest level.
-    if (!FramesUntil(session, [] { return LiveLobby() != nullptr; }, kLobbyFrames)) {
+    if (!FramesUntil(
+            session, [] { return LiveLobby() != nullptr; }, kLobbyFrames)) {
       stop = "the lobby did not start";
       break;
     }
-    FramesUntil(session, [] { return false; }, 3);  // start-up and its first tweens
+    FramesUntil(
+        session, [] { return false; }, 3);  // start-up and its first tweens
     SkipTutorial();
     MainMenu& lobby = *LiveLobby();
     const int playerLevel = lobby.cashAndExp ? lobby.cashAndExp->PlayerLVL() : 1;
@@ -128,9 +130,11 @@ nlohmann::json CareerRun::Run(const std::function<void(const nlohmann::json&)>& 
     std::vector<std::string> bought = shopper.Shop(lobby);
 
     ui::EventSystem::PressByName("PlayButton");
-    FramesUntil(session, [] { return false; }, 2);
+    FramesUntil(
+        session, [] { return false; }, 2);
     ui::EventSystem::PressByName("Card" + std::to_string(card) + "Button");
-    FramesUntil(session, [] { return false; }, 2);
+    FramesUntil(
+        session, [] { return false; }, 2);
     if (ModeDetails* modes = lobby.modeDetails) {
       if (ui::Dropdown* d = modes->dropDowns[card]) d->Select(difficulty);
       if (ui::Dropdown* l = modes->levelSelector[card]) l->Select(0);  // the furthest level
@@ -146,16 +150,24 @@ nlohmann::json CareerRun::Run(const std::function<void(const nlohmann::json&)>& 
     const int attempt = ++attempts[{card, level}];
 
     // Battle.
-    if (!FramesUntil(session, [] { GameManager* gm = GameManager::instance.get(); return gm && gm->isSetUp(); },
-                     kLobbyFrames)) {
+    if (!FramesUntil(
+            session,
+            [] {
+              GameManager* gm = GameManager::instance.get();
+              return gm && gm->isSetUp();
+            },
+            kLobbyFrames)) {
       stop = "the battle did not start";
       break;
     }
     auto player = std::make_unique<AutoPlayer>();
-    if (!FramesUntil(session, [&] {
-          SkipTutorial();
-          return !result.empty();
-        }, kBattleFrames, player.get())) {
+    if (!FramesUntil(
+            session,
+            [&] {
+              SkipTutorial();
+              return !result.empty();
+            },
+            kBattleFrames, player.get())) {
       GameManager* gm = GameManager::instance.get();
       int alive = 0;
       std::string where;
@@ -165,8 +177,9 @@ nlohmann::json CareerRun::Run(const std::function<void(const nlohmann::json&)>& 
           glm::vec3 p = m->transform().position();
           if (where.size() < 200) where += " (" + std::to_string(int(p.x)) + "," + std::to_string(int(p.z)) + ")";
         }
-      stop = "a battle did not end: " + LevelLabel(level) + ", wave " + std::to_string(gm ? gm->currentWave : 0) + " of " +
-             std::to_string(gm ? gm->waveCount : 0) + ", " + std::to_string(alive) + " monsters left at" + where;
+      stop = "a battle did not end: " + LevelLabel(level) + ", wave " + std::to_string(gm ? gm->currentWave : 0) +
+             " of " + std::to_string(gm ? gm->waveCount : 0) + ", " + std::to_string(alive) + " monsters left at" +
+             where;
       break;
     }
     GameManager* gm = GameManager::instance.get();
@@ -184,22 +197,25 @@ nlohmann::json CareerRun::Run(const std::function<void(const nlohmann::json&)>& 
     for (auto [kind, count] : kills) kk[std::to_string(kind)] = count, k += count;
     for (auto [kind, count] : spawned) ss[std::to_string(kind)] = count, s += count;
     // The routine grants the rewards a few seconds after the last kill.
-    FramesUntil(session, [] { return ui::EventSystem::PressByName("LobbyButton"); }, kLobbyFrames);
+    FramesUntil(
+        session, [] { return ui::EventSystem::PressByName("LobbyButton"); }, kLobbyFrames);
     b["kills"] = k;
     b["spawned"] = s;
     b["killsByKind"] = kk;
     b["spawnedByKind"] = ss;
     b["EXPGained"] = CashAndExp::EXPGained;
     b["CashGained"] = CashAndExp::CashGained;
-    b["playerActions"] = {{"turrets", player->turretsPlaced()}, {"levelUps", player->levelUps()},
-                          {"ropes", player->ropes()}};
+    b["playerActions"] = {
+        {"turrets", player->turretsPlaced()}, {"levelUps", player->levelUps()}, {"ropes", player->ropes()}};
     b["bought"] = bought;
     // Back in the lobby the rewards are applied: the level they bring.
-    if (!FramesUntil(session, [] { return LiveLobby() != nullptr; }, kLobbyFrames)) {
+    if (!FramesUntil(
+            session, [] { return LiveLobby() != nullptr; }, kLobbyFrames)) {
       stop = "the lobby did not start";
       break;
     }
-    FramesUntil(session, [] { return false; }, 3);
+    FramesUntil(
+        session, [] { return false; }, 3);
     MainMenu* after = LiveLobby();
     b["playerLVL"] = after && after->cashAndExp ? after->cashAndExp->PlayerLVL() : 0;
     b["cash"] = after && after->cashAndExp ? after->cashAndExp->PlayerCash() : 0;

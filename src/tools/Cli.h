@@ -3,4 +3,4 @@
 namespace gh {
 // The program's command line; returns the process exit code.
 int RunCli(int argc, char** argv);
-}
+}  // namespace gh

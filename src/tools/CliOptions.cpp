@@ -41,8 +41,7 @@ CLI::Validator GameSeconds() {
         char* end = nullptr;
         errno = 0;
         const double v = std::strtod(text.c_str(), &end);
-        if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(v) || v < 0 ||
-            v > kMaxGameSeconds)
+        if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(v) || v < 0 || v > kMaxGameSeconds)
           return why;
         return {};
       },
@@ -88,8 +87,7 @@ CLI::Validator CommaListOf(std::vector<std::string> names) {
         while (true) {
           const size_t comma = text.find(',', start);
           const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-          if (std::find(names.begin(), names.end(), item) == names.end())
-            return "'" + item + "' is not one of " + all;
+          if (std::find(names.begin(), names.end(), item) == names.end()) return "'" + item + "' is not one of " + all;
           if (comma == std::string::npos) return {};
           start = comma + 1;
         }

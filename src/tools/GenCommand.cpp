@@ -111,19 +111,20 @@ bool GenerateField(const BattleOptions& opts, nlohmann::json* result, std::strin
   for (const Ref<GameObject>& s : {gen->spawnPoint1, gen->spawnPoint2})
     if (s && s->activeInHierarchy()) spawnPoints.push_back(Point(s->transform.position()));
 
-  *result = {{"width", gen->width},
-             {"height", gen->height},
-             {"xScale", gen->xScale},
-             {"yScale", gen->yScale},
-             {"units", units},
-             {"fill", fill},
-             {"endPoints", endPoints},
-             {"spawnPoints", spawnPoints},
-             {"capturePoint", gen->capturePoint ? Point(gen->capturePoint->transform.position()) : Point(gen->initialPos)},
-             {"playerPosFill", Point(gen->playerPosFill)},
-             {"frames", frames},
-             {"restarts", gen->stats.restarts},
-             {"progress", gen->progress}};
+  *result = {
+      {"width", gen->width},
+      {"height", gen->height},
+      {"xScale", gen->xScale},
+      {"yScale", gen->yScale},
+      {"units", units},
+      {"fill", fill},
+      {"endPoints", endPoints},
+      {"spawnPoints", spawnPoints},
+      {"capturePoint", gen->capturePoint ? Point(gen->capturePoint->transform.position()) : Point(gen->initialPos)},
+      {"playerPosFill", Point(gen->playerPosFill)},
+      {"frames", frames},
+      {"restarts", gen->stats.restarts},
+      {"progress", gen->progress}};
   return true;
 }
 

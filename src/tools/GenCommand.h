@@ -16,8 +16,8 @@ bool GenerateField(const BattleOptions& opts, nlohmann::json* result, std::strin
 
 // For `gridhold bench`: a 15 x 15 field (main level 5), medians over `runs` seeds.
 struct GenerationBenchFigures {
-  double generation_ms = 0;   // the generator's own compute, bakes excluded
-  double bakes_ms = 0;        // both bakes side by side, wall time
+  double generation_ms = 0;  // the generator's own compute, bakes excluded
+  double bakes_ms = 0;       // both bakes side by side, wall time
   double bake_monster_ms = 0;
   double bake_hero_ms = 0;
   int runs = 0;

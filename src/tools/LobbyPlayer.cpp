@@ -14,8 +14,8 @@
 namespace gh {
 namespace {
 
-const char* const kStatNames[TurretUpgrade::kStats] = {"speed", "range", "damage", "speed rate", "range rate",
-                                                       "damage rate"};
+const char* const kStatNames[TurretUpgrade::kStats] = {"speed",      "range",      "damage",
+                                                       "speed rate", "range rate", "damage rate"};
 
 bool HitsAir(const Turret* t) { return t->targetType != Turret::TargetType::Ground; }
 bool HitsGround(const Turret* t) { return t->targetType != Turret::TargetType::Air; }
@@ -125,7 +125,8 @@ void LobbyPlayer::Buy(MainMenu& lobby, bool flyersSoon, std::vector<std::string>
 // The five with the most firepower per coin, with a sky gun among them.
 void LobbyPlayer::Equip(MainMenu& lobby, std::vector<std::string>& bought) {
   std::vector<Turret*> pick = lobby.ownedTurrets;
-  std::stable_sort(pick.begin(), pick.end(), [](const Turret* a, const Turret* b) { return ValuePerCoin(a) > ValuePerCoin(b); });
+  std::stable_sort(pick.begin(), pick.end(),
+                   [](const Turret* a, const Turret* b) { return ValuePerCoin(a) > ValuePerCoin(b); });
   if (pick.size() > MainMenu::kEquipSlots) {
     auto sky = std::find_if(pick.begin(), pick.end(), HitsAir);
     if (sky != pick.end() && sky - pick.begin() >= MainMenu::kEquipSlots)

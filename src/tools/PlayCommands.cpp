@@ -94,13 +94,11 @@ void AddPlayCommand(CLI::App& app, int& exitCode) {
     // The game opens in the lobby; --battle goes straight into the chosen one.
     if (a->battleFlag)
       session.StartBattle(a->battle.card, a->battle.difficulty, a->battle.mainLevel, a->battle.subLevel);
-    else
-      session.engine.LoadScene(kLobbyScene);
+    else session.engine.LoadScene(kLobbyScene);
     std::unique_ptr<ScriptPlayer> script;
     if (!actions.empty())
-      script = std::make_unique<ScriptPlayer>(actions, [](const std::string& path, std::string* e) {
-        return render::SaveScreenshot(path, e);
-      });
+      script = std::make_unique<ScriptPlayer>(
+          actions, [](const std::string& path, std::string* e) { return render::SaveScreenshot(path, e); });
     bool announced = false;
     while (true) {
       if (script && !script->Tick()) {
@@ -166,12 +164,10 @@ void AddShotCommand(CLI::App& app, int& exitCode) {
     Camera::SetScreenSize({a->width, a->height});
     if (*scene == "battle")
       session.StartBattle(a->battle.card, a->battle.difficulty, a->battle.mainLevel, a->battle.subLevel);
-    else
-      session.engine.LoadScene(kLobbyScene);
+    else session.engine.LoadScene(kLobbyScene);
     int w = a->width, h = a->height;
-    ScriptPlayer script(actions, [w, h](const std::string& path, std::string* e) {
-      return render::RenderToPng(w, h, path, e);
-    });
+    ScriptPlayer script(actions,
+                        [w, h](const std::string& path, std::string* e) { return render::RenderToPng(w, h, path, e); });
     std::unique_ptr<AutoPlayer> autoPlayer;
     if (*player == "auto") autoPlayer = std::make_unique<AutoPlayer>();
     double start = Time::time;

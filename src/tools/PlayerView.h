@@ -17,7 +17,7 @@ struct BattleView {
   bool ready = false;  // the battle runs and its buttons work (not ending, not set up yet)
 
   int coins = 0;
-  int ropeCost = 0;         // the rope button's price
+  int ropeCost = 0;          // the rope button's price
   float towerHealth = 1.0f;  // the tower's health bar, 0..1
 
   // The wave strip: the icon of the wave under way or, between waves, of the

@@ -24,7 +24,8 @@ void AddSimCommand(CLI::App& app, int& exitCode) {
   AddBattleOptions(cmd, args->battle);
   cmd->add_option("--player", args->player,
                   "Who plays: none, auto, or one (a new player's first turret, placed once, and nothing more)");
-  cmd->add_option("--until", args->until, "Stop after this many game seconds from the battle's start, past the level end if need be")
+  cmd->add_option("--until", args->until,
+                  "Stop after this many game seconds from the battle's start, past the level end if need be")
       ->check(GameSeconds());
   cmd->add_flag("--json", args->json, "Print one JSON document");
   cmd->add_option("--script", args->script, "Drive the game with a script of touches")->check(RegularFile());
@@ -64,8 +65,7 @@ void AddSimCommand(CLI::App& app, int& exitCode) {
       run.SetPlayerStyle(one);
     }
     std::unique_ptr<ScriptPlayer> script;
-    if (!args->script.empty() || args->scene == "lobby")
-      script = std::make_unique<ScriptPlayer>(actions, nullptr);
+    if (!args->script.empty() || args->scene == "lobby") script = std::make_unique<ScriptPlayer>(actions, nullptr);
     if (!run.Run(args->until.value_or(-1), script.get())) {
       std::cerr << "gridhold: " << run.scriptError() << "\n";
       exitCode = 1;

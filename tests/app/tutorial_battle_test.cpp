@@ -101,8 +101,7 @@ TEST(BattleTutorial, ReportsOutOfTurnChangeNothingAndNoWaveComesUntilTheEnd) {
   ASSERT_TRUE(ui::EventSystem::PressByName("RopeButton"));
   EXPECT_EQ(b.tutorial->tutorialCount, 5);
   EXPECT_EQ(b.LastPopup(), "Click on any Flat surface EXCEPT the Road and drag your finger to set the Contraption");
-  for (int report : {5, 6, 7, 8})
-    b.tutorial->PlayGameTutorial(report);
+  for (int report : {5, 6, 7, 8}) b.tutorial->PlayGameTutorial(report);
   EXPECT_EQ(b.tutorial->tutorialCount, 9);
   EXPECT_TRUE(Tutorial::tutorialOn);
   b.Frames(60 * 20);
@@ -222,10 +221,10 @@ ui::Rect ButtonsOf(GameObject* menu) {
 void ExpectPopupClearOf(const ui::Rect& r, const std::string& what, const std::string& where) {
   auto popup = test::PopupRect();
   ASSERT_TRUE(popup) << where << ": no popup";
-  EXPECT_FALSE(test::Overlaps(*popup, r)) << where << ": the popup covers " << what << " (" << r.min.x << ","
-                                          << r.min.y << " to " << r.max.x << "," << r.max.y << "; the popup "
-                                          << popup->min.x << "," << popup->min.y << " to " << popup->max.x << ","
-                                          << popup->max.y << ")";
+  EXPECT_FALSE(test::Overlaps(*popup, r))
+      << where << ": the popup covers " << what << " (" << r.min.x << "," << r.min.y << " to " << r.max.x << ","
+      << r.max.y << "; the popup " << popup->min.x << "," << popup->min.y << " to " << popup->max.x << ","
+      << popup->max.y << ")";
 }
 
 // From V5: a turret set up on the ground at `spot`, tapped, an option chosen

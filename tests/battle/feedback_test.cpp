@@ -43,7 +43,9 @@ class Feedback : public ::testing::Test {
     auto all = Engine::Get().FindObjectsOfType<MonsterController>();
     return all.empty() ? nullptr : all.back();
   }
-  void Run(float seconds) { session->host.RunFor(seconds, [] { return false; }); }
+  void Run(float seconds) {
+    session->host.RunFor(seconds, [] { return false; });
+  }
   std::unique_ptr<Session> session;
   GameManager* gm = nullptr;
   BattleFeedback* fb = nullptr;
@@ -221,7 +223,9 @@ TEST_F(Feedback, TheLedgerAddsUpToTheBattlesDamageAndKills) {
   EXPECT_EQ(BattleLedger::TotalKills(), static_cast<int>(hp.size()));
   // Both turrets took part, and the table knows what they cost.
   ASSERT_EQ(BattleLedger::rows.size(), static_cast<size_t>(BattleLedger::kFirstTurret + 2));
-  EXPECT_GT(BattleLedger::rows[BattleLedger::kFirstTurret].damage + BattleLedger::rows[BattleLedger::kFirstTurret + 1].damage, 0);
+  EXPECT_GT(
+      BattleLedger::rows[BattleLedger::kFirstTurret].damage + BattleLedger::rows[BattleLedger::kFirstTurret + 1].damage,
+      0);
   EXPECT_EQ(BattleLedger::rows[BattleLedger::kOther].damage, 0);
   EXPECT_GT(BattleLedger::spentTurrets, 0);
 

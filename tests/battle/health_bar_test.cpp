@@ -65,8 +65,8 @@ TEST_P(HealthBars, FillShowsTheFractionLeftOnTheTowerAndOnAMonster) {
     Transform* fill;
     glm::ivec3 color;
   };
-  for (Bar b : {Bar{"tower", tower->towerHealth, {0x4C, 0xD9, 0x64}},
-                Bar{"monster", monster->monsterHealth, {217, 38, 31}}}) {
+  for (Bar b :
+       {Bar{"tower", tower->towerHealth, {0x4C, 0xD9, 0x64}}, Bar{"monster", monster->monsterHealth, {217, 38, 31}}}) {
     ASSERT_NE(b.fill, nullptr) << b.what;
     Transform* bar = b.fill->parent();
     // Bring the bar to the middle of the view, as a pan would.
@@ -79,7 +79,8 @@ TEST_P(HealthBars, FillShowsTheFractionLeftOnTheTowerAndOnAMonster) {
     glm::vec3 centre = cam->WorldToScreenPoint(bar->position());
     // The bar's full width on screen, from its world size.
     float worldWidth = 3.0f * glm::length(glm::vec3(bar->LocalToWorld()[0]));
-    if (std::string(b.what) == "tower") worldWidth = 2 * std::abs(b.fill->localPosition.x) * glm::length(glm::vec3(bar->LocalToWorld()[0]));
+    if (std::string(b.what) == "tower")
+      worldWidth = 2 * std::abs(b.fill->localPosition.x) * glm::length(glm::vec3(bar->LocalToWorld()[0]));
     float pxPerUnit = kH / (2 * cam->orthographicSize);
     int full = static_cast<int>(worldWidth * pxPerUnit);
     Span s = Find(rgba, kW, kH, centre, full, 12, b.color);

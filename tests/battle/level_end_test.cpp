@@ -52,7 +52,8 @@ struct Battle {
   ~Battle() { Timeline::sink = nullptr; }
   int SkullsShown() const {
     int n = 0;
-    for (GameObject* s : {gm->skull1, gm->skull2, gm->skull3}) n += s->activeSelf() && s->transform.localScale.x > 0.99f;
+    for (GameObject* s : {gm->skull1, gm->skull2, gm->skull3})
+      n += s->activeSelf() && s->transform.localScale.x > 0.99f;
     return n;
   }
   void KillWave(int kills) {
@@ -194,10 +195,8 @@ TEST_P(LeavingTheEndScreen, RestartReplaysTheLevelAndNextMovesOnOnce) {
   b.gm->GameOver();
   b.host.Frames(60 * 3 + 5);
   ASSERT_EQ(b.ends, (std::vector<std::string>{"VICTORY"}));
-  if (c.restart)
-    b.gm->RestartLevel();
-  else
-    b.gm->LoadNextLevel();
+  if (c.restart) b.gm->RestartLevel();
+  else b.gm->LoadNextLevel();
   EXPECT_EQ(ModeDetails::mainLevel, c.expMain);
   EXPECT_EQ(ModeDetails::subLevel, c.expSub);
   EXPECT_FLOAT_EQ(Time::timeScale, 1);
@@ -277,8 +276,8 @@ TEST(LevelEndInTheRealBattle, NothingOfTheWaveCycleRunsAfterTheTowerFalls) {
   EXPECT_NEAR(s["gameSeconds"].get<double>(), endStart + 40, 0.05) << "the run goes on past the level end";
   for (auto& e : s["events"]) {
     if (e["t"].get<double>() <= endStart + 1e-3) continue;
-    bool cycle = e["type"] == "wave" || e["type"] == "spawn" ||
-                 (e["type"] == "cue" && (e["cue"] == 8 || e["cue"] == 10));
+    bool cycle =
+        e["type"] == "wave" || e["type"] == "spawn" || (e["type"] == "cue" && (e["cue"] == 8 || e["cue"] == 10));
     EXPECT_FALSE(cycle) << e.dump();
   }
   EXPECT_EQ(gm->CashGained, cash);

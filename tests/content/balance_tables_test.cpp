@@ -61,18 +61,22 @@ TEST_F(BalanceTablesTest, ABadValueIsNamedByFileAndField) {
       {"coins in fractions", "monsters.json", [](json& d) { d["monsters"][1]["goldDrop"] = 2.5; },
        "monsters[1].goldDrop"},
       {"a missing field", "turrets.json", [](json& d) { d["turrets"][2].erase("cost"); }, "turrets[2].cost"},
-      {"a misspelt field", "turrets.json", [](json& d) { d["turrets"][1]["atackSpeed"] = 1; },
-       "turrets[1].atackSpeed"},
+      {"a misspelt field", "turrets.json", [](json& d) { d["turrets"][1]["atackSpeed"] = 1; }, "turrets[1].atackSpeed"},
       {"kinds out of order", "turrets.json", [](json& d) { std::swap(d["turrets"][0], d["turrets"][1]); },
        "turrets[0].name"},
       {"a kind left out", "monsters.json", [](json& d) { d["monsters"].erase(23); }, "monsters"},
       {"a zero attack speed", "turrets.json", [](json& d) { d["turrets"][5]["attackSpeed"] = 0; },
        "turrets[5].attackSpeed"},
-      {"a short coin row", "battle.json", [](json& d) { d["startingCoins"][2] = {100, 200}; },
+      {"a short coin row", "battle.json",
+       [](json& d) {
+         d["startingCoins"][2] = {100, 200};
+       },
        "startingCoins[2]"},
-      {"negative starting coins", "battle.json", [](json& d) { d["startingCoins"][1][2] = -1; },
-       "startingCoins[1][2]"},
-      {"a curve row short of a main level", "battle.json", [](json& d) { d["monsterHealth"][1] = {1, 1, 1, 1}; },
+      {"negative starting coins", "battle.json", [](json& d) { d["startingCoins"][1][2] = -1; }, "startingCoins[1][2]"},
+      {"a curve row short of a main level", "battle.json",
+       [](json& d) {
+         d["monsterHealth"][1] = {1, 1, 1, 1};
+       },
        "monsterHealth[1]"},
       {"a zero damage factor", "battle.json", [](json& d) { d["monsterDamage"][2][4] = 0; }, "monsterDamage[2][4]"},
       {"a missing cash curve", "battle.json", [](json& d) { d.erase("rewardCash"); }, "rewardCash"},
@@ -110,7 +114,8 @@ TEST_F(BalanceTablesTest, TheProgramPlaysTheFolderItIsGiven) {
   Write("battle.json", battle);
   // Before the command, as `balance` hands it to its careers, or after it.
   for (bool before : {true, false}) {
-    std::vector<std::string> argv = {test::Gridhold(), "sim", "--level", "1-1", "--seed", "1", "--until", "1", "--json"};
+    std::vector<std::string> argv = {test::Gridhold(), "sim", "--level", "1-1", "--seed", "1",
+                                     "--until",        "1",   "--json"};
     argv.insert(before ? argv.begin() + 1 : argv.end(), {"--content", (dir_ / "content").string()});
     test::Ran r = test::RunProgram(argv, dir_);
     ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -96,8 +96,7 @@ TEST(BodyPictures, EveryBodyDrawsItsOwnPicture) {
       }
   }
   const std::string path = ::testing::TempDir() + "body_pictures.png";
-  if (stbi_write_png(path.c_str(), cols * n, rows * n, 3, sheet.data(), cols * n * 3))
-    RecordProperty("sheet", path);
+  if (stbi_write_png(path.c_str(), cols * n, rows * n, 3, sheet.data(), cols * n * 3)) RecordProperty("sheet", path);
   ui::ClearSprites();
 }
 

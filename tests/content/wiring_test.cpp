@@ -83,25 +83,24 @@ TEST_P(SceneLeftOut, IsReportedByName) {
 
 INSTANTIATE_TEST_SUITE_P(
     OneField, SceneLeftOut,
-    ::testing::Values(
-        LeftOut{kBattleScene, [](Scene& s) { BuiltOne<GameManager>(s)->progressBar = nullptr; },
-                "scene Battle, object GameManager, field GameManager.progressBar not set"},
-        LeftOut{kBattleScene, [](Scene& s) { BuiltOne<GameManager>(s)->sfxManager.Reset(nullptr); },
-                "scene Battle, object GameManager, field GameManager.sfxManager not set"},
-        LeftOut{kBattleScene, [](Scene& s) { BuiltOne<GameManager>(s)->waveIconPictures.pop_back(); },
-                "scene Battle, object GameManager, field GameManager.waveIconPictures not set"},
-        LeftOut{kBattleScene, [](Scene& s) { BuiltOne<TurretSpawn>(s)->turretSpawnIcons.pop_back(); },
-                "scene Battle, object GameManager, field TurretSpawn.turretSpawnIcons not set"},
-        LeftOut{kBattleScene, [](Scene& s) { BuiltOne<RopeMaker>(s)->ropeEnd2 = nullptr; },
-                "scene Battle, object RopeMaker, field RopeMaker.ropeEnd2 not set"},
-        LeftOut{kBattleScene, [](Scene& s) { BuiltOne<Tutorial>(s)->ropeSetup.Reset(nullptr); },
-                "scene Battle, object Tutorial, field Tutorial.ropeSetup not set"},
-        LeftOut{kLobbyScene, [](Scene& s) { BuiltOne<Tutorial>(s)->shopPanel.Reset(nullptr); },
-                "scene Lobby, object Tutorial, field Tutorial.shopPanel not set"},
-        LeftOut{kLobbyScene, [](Scene& s) { BuiltOne<MainMenu>(s)->noGuns = nullptr; },
-                "scene Lobby, object MainMenu, field MainMenu.noGuns not set"},
-        LeftOut{kLobbyScene, [](Scene& s) { BuiltOne<MainMenu>(s)->tabs.pop_back(); },
-                "scene Lobby, object MainMenu, field MainMenu.tabs not set"}));
+    ::testing::Values(LeftOut{kBattleScene, [](Scene& s) { BuiltOne<GameManager>(s)->progressBar = nullptr; },
+                              "scene Battle, object GameManager, field GameManager.progressBar not set"},
+                      LeftOut{kBattleScene, [](Scene& s) { BuiltOne<GameManager>(s)->sfxManager.Reset(nullptr); },
+                              "scene Battle, object GameManager, field GameManager.sfxManager not set"},
+                      LeftOut{kBattleScene, [](Scene& s) { BuiltOne<GameManager>(s)->waveIconPictures.pop_back(); },
+                              "scene Battle, object GameManager, field GameManager.waveIconPictures not set"},
+                      LeftOut{kBattleScene, [](Scene& s) { BuiltOne<TurretSpawn>(s)->turretSpawnIcons.pop_back(); },
+                              "scene Battle, object GameManager, field TurretSpawn.turretSpawnIcons not set"},
+                      LeftOut{kBattleScene, [](Scene& s) { BuiltOne<RopeMaker>(s)->ropeEnd2 = nullptr; },
+                              "scene Battle, object RopeMaker, field RopeMaker.ropeEnd2 not set"},
+                      LeftOut{kBattleScene, [](Scene& s) { BuiltOne<Tutorial>(s)->ropeSetup.Reset(nullptr); },
+                              "scene Battle, object Tutorial, field Tutorial.ropeSetup not set"},
+                      LeftOut{kLobbyScene, [](Scene& s) { BuiltOne<Tutorial>(s)->shopPanel.Reset(nullptr); },
+                              "scene Lobby, object Tutorial, field Tutorial.shopPanel not set"},
+                      LeftOut{kLobbyScene, [](Scene& s) { BuiltOne<MainMenu>(s)->noGuns = nullptr; },
+                              "scene Lobby, object MainMenu, field MainMenu.noGuns not set"},
+                      LeftOut{kLobbyScene, [](Scene& s) { BuiltOne<MainMenu>(s)->tabs.pop_back(); },
+                              "scene Lobby, object MainMenu, field MainMenu.tabs not set"}));
 
 }  // namespace
 }  // namespace gh

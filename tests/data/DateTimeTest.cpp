@@ -20,16 +20,15 @@ TEST(DateTime, FromPartsRefusesImpossibleMoments) {
     int y, mo, d, h, mi, s;
     bool valid;
   } cases[] = {
-      {2024, 2, 29, 12, 0, 0, true},  {2023, 2, 29, 12, 0, 0, false}, {1900, 2, 29, 0, 0, 0, false},
-      {2000, 2, 29, 0, 0, 0, true},   {2024, 4, 31, 0, 0, 0, false},  {2024, 12, 31, 23, 59, 59, true},
-      {2024, 13, 1, 0, 0, 0, false},  {2024, 0, 1, 0, 0, 0, false},   {2024, 1, 0, 0, 0, 0, false},
-      {2024, 1, 1, 24, 0, 0, false},  {2024, 1, 1, 0, 60, 0, false},  {2024, 1, 1, 0, 0, 60, false},
-      {2024, 1, 1, -1, 0, 0, false},  {0, 1, 1, 0, 0, 0, false},      {9999, 12, 31, 23, 59, 59, true},
-      {10000, 1, 1, 0, 0, 0, false},  {0, 0, 0, 0, 0, 0, false},
+      {2024, 2, 29, 12, 0, 0, true}, {2023, 2, 29, 12, 0, 0, false}, {1900, 2, 29, 0, 0, 0, false},
+      {2000, 2, 29, 0, 0, 0, true},  {2024, 4, 31, 0, 0, 0, false},  {2024, 12, 31, 23, 59, 59, true},
+      {2024, 13, 1, 0, 0, 0, false}, {2024, 0, 1, 0, 0, 0, false},   {2024, 1, 0, 0, 0, 0, false},
+      {2024, 1, 1, 24, 0, 0, false}, {2024, 1, 1, 0, 60, 0, false},  {2024, 1, 1, 0, 0, 60, false},
+      {2024, 1, 1, -1, 0, 0, false}, {0, 1, 1, 0, 0, 0, false},      {9999, 12, 31, 23, 59, 59, true},
+      {10000, 1, 1, 0, 0, 0, false}, {0, 0, 0, 0, 0, 0, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.y << "-" << c.mo << "-" << c.d << " " << c.h << ":" << c.mi
-                                    << ":" << c.s);
+    SCOPED_TRACE(testing::Message() << c.y << "-" << c.mo << "-" << c.d << " " << c.h << ":" << c.mi << ":" << c.s);
     const auto d = DateTime::FromParts(c.y, c.mo, c.d, c.h, c.mi, c.s);
     ASSERT_EQ(d.has_value(), c.valid);
     if (!d) continue;
@@ -57,7 +56,7 @@ TEST(DateTime, WholeDaysBetweenCountsElapsedTimeTowardZero) {
     int y, mo, d, h, mi, s;
     int64_t days;
   } cases[] = {
-      {2024, 3, 2, 9, 59, 59, 0}, {2024, 3, 2, 10, 0, 0, 1}, {2024, 3, 1, 23, 0, 0, 0},
+      {2024, 3, 2, 9, 59, 59, 0},  {2024, 3, 2, 10, 0, 0, 1},  {2024, 3, 1, 23, 0, 0, 0},
       {2025, 3, 1, 10, 0, 0, 365}, {2024, 2, 29, 10, 0, 1, 0}, {2024, 2, 29, 10, 0, 0, -1},
   };
   for (const auto& c : cases) {

@@ -19,8 +19,8 @@ class MonoCross : public ::testing::Test {
     if (!OnPath("mcs") || !OnPath("mono")) return;
     folder_ = new TempDir();
     const Ran built = RunProgram({"mcs", "-nologo", "-out:" + (folder_->path() / "Gridhold.exe").string(),
-                           std::string(GRIDHOLD_SOURCE_DIR) + "/tests/data/mono/PlayerDataTool.cs"},
-                          folder_->path());
+                                  std::string(GRIDHOLD_SOURCE_DIR) + "/tests/data/mono/PlayerDataTool.cs"},
+                                 folder_->path());
     buildLog_ = built.out + built.err;
     built_ = built.exitCode == 0;
   }

@@ -17,8 +17,8 @@ using namespace test;
 constexpr size_t kAllocationLimit = 1 << 20;
 
 // A root PlayerData with the given members and values, then the arrays.
-void Root(NrbfWriter& w, const std::vector<Member>& members,
-          const std::function<void(NrbfWriter&)>& values, int32_t libraryId = 2) {
+void Root(NrbfWriter& w, const std::vector<Member>& members, const std::function<void(NrbfWriter&)>& values,
+          int32_t libraryId = 2) {
   w.ClassWithMembersAndTypes(1, "PlayerData", members, libraryId);
   values(w);
 }
@@ -487,7 +487,12 @@ TEST(NrbfReader, RefusesWhatIsNotAPlayerDataStream) {
        },
        "format version"},
       {"no message end", [&](NrbfWriter& w) { Preamble(w); }, "truncated"},
-      {"no object", [](NrbfWriter& w) { w.Header(1); w.MessageEnd(); }, "holds no object"},
+      {"no object",
+       [](NrbfWriter& w) {
+         w.Header(1);
+         w.MessageEnd();
+       },
+       "holds no object"},
       {"another class", small("Inventory"), "not a PlayerData"},
       {"class name that only ends in the name", small("NotPlayerData"), "not a PlayerData"},
       {"root object is an array",
@@ -532,8 +537,7 @@ TEST(NrbfReader, RefusesWhatIsNotAPlayerDataStream) {
       {"Int64 where an Int32 belongs",
        [&](NrbfWriter& w) {
          Preamble(w);
-         Root(w, {{"playerCash", BinaryType::Primitive, PrimitiveType::Int64}},
-              [](NrbfWriter& w) { w.Int64(1); });
+         Root(w, {{"playerCash", BinaryType::Primitive, PrimitiveType::Int64}}, [](NrbfWriter& w) { w.Int64(1); });
          w.MessageEnd();
        },
        "not an Int32"},
@@ -707,12 +711,13 @@ TEST(PlayerDataFastRead, AgreesWithTheGeneralReaderOnEveryFlippedByte) {
         PlayerData fast = test::SampleRecord(), general;
         std::string fastError, generalError;
         const bool fastOk = DecodePlayerData(damaged.data(), damaged.size(), fast, &fastError);
-        const bool generalOk =
-            DecodePlayerDataAnyLayout(damaged.data(), damaged.size(), general, &generalError);
+        const bool generalOk = DecodePlayerDataAnyLayout(damaged.data(), damaged.size(), general, &generalError);
         ASSERT_EQ(fastOk, generalOk) << "byte " << i << " ^ " << int(flip) << ": " << generalError;
         // as bytes: a damaged float may read as a NaN, never equal to itself
         ASSERT_EQ(EncodePlayerData(fast), EncodePlayerData(general)) << "byte " << i << " ^ " << int(flip);
-        if (!fastOk) { ASSERT_EQ(fastError, generalError); }
+        if (!fastOk) {
+          ASSERT_EQ(fastError, generalError);
+        }
       }
     }
   }

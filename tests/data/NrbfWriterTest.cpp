@@ -17,7 +17,10 @@ using test::SampleRecord;
 // Bytes laid out by hand, apart from any writer code.
 struct Raw {
   std::vector<uint8_t> b;
-  Raw& u8(uint8_t v) { b.push_back(v); return *this; }
+  Raw& u8(uint8_t v) {
+    b.push_back(v);
+    return *this;
+  }
   Raw& i32(int32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
     return *this;
@@ -40,12 +43,8 @@ TEST(NrbfWriter, StringLengthIsSevenBitEncoded) {
     size_t length;
     std::vector<uint8_t> prefix;
   } cases[] = {
-      {0, {0x00}},
-      {127, {0x7f}},
-      {128, {0x80, 0x01}},
-      {300, {0xac, 0x02}},
-      {16383, {0xff, 0x7f}},
-      {16384, {0x80, 0x80, 0x01}},
+      {0, {0x00}},         {127, {0x7f}},         {128, {0x80, 0x01}},
+      {300, {0xac, 0x02}}, {16383, {0xff, 0x7f}}, {16384, {0x80, 0x80, 0x01}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.length);
@@ -84,15 +83,15 @@ TEST(PlayerDataCodec, WritesTheExactRecordSequence) {
   for (const auto& m : members) r.u8(static_cast<uint8_t>(m.primitive));
   r.i32(2);
   r.i32(500).i32(0x01020304).i32(-2);
-  r.u8(9).i32(3);   // seenMonsters
-  r.u8(10);         // ownedTurrets
-  r.u8(9).i32(4);   // equippedTurrets
-  r.u8(10);         // gunPartsOwned
-  r.u8(9).i32(5);   // gunsUnlocked
-  r.i32(3);         // selectedGunIndex
-  r.u8(9).i32(6);   // attackSpeeds
+  r.u8(9).i32(3);  // seenMonsters
+  r.u8(10);        // ownedTurrets
+  r.u8(9).i32(4);  // equippedTurrets
+  r.u8(10);        // gunPartsOwned
+  r.u8(9).i32(5);  // gunsUnlocked
+  r.i32(3);        // selectedGunIndex
+  r.u8(9).i32(6);  // attackSpeeds
   for (int i = 0; i < 10; ++i) r.u8(10);
-  r.u8(9).i32(7);   // progress
+  r.u8(9).i32(7);  // progress
   r.i32(1).i32(12).i32(0).i32(0).i32(0).i32(59);
   r.u8(15).i32(3).i32(0).u8(8);
   r.u8(15).i32(4).i32(2).u8(8).i32(5).i32(-1);

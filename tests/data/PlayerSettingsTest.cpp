@@ -62,7 +62,9 @@ TEST_P(SettingsFile, IsReadOrKeptAside) {
   const auto kept = files::KeptCopyPath(PlayerSettings::Path(), 0);
   EXPECT_EQ(std::filesystem::exists(kept), c.damaged);
   EXPECT_EQ(!problems::Lines().empty(), c.damaged) << "a damaged file is told";
-  if (c.damaged) { EXPECT_EQ(Read(kept), c.text) << "kept as it was"; }
+  if (c.damaged) {
+    EXPECT_EQ(Read(kept), c.text) << "kept as it was";
+  }
   // Saving writes a whole, good file in its place.
   PlayerSettings::music = 12;
   ASSERT_TRUE(PlayerSettings::Save());

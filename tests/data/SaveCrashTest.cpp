@@ -76,8 +76,8 @@ TEST(SaveCrash, KilledAtRandomMomentsLeavesTheOldOrTheNewProfile) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "kill " << k << ": the child ended on its own";
 
     const std::vector<uint8_t> now = test::ReadBytes(SaveSystem::path);
-    ASSERT_TRUE(now == small || now == big) << "kill " << k << ": player.save holds " << now.size()
-                                            << " bytes that are neither profile";
+    ASSERT_TRUE(now == small || now == big)
+        << "kill " << k << ": player.save holds " << now.size() << " bytes that are neither profile";
     (now == big ? sawBig : sawSmall)++;
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
       const std::string name = e.path().filename().string();
@@ -85,8 +85,8 @@ TEST(SaveCrash, KilledAtRandomMomentsLeavesTheOldOrTheNewProfile) {
       if (name != "player.save") ++midSave;
     }
   }
-  std::printf("crash test: %ld kills, %ld left a temporary file behind; old/new seen %ld/%ld\n", kills,
-              midSave, sawSmall, sawBig);
+  std::printf("crash test: %ld kills, %ld left a temporary file behind; old/new seen %ld/%ld\n", kills, midSave,
+              sawSmall, sawBig);
   // Both profiles were seen: the kills landed on both sides of a rename.
   if (kills >= 50) {
     EXPECT_GT(sawSmall, 0);

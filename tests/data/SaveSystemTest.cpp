@@ -36,8 +36,7 @@ class SaveSystemTest : public ::testing::Test {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
       const std::string name = e.path().filename().string();
-      if (name != "player.save" && name != "victim.txt" && name.rfind("player.save.bad", 0) != 0)
-        names.push_back(name);
+      if (name != "player.save" && name != "victim.txt" && name.rfind("player.save.bad", 0) != 0) names.push_back(name);
     }
     return names;
   }
@@ -66,8 +65,7 @@ TEST_F(SaveSystemTest, PathIsTheDataFolderProfile) {
   EXPECT_EQ(SaveSystem::Path().parent_path(), files::PersistentDataPath());
   // Every test program runs on a scratch data folder, never the player's.
   const std::string data = files::PersistentDataPath().string();
-  EXPECT_EQ(data.rfind((std::filesystem::temp_directory_path() / "gridhold-test-home-").string(), 0), 0u)
-      << data;
+  EXPECT_EQ(data.rfind((std::filesystem::temp_directory_path() / "gridhold-test-home-").string(), 0), 0u) << data;
 }
 
 TEST_F(SaveSystemTest, SaveThenLoadGivesTheLobbysRecord) {
@@ -187,8 +185,7 @@ TEST_F(SaveSystemTest, EveryBrokenFileIsKeptUnderItsOwnName) {
     ASSERT_EQ(log.lines().size(), 1u);
     const auto where = SaveSystem::KeptCopyPath(i);
     EXPECT_EQ(where.string(), i == 0 ? bad().string() : bad().string() + "." + std::to_string(i));
-    EXPECT_NE(log.lines()[0].find("kept a copy in " + where.string() + ";"), std::string::npos)
-        << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find("kept a copy in " + where.string() + ";"), std::string::npos) << log.lines()[0];
     EXPECT_EQ(ReadBytes(where), broken(i));
     SaveSystem::SaveInfo(t_.lobby);
     EXPECT_EQ(ReadBytes(where), broken(i));
@@ -259,15 +256,14 @@ TEST_F(SaveSystemTest, FailedWriteKeepsThePreviousFile) {
   SaveSystem::SaveInfo(t_.lobby);
   const auto before = ReadBytes(file());
   Advance();
-  for (auto step : {SaveSystem::WriteStep::Create, SaveSystem::WriteStep::Write,
-                    SaveSystem::WriteStep::Flush, SaveSystem::WriteStep::Rename}) {
+  for (auto step : {SaveSystem::WriteStep::Create, SaveSystem::WriteStep::Write, SaveSystem::WriteStep::Flush,
+                    SaveSystem::WriteStep::Rename}) {
     SCOPED_TRACE(static_cast<int>(step));
     SaveSystem::failAt = [step](SaveSystem::WriteStep s) { return s == step; };
     LogCapture log;
     SaveSystem::SaveInfo(t_.lobby);
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0].rfind("Error occured while writing " + file().string(), 0), 0u)
-        << log.lines()[0];
+    EXPECT_EQ(log.lines()[0].rfind("Error occured while writing " + file().string(), 0), 0u) << log.lines()[0];
     EXPECT_EQ(ReadBytes(file()), before);
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
   }
@@ -292,8 +288,7 @@ TEST_F(SaveSystemTest, KilledMidSaveLeavesThePreviousFile) {
   SaveSystem::SaveInfo(t_.lobby);
   const auto before = ReadBytes(file());
   Advance();
-  for (auto step : {SaveSystem::WriteStep::Write, SaveSystem::WriteStep::Flush,
-                    SaveSystem::WriteStep::Rename}) {
+  for (auto step : {SaveSystem::WriteStep::Write, SaveSystem::WriteStep::Flush, SaveSystem::WriteStep::Rename}) {
     SCOPED_TRACE(static_cast<int>(step));
     EXPECT_EXIT(
         {

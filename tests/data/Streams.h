@@ -17,25 +17,38 @@ using nrbf::RecordType;
 using Member = NrbfWriter::Member;
 
 inline Member IntMember(std::string_view name) { return {name, BinaryType::Primitive, PrimitiveType::Int32}; }
-inline Member ArrayMember(std::string_view name, PrimitiveType t) {
-  return {name, BinaryType::PrimitiveArray, t};
-}
+inline Member ArrayMember(std::string_view name, PrimitiveType t) { return {name, BinaryType::PrimitiveArray, t}; }
 
 // The 27 members as a standard writer types them, in declaration order.
 inline std::vector<Member> PlayerDataMembers() {
   const auto I = PrimitiveType::Int32;
   const auto F = PrimitiveType::Single;
-  return {IntMember("playerCash"), IntMember("playerEXP"), IntMember("playerLVL"),
-          ArrayMember("seenMonsters", I), ArrayMember("ownedTurrets", I),
-          ArrayMember("equippedTurrets", I), ArrayMember("gunPartsOwned", I),
-          ArrayMember("gunsUnlocked", PrimitiveType::Boolean), IntMember("selectedGunIndex"),
-          ArrayMember("attackSpeeds", F), ArrayMember("attackRanges", F),
-          ArrayMember("attackDamages", F), ArrayMember("attackSpeedRates", F),
-          ArrayMember("attackRangeRates", F), ArrayMember("attackDamageRates", F),
-          ArrayMember("exps", F), ArrayMember("specialPower", I),
-          ArrayMember("difficultySelected", I), ArrayMember("mainLevel", I),
-          ArrayMember("subLevel", I), ArrayMember("progress", F), IntMember("year"),
-          IntMember("month"), IntMember("day"), IntMember("hour"), IntMember("minute"),
+  return {IntMember("playerCash"),
+          IntMember("playerEXP"),
+          IntMember("playerLVL"),
+          ArrayMember("seenMonsters", I),
+          ArrayMember("ownedTurrets", I),
+          ArrayMember("equippedTurrets", I),
+          ArrayMember("gunPartsOwned", I),
+          ArrayMember("gunsUnlocked", PrimitiveType::Boolean),
+          IntMember("selectedGunIndex"),
+          ArrayMember("attackSpeeds", F),
+          ArrayMember("attackRanges", F),
+          ArrayMember("attackDamages", F),
+          ArrayMember("attackSpeedRates", F),
+          ArrayMember("attackRangeRates", F),
+          ArrayMember("attackDamageRates", F),
+          ArrayMember("exps", F),
+          ArrayMember("specialPower", I),
+          ArrayMember("difficultySelected", I),
+          ArrayMember("mainLevel", I),
+          ArrayMember("subLevel", I),
+          ArrayMember("progress", F),
+          IntMember("year"),
+          IntMember("month"),
+          IntMember("day"),
+          IntMember("hour"),
+          IntMember("minute"),
           IntMember("second")};
 }
 

@@ -49,8 +49,7 @@ struct TestLobby {
     for (auto& t : turrets) list.push_back(t.get());
     std::vector<Monster*> monsters;
     for (auto& m : monsterAssets) monsters.push_back(m.get());
-    SetUpNewPlayerLobby(lobby, holder, list, monsters,
-                        {&cardAssets[0], &cardAssets[1], &cardAssets[2]});
+    SetUpNewPlayerLobby(lobby, holder, list, monsters, {&cardAssets[0], &cardAssets[1], &cardAssets[2]});
   }
   Turret* turret(int i) { return turrets[i].get(); }
   Monster* monster(int i) { return monsterAssets[i].get(); }

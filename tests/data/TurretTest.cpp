@@ -14,7 +14,8 @@ namespace {
 TEST(Turret, StatWritersKeepTwoDecimalsHalvesToEven) {
   const struct {
     float in, out;
-  } cases[] = {{0.125f, 0.12f}, {0.375f, 0.38f}, {2.5f, 2.5f}, {-0.125f, -0.12f}, {0.1f + 0.025f, 0.12f}, {3.14159f, 3.14f}};
+  } cases[] = {{0.125f, 0.12f},   {0.375f, 0.38f},        {2.5f, 2.5f},
+               {-0.125f, -0.12f}, {0.1f + 0.025f, 0.12f}, {3.14159f, 3.14f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
     Turret t;
@@ -30,9 +31,7 @@ TEST(Turret, StatWritersKeepTwoDecimalsHalvesToEven) {
 }
 
 TEST(Turret, ExperienceIsClampedToOne) {
-  const struct {
-    float in, out;
-  } cases[] = {{-0.2f, 0.f}, {1.3f, 1.f}, {0.333f, 0.333f}, {1.f, 1.f}};
+  const struct { float in, out; } cases[] = {{-0.2f, 0.f}, {1.3f, 1.f}, {0.333f, 0.333f}, {1.f, 1.f}};
   for (const auto& c : cases) {
     Turret t;
     t.EXP(c.in);

@@ -30,7 +30,9 @@
 
 namespace gh::hero_test {
 
-inline float Flat(const glm::vec3& a, const glm::vec3& b) { return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z)); }
+inline float Flat(const glm::vec3& a, const glm::vec3& b) {
+  return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z));
+}
 
 class HeroBattle : public ::testing::Test {
  protected:

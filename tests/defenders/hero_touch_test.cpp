@@ -54,7 +54,9 @@ TEST_P(HeroTapOrDrag, OnlyALiftWithinOnePixelWalksTheHeroToTheTappedPoint) {
     EXPECT_FALSE(Moving());
     EXPECT_FALSE(hero->movePlayer);
   }
-  if (c.liftOffset == glm::vec2(0)) { EXPECT_EQ(camera->transform().position(), cam0) << "a still tap panned"; }
+  if (c.liftOffset == glm::vec2(0)) {
+    EXPECT_EQ(camera->transform().position(), cam0) << "a still tap panned";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lifts, HeroTapOrDrag,
@@ -245,9 +247,8 @@ TEST_F(HeroBattle, PlacementRefusesGroundOverThePlazaOrAnotherTurret) {
 
   // A turret well clear of the tower, then a second one right beside it.
   glm::vec2 clear;
-  ASSERT_TRUE(FindSpot([&](const RaycastHit& h, glm::vec2) {
-    return IsBuildable(h) && Flat(h.point, plaza.center) > 20;
-  }, &clear));
+  ASSERT_TRUE(FindSpot(
+      [&](const RaycastHit& h, glm::vec2) { return IsBuildable(h) && Flat(h.point, plaza.center) > 20; }, &clear));
   Tap(clear);
   ASSERT_TRUE(menu->menuShown()) << "clear ground opens the ring";
   ASSERT_TRUE(ui::EventSystem::PressByName("RingButton0"));
@@ -255,9 +256,11 @@ TEST_F(HeroBattle, PlacementRefusesGroundOverThePlazaOrAnotherTurret) {
   ASSERT_EQ(menu->turretControllers.size(), 1u);
   const glm::vec3 placed = menu->turretControllers[0]->transform().position();
   glm::vec2 beside;
-  ASSERT_TRUE(FindSpot([&](const RaycastHit& h, glm::vec2) {
-    return IsBuildable(h) && Flat(h.point, placed) > 3.5f && Flat(h.point, placed) < 5.0f;
-  }, &beside));
+  ASSERT_TRUE(FindSpot(
+      [&](const RaycastHit& h, glm::vec2) {
+        return IsBuildable(h) && Flat(h.point, placed) > 3.5f && Flat(h.point, placed) < 5.0f;
+      },
+      &beside));
   ASSERT_TRUE(ui::EventSystem::PressByName("TurretSetupButton"));
   Frames(1);
   cues.clear();
@@ -427,7 +430,8 @@ TEST_F(HeroBattle, RopeModeRefusesTheRoadAndLaysARopeFromFingerDownToLift) {
 
   glm::vec2 a, b;
   ASSERT_TRUE(FindSpot([](const RaycastHit& h, glm::vec2) { return IsPlaceable(h); }, &a));
-  ASSERT_TRUE(FindSpot([&](const RaycastHit& h, glm::vec2 p) { return IsPlaceable(h) && glm::distance(p, a) > 80; }, &b));
+  ASSERT_TRUE(
+      FindSpot([&](const RaycastHit& h, glm::vec2 p) { return IsPlaceable(h) && glm::distance(p, a) > 80; }, &b));
   RaycastHit ha;
   ASSERT_TRUE(Physics::RaycastFromScreen(a, &ha));
   const glm::vec3 cam0 = camera->transform().position();
@@ -499,9 +503,8 @@ INSTANTIATE_TEST_SUITE_P(Gestures, HeroPinch,
 // in the frame his crowd moves, not one frame behind it.
 TEST_F(HeroBattle, TheHeroMovesInTheFrameHisCrowdMoves) {
   glm::vec2 ground;
-  ASSERT_TRUE(FindSpot([&](const RaycastHit& h, glm::vec2 p) {
-    return IsBuildable(h) && Flat(h.point, HeroPos()) > 15;
-  }, &ground));
+  ASSERT_TRUE(FindSpot(
+      [&](const RaycastHit& h, glm::vec2 p) { return IsBuildable(h) && Flat(h.point, HeroPos()) > 15; }, &ground));
   RaycastHit hit;
   ASSERT_TRUE(Physics::RaycastFromScreen(ground, &hit));
   ASSERT_TRUE(hero->agent->SetDestination(hit.point));
@@ -595,12 +598,16 @@ TEST_P(HeroWheel, ZoomsOnlyAndNeverTaps) {
   EXPECT_FALSE(hero->CROSS->activeSelf()) << "a notch was taken for a refused tap";
   EXPECT_EQ(CueCount(WINDOW_BTN), 0);
   EXPECT_EQ(CueCount(ERROR_BTN), 0);
-  if (c.mode == WheelMode::Rope) { EXPECT_TRUE(rope->makeRope); }
+  if (c.mode == WheelMode::Rope) {
+    EXPECT_TRUE(rope->makeRope);
+  }
   if (c.mode == WheelMode::Placement) {
     EXPECT_TRUE(menu->turretSpawnClicked);
     EXPECT_FALSE(menu->menuShown());
   }
-  if (c.mode == WheelMode::OpenRing) { EXPECT_FALSE(menu->menuShown()) << "zooming closes the ring, as a pinch does"; }
+  if (c.mode == WheelMode::OpenRing) {
+    EXPECT_FALSE(menu->menuShown()) << "zooming closes the ring, as a pinch does";
+  }
   Seconds(2);
   EXPECT_LT(Flat(HeroPos(), start), 0.01f) << "a notch walked the hero";
 }
@@ -720,9 +727,10 @@ TEST_F(HeroBattle, PlacementRefusesATreeTintsOpenGroundAndShowsTheRangeBeforeBuy
   EXPECT_LT(tint->squares(), fillSquares);
 
   glm::vec2 tree;
-  ASSERT_TRUE(FindSpot([](const RaycastHit& h, glm::vec2) {
-    return IsBuildable(h) && buildspot::InsideDecor(h.point, h.gameObject());
-  }, &tree)) << "no tree or rock on open ground in view";
+  ASSERT_TRUE(FindSpot(
+      [](const RaycastHit& h, glm::vec2) { return IsBuildable(h) && buildspot::InsideDecor(h.point, h.gameObject()); },
+      &tree))
+      << "no tree or rock on open ground in view";
   cues.clear();
   Tap(tree);
   EXPECT_EQ(CueCount(ERROR_BTN), 1);
@@ -731,9 +739,9 @@ TEST_F(HeroBattle, PlacementRefusesATreeTintsOpenGroundAndShowsTheRangeBeforeBuy
   EXPECT_TRUE(tint->shown()) << "placement mode goes on after a refusal";
 
   glm::vec2 open;
-  ASSERT_TRUE(FindSpot([&](const RaycastHit& h, glm::vec2) {
-    return IsBuildable(h) && !buildspot::Taken(h.point, h.gameObject(), menu);
-  }, &open));
+  ASSERT_TRUE(FindSpot([&](const RaycastHit& h,
+                           glm::vec2) { return IsBuildable(h) && !buildspot::Taken(h.point, h.gameObject(), menu); },
+                       &open));
   Tap(open);
   ASSERT_TRUE(menu->menuShown());
   EXPECT_FALSE(tint->shown()) << "the tint goes with placement mode";

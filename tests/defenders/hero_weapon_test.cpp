@@ -157,7 +157,8 @@ TEST(HeroGun, ALeavingOrVanishingTargetDropsOutAndTheLastPutsTheGunAway) {
   ASSERT_EQ(r.gun->targets.size(), 2u);
   EXPECT_EQ(r.gun->targets.front().get(), a->gameObject) << "in order of arrival";
   // A dying monster lifts its detection volume out of reach.
-  b->gameObject->transform.Find("Detection Collider")->gameObject->GetComponent<CapsuleCollider>()->center = {0, 1000, 0};
+  b->gameObject->transform.Find("Detection Collider")->gameObject->GetComponent<CapsuleCollider>()->center = {0, 1000,
+                                                                                                              0};
   r.host.Frames(2);
   ASSERT_EQ(r.gun->targets.size(), 1u);
   r.host.Frames(60);
@@ -205,7 +206,9 @@ TEST_P(HeroInBattle, ShootsPassingGroundMonstersOnlyWithAGroundGun) {
   EXPECT_LT(closest, content::HeroGuns()[0].attackRange) << "no monster came by";
   EXPECT_EQ(hurtByHero, shoots);
   EXPECT_EQ(Shots() > 0, shoots);
-  if (shoots) { EXPECT_LT(lowestHp, 1e9f); }
+  if (shoots) {
+    EXPECT_LT(lowestHp, 1e9f);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Guns, HeroInBattle, ::testing::Values(0, 1, 2, 3));
@@ -229,7 +232,9 @@ TEST_F(HeroWalkingPast, HoldsFireWhileWalkingAndResumesOnArrival) {
   // Walk to a road spot near the tower, where the monsters are going.
   glm::vec2 p;
   ASSERT_TRUE(FindSpot(
-      [&](const RaycastHit& h, glm::vec2) { return IsRoad(h) && Flat(h.point, HeroPos()) > 6 && Flat(h.point, {0, 0, 0}) < 25; },
+      [&](const RaycastHit& h, glm::vec2) {
+        return IsRoad(h) && Flat(h.point, HeroPos()) > 6 && Flat(h.point, {0, 0, 0}) < 25;
+      },
       &p));
   Tap(p);
   Frames(2);  // a bullet that left just before is still heard
@@ -268,8 +273,8 @@ TEST_P(HeroGunDials, TheShownGunsGaugesRiseByTwoAFrameToTheirCaps) {
   WeaponSkills* skills = content::AddGunDials(&canvas->transform, listRT);
   ASSERT_NE(skills, nullptr);
   RadialDial* speed[3] = {skills->s1, skills->s2, skills->s3};
-  for (RadialDial* d : {skills->s1, skills->r1, skills->d1, skills->s2, skills->r2, skills->d2, skills->s3, skills->r3,
-                        skills->d3}) {
+  for (RadialDial* d :
+       {skills->s1, skills->r1, skills->d1, skills->s2, skills->r2, skills->d2, skills->s3, skills->r3, skills->d3}) {
     ASSERT_NE(d, nullptr);
     d->value = 20;
   }
@@ -281,7 +286,8 @@ TEST_P(HeroGunDials, TheShownGunsGaugesRiseByTwoAFrameToTheirCaps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ListPositions, HeroGunDials,
-                         ::testing::Values(DialCase{"FirstGun", 150, {80, 0, 0}}, DialCase{"SecondGun", 450, {0, 100, 0}},
+                         ::testing::Values(DialCase{"FirstGun", 150, {80, 0, 0}},
+                                           DialCase{"SecondGun", 450, {0, 100, 0}},
                                            DialCase{"ThirdGun", 451, {0, 0, 40}}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -145,7 +145,7 @@ TEST_F(Menu, LevelUpPricesRunByKindAndTheDescriptionShowsThem) {
     int type;
     const char* title;
     int price;
-  } steps[] = {{0, "Attack Speed", 25}, {0, "Attack Speed", 50}, {1, "Attack Range", 25}, {2, "Attack Damage", 25},
+  } steps[] = {{0, "Attack Speed", 25},  {0, "Attack Speed", 50}, {1, "Attack Range", 25}, {2, "Attack Damage", 25},
                {2, "Attack Damage", 50}, {0, "Attack Speed", 75}, {2, "Attack Damage", 75}};
   for (const auto& s : steps) {
     SCOPED_TRACE(std::string(s.title) + " " + std::to_string(s.price));
@@ -342,13 +342,16 @@ TEST_F(Menu, PlayerBuildsAndUpgradesWithTouches) {
   tap(screen);
   ASSERT_TRUE(menu->turretSelectUI->activeSelf());
   EXPECT_FALSE(menu->turretSpawnClicked);
-  glm::vec2 ring = ui::EventSystem::CanvasToScreen(menu->turretSelectUI->GetComponent<ui::RectTransform>()->anchoredPosition);
+  glm::vec2 ring =
+      ui::EventSystem::CanvasToScreen(menu->turretSelectUI->GetComponent<ui::RectTransform>()->anchoredPosition);
   EXPECT_LT(glm::distance(ring, screen), 1.0f) << "the ring opens at the finger";
   ASSERT_TRUE(ui::EventSystem::PressByName("RingButton0"));
   Frames(2);
   ASSERT_EQ(menu->turretControllers.size(), 1u);
   TurretController* t = menu->turretControllers[0];
-  EXPECT_LT(glm::distance(glm::vec2(t->transform().position().x, t->transform().position().z), glm::vec2(spot.x, spot.z)), 0.5f);
+  EXPECT_LT(
+      glm::distance(glm::vec2(t->transform().position().x, t->transform().position().z), glm::vec2(spot.x, spot.z)),
+      0.5f);
 
   // A tap on the turret's body opens its panel; the option and its confirm buy a level-up.
   glm::vec2 body = glm::vec2(cam->WorldToScreenPoint(t->transform().position() + glm::vec3(0, 2, 0)));

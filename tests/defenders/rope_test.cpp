@@ -230,7 +230,8 @@ TEST(RopeTrap, PlayerLaysARopeWithOneDrag) {
   }
   RaycastHit under;
   ASSERT_TRUE(Physics::RaycastFromScreen(up, &under));
-  EXPECT_LT(glm::distance(maker->mousePointer->transform.position(), under.point), 0.1f) << "the pointer follows the finger";
+  EXPECT_LT(glm::distance(maker->mousePointer->transform.position(), under.point), 0.1f)
+      << "the pointer follows the finger";
   Input::FingerUp(0, up);
   session.host.Frames(2);
   EXPECT_FALSE(maker->makeRope);

@@ -80,12 +80,8 @@ class Field {
   }
 
   int Half() const { return gen->width; }
-  bool InGrid(Cell c) const {
-    return std::abs(c.first) <= 10 * gen->width && std::abs(c.second) <= 10 * gen->height;
-  }
-  bool OnBorder(Cell c) const {
-    return std::abs(c.first) == 10 * gen->width || std::abs(c.second) == 10 * gen->height;
-  }
+  bool InGrid(Cell c) const { return std::abs(c.first) <= 10 * gen->width && std::abs(c.second) <= 10 * gen->height; }
+  bool OnBorder(Cell c) const { return std::abs(c.first) == 10 * gen->width || std::abs(c.second) == 10 * gen->height; }
 
   FieldOptions opts;
   Engine engine;

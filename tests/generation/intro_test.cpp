@@ -163,7 +163,9 @@ TEST_F(IntroTest, SkipHalfWayShowsTheRestAtOnceAndLetsStartedTilesFinish) {
   int halfGrown = 0;
   for (int i = 0; i < n; ++i) {
     const glm::vec3 s = g.level->transform.GetChild(i)->localScale;
-    if (!wasStarted[i]) { EXPECT_EQ(s, glm::vec3(1)) << "tile " << i << " was not shown at once"; }
+    if (!wasStarted[i]) {
+      EXPECT_EQ(s, glm::vec3(1)) << "tile " << i << " was not shown at once";
+    }
     if (s.x < 1) ++halfGrown;
   }
   EXPECT_GT(halfGrown, 0) << "the tiles already growing were cut short";

@@ -88,7 +88,9 @@ TEST(BattlefieldSurfaces, MonstersKeepToTheRoadAndTheHeroWalksOpenGroundButNotTh
     bool besideRoad = false;
     for (Cell d : {Cell{-10, 0}, Cell{10, 0}, Cell{0, -10}, Cell{0, 10}})
       besideRoad |= road.count({CellOf(p).first + d.first, CellOf(p).second + d.second}) > 0;
-    if (!besideRoad) { EXPECT_FALSE(monsters->SamplePosition(p, 3.0f, &on)) << "monster ground at " << p.x << "," << p.z; }
+    if (!besideRoad) {
+      EXPECT_FALSE(monsters->SamplePosition(p, 3.0f, &on)) << "monster ground at " << p.x << "," << p.z;
+    }
     if (g.stats.fillTemplates[i] == 0) {
       ++plainCells;
       EXPECT_TRUE(hero->SamplePosition(p, 0.5f, &on)) << "no hero ground at " << p.x << "," << p.z;
@@ -97,7 +99,9 @@ TEST(BattlefieldSurfaces, MonstersKeepToTheRoadAndTheHeroWalksOpenGroundButNotTh
   EXPECT_GT(plainCells, 0);
   for (const Unit& u : g.units) {
     EXPECT_TRUE(monsters->SamplePosition(u.pos, 0.5f, &on)) << "no monster ground at " << u.pos.x << "," << u.pos.z;
-    if (u.tileType != 1) { EXPECT_TRUE(hero->SamplePosition(u.pos, 0.5f, &on)); }
+    if (u.tileType != 1) {
+      EXPECT_TRUE(hero->SamplePosition(u.pos, 0.5f, &on));
+    }
   }
   // The tower stands in the hero's way, not in the monsters'.
   EXPECT_FALSE(hero->SamplePosition(glm::vec3(0), 2.0f, &on));

@@ -29,7 +29,9 @@ void CheckRoad(const Field& f, const std::vector<Unit>& road, glm::vec3 endPoint
     EXPECT_TRUE(OpenSides(road[i].tileType, road[i].tileAngle) & toward) << "tile " << i << " does not join the next";
     EXPECT_TRUE(OpenSides(road[i + 1].tileType, road[i + 1].tileAngle) & Opposite(toward))
         << "tile " << i + 1 << " does not join the previous";
-    if (i > 0 || crossDirIsThisRoads) { EXPECT_EQ(DirSide(road[i].dir), toward) << "tile " << i << " leaves elsewhere"; }
+    if (i > 0 || crossDirIsThisRoads) {
+      EXPECT_EQ(DirSide(road[i].dir), toward) << "tile " << i << " leaves elsewhere";
+    }
   }
   for (size_t i = 1; i < road.size(); ++i) {
     const Unit& u = road[i];
@@ -46,7 +48,9 @@ void CheckRoad(const Field& f, const std::vector<Unit>& road, glm::vec3 endPoint
                         (Opposite(back) == D && out == R) || (Opposite(back) == R && out == U);
       EXPECT_EQ(u.name == "left", left) << "tile " << i;
     }
-    if (i + 1 < road.size()) { EXPECT_FALSE(f.OnBorder(c)) << "a road runs on along the border"; }
+    if (i + 1 < road.size()) {
+      EXPECT_FALSE(f.OnBorder(c)) << "a road runs on along the border";
+    }
   }
   const Unit& last = road.back();
   EXPECT_EQ(last.tileType, 2) << "a road ends with a " << last.name;
@@ -72,8 +76,8 @@ void CheckField(Field& f) {
   EXPECT_EQ(g.units.size() + g.fillUpTiles.size(), static_cast<size_t>(g.total));
   int strayTiles = 0;
   for (const auto& o : f.engine.activeScene().objects())
-    if (!o->transform.parent() && (o->name == "Cross" || o->name == "Straight" || o->name == "Corner" ||
-                                   o->name.rfind("Ground", 0) == 0))
+    if (!o->transform.parent() &&
+        (o->name == "Cross" || o->name == "Straight" || o->name == "Corner" || o->name.rfind("Ground", 0) == 0))
       ++strayTiles;
   EXPECT_EQ(strayTiles, 0) << "tiles left outside the level";
 
@@ -110,13 +114,17 @@ void CheckField(Field& f) {
       for (Cell n : {Cell{-10, 0}, Cell{10, 0}, Cell{0, -10}, Cell{0, 10}}) EXPECT_TRUE(road.count(n));
     }
   }
-  if (!g.secondLane) { EXPECT_EQ(g.endPoints.size(), 1u); }
+  if (!g.secondLane) {
+    EXPECT_EQ(g.endPoints.size(), 1u);
+  }
 
   // Spawn points on the road ends, capture point and tower on the tower's cell.
   ASSERT_TRUE(g.spawnPoint1 && g.spawnPoint2 && g.capturePoint && g.towerTransform);
   EXPECT_EQ(CellOf(g.spawnPoint1->transform.position()), CellOf(g.endPoints[0]));
   EXPECT_EQ(g.spawnPoint2->activeSelf(), g.endPoints.size() == 2);
-  if (g.endPoints.size() == 2) { EXPECT_EQ(CellOf(g.spawnPoint2->transform.position()), CellOf(g.endPoints[1])); }
+  if (g.endPoints.size() == 2) {
+    EXPECT_EQ(CellOf(g.spawnPoint2->transform.position()), CellOf(g.endPoints[1]));
+  }
   EXPECT_EQ(f.engine.FindGameObjectsWithTag("Spawn").size(), g.endPoints.size());
   EXPECT_EQ(CellOf(g.capturePoint->transform.position()), Cell(0, 0));
   EXPECT_EQ(CellOf(g.towerTransform->transform.position()), Cell(0, 0));
@@ -151,7 +159,9 @@ int RunWatched(Field& f) {
       // One road step per frame: one tile placed or one retracted, or the hand-over.
       const long delta = static_cast<long>(g.units.size()) - static_cast<long>(count);
       EXPECT_LE(std::abs(delta), 1);
-      if (delta == -1) { EXPECT_FALSE(before.back()) << "a retracted tile is still there"; }
+      if (delta == -1) {
+        EXPECT_FALSE(before.back()) << "a retracted tile is still there";
+      }
       if (delta == 0) {
         EXPECT_TRUE(wasStop && wasDontGen) << "a frame without a road step outside the hand-over";
         EXPECT_FALSE(g.dontGen);
@@ -447,9 +457,13 @@ TEST(GenerationFill, TemplatesAreGradedByDistanceFromTheCapturePoint) {
     if (c.graded) {
       // Corners get the far end of the list, the middles of the sides grade 7.
       for (Cell corner : {Cell{70, 70}, Cell{-70, 70}, Cell{70, -70}, Cell{-70, -70}})
-        if (byCell.count(corner)) { EXPECT_EQ(byCell[corner], 10); }
+        if (byCell.count(corner)) {
+          EXPECT_EQ(byCell[corner], 10);
+        }
       for (Cell mid : {Cell{70, 0}, Cell{-70, 0}, Cell{0, 70}, Cell{0, -70}})
-        if (byCell.count(mid)) { EXPECT_EQ(byCell[mid], 7); }
+        if (byCell.count(mid)) {
+          EXPECT_EQ(byCell[mid], 7);
+        }
     }
   }
 }

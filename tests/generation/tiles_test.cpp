@@ -79,7 +79,10 @@ TEST_F(TilesTest, RoadTilesJoinTheirNeighboursAtEveryAngle) {
       {"straight", StraightTile, {{0, kSideUp | kSideDown}, {90, kSideLeft | kSideRight}}},
       {"corner",
        CornerTile,
-       {{0, kSideLeft | kSideUp}, {90, kSideUp | kSideRight}, {180, kSideRight | kSideDown}, {270, kSideDown | kSideLeft}}},
+       {{0, kSideLeft | kSideUp},
+        {90, kSideUp | kSideRight},
+        {180, kSideRight | kSideDown},
+        {270, kSideDown | kSideLeft}}},
   };
   struct Edge {
     unsigned side;
@@ -97,7 +100,7 @@ TEST_F(TilesTest, RoadTilesJoinTheirNeighboursAtEveryAngle) {
         ASSERT_TRUE(tile);
         EXPECT_NE(tile->layer, kGroundLayer) << "the road is not buildable";
         // Turning the angle-0 model by the angle gives the table's joins.
-        unsigned turned = (std::string(c.name) == "cross") ? kCrossSides
+        unsigned turned = (std::string(c.name) == "cross")    ? kCrossSides
                           : std::string(c.name) == "straight" ? kStraightSides
                                                               : kCornerSides;
         for (int a = 0; a < angle; a += 90) turned = TurnClockwise(turned);

@@ -40,8 +40,9 @@ TEST_P(BackgroundSave, TheLobbySavesWhenTheAppLeavesTheForeground) {
   EXPECT_NE(MainMenu::instance.get(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, BackgroundSave, ::testing::Values(true, false),
-                         [](const auto& info) { return std::string(info.param ? "WillEnterBackground" : "Minimised"); });
+INSTANTIATE_TEST_SUITE_P(Signals, BackgroundSave, ::testing::Values(true, false), [](const auto& info) {
+  return std::string(info.param ? "WillEnterBackground" : "Minimised");
+});
 
 }  // namespace
 }  // namespace gh::test

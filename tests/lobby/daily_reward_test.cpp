@@ -80,7 +80,7 @@ TEST_F(DailyReward, AClockSetBackThenPutRightPaysOnce) {
       {At(2026, 12, 19, 10, 0, 0), false, false},  // a day on that clock
       {At(2026, 12, 23, 12, 0, 0), true, false},   // put right, two hours after collecting
       {At(2026, 12, 24, 9, 59, 59), true, false},
-      {At(2026, 12, 24, 10, 0, 0), false, true},   // a day after the collection
+      {At(2026, 12, 24, 10, 0, 0), false, true},  // a day after the collection
       {At(2026, 12, 24, 10, 0, 1), false, false},
   };
   int paid = 0;
@@ -96,7 +96,9 @@ TEST_F(DailyReward, AClockSetBackThenPutRightPaysOnce) {
     ASSERT_TRUE(Press("CollectRewardButton"));
     EXPECT_EQ(cash().playerCash - before, s.pays ? 2500 : 0) << s.at.Day() << " " << s.at.Hour();
     paid += cash().playerCash - before;
-    if (!s.pays) { EXPECT_FALSE(menu().rewardCollectedDateTime < collected) << "the stored moment went back"; }
+    if (!s.pays) {
+      EXPECT_FALSE(menu().rewardCollectedDateTime < collected) << "the stored moment went back";
+    }
   }
   EXPECT_EQ(paid, 2500);
   EXPECT_EQ(cash().playerCash, cash0 + 2500);

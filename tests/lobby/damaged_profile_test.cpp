@@ -23,8 +23,8 @@ std::vector<uint8_t> Bytes(const std::filesystem::path& p) {
 }
 
 void Put(const std::filesystem::path& p, const std::vector<uint8_t>& bytes) {
-  std::ofstream(p, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
-                                                             static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(p, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string Shown(const char* name) {
@@ -66,7 +66,7 @@ class DamagedProfile : public LobbyTest {
 
 struct Damage {
   const char* what;
-  std::function<void(PlayerData&)> record;       // damage to the record before it is encoded
+  std::function<void(PlayerData&)> record;           // damage to the record before it is encoded
   std::function<void(std::vector<uint8_t>&)> bytes;  // or to the bytes after
 };
 
@@ -78,14 +78,25 @@ TEST_F(DamagedProfile, EveryDamageKeepsTheFileAsideAndTellsThePlayer) {
       {"experience past the level", [](PlayerData& d) { d.playerEXP = 300; }, nullptr},
       {"experience -1", [](PlayerData& d) { d.playerEXP = -1; }, nullptr},
       {"equipped but not owned", [](PlayerData& d) { d.equippedTurrets = std::vector<int>{2}; }, nullptr},
-      {"a turret bought twice", [](PlayerData& d) { d.ownedTurrets = std::vector<int>{0, 1, 0}; }, nullptr},
-      {"a turret equipped twice", [](PlayerData& d) { d.equippedTurrets = std::vector<int>{1, 1}; }, nullptr},
-      {"a monster met twice", [](PlayerData& d) { d.seenMonsters = std::vector<int>{2, 2}; }, nullptr},
+      {"a turret bought twice",
+       [](PlayerData& d) {
+         d.ownedTurrets = std::vector<int>{0, 1, 0};
+       },
+       nullptr},
+      {"a turret equipped twice",
+       [](PlayerData& d) {
+         d.equippedTurrets = std::vector<int>{1, 1};
+       },
+       nullptr},
+      {"a monster met twice",
+       [](PlayerData& d) {
+         d.seenMonsters = std::vector<int>{2, 2};
+       },
+       nullptr},
       {"gun parts 2^31-1", [](PlayerData& d) { (*d.gunPartsOwned)[3] = INT_MAX; }, nullptr},
       {"attack damage 3e38", [](PlayerData& d) { (*d.attackDamages)[0] = 3e38f; }, nullptr},
       {"turret experience 2", [](PlayerData& d) { (*d.exps)[0] = 2; }, nullptr},
-      {"one member name flipped", nullptr,
-       [](std::vector<uint8_t>& b) { b[Find(b, "ownedTurrets")] ^= 0x20; }},
+      {"one member name flipped", nullptr, [](std::vector<uint8_t>& b) { b[Find(b, "ownedTurrets")] ^= 0x20; }},
       {"the cash member's name flipped", nullptr,
        [](std::vector<uint8_t>& b) { b[Find(b, "playerCash") + 6] ^= 0x01; }},
       {"zero members", nullptr,

@@ -65,8 +65,9 @@ TEST_F(Equipment, AnUpgradeWithTooLittleCashChangesNothing) {
   OpenEquipment(1, 249);
   const float speed = Def(0)->attackSpeed;
   ASSERT_TRUE(Press("UpgradeSpeed"));
-  EXPECT_EQ(popups, (std::vector<std::string>{
-                        "Not enough cash to purchase upgrade\n<size=75%> Tip: play few games to earn cash"}));
+  EXPECT_EQ(
+      popups,
+      (std::vector<std::string>{"Not enough cash to purchase upgrade\n<size=75%> Tip: play few games to earn cash"}));
   EXPECT_EQ(cues, (std::vector<int>{ERROR_BTN}));
   EXPECT_EQ(cash().playerCash, 249);
   EXPECT_EQ(Def(0)->attackSpeed, speed);
@@ -87,9 +88,7 @@ TEST_F(Equipment, TurretExperienceOpensThePowersOneByOneAndStopsAtOne) {
   EXPECT_EQ(open(), 0);
   EXPECT_FALSE(ui::EventSystem::PressByName("Power1Button")) << "a locked power takes no touches";
   EXPECT_FLOAT_EQ(menu().power1CG->alpha, 0.1f);
-  const struct {
-    int upgrades, open;
-  } steps[] = {{9, 0}, {10, 1}, {20, 2}, {30, 3}, {31, 3}};
+  const struct { int upgrades, open; } steps[] = {{9, 0}, {10, 1}, {20, 2}, {30, 3}, {31, 3}};
   int done = 0;
   for (const auto& s : steps) {
     for (; done < s.upgrades; ++done) ASSERT_TRUE(Press(kUpgradeButtons[done % 3]));

@@ -18,9 +18,8 @@ using FirstWinTest = LobbyTest;
 TEST_F(FirstWinTest, TheScriptedFirstSessionIsKeptOnDisk) {
   const std::string data = (dir_ / "data").string();
   const std::string script = std::string(GRIDHOLD_SOURCE_DIR) + "/tests/lobby/scripts/first_win.script";
-  Ran sim = RunProgram({Gridhold(), "sim", "--scene", "lobby", "--seed", "3", "--data-dir", data, "--script", script,
-                        "--json"},
-                       dir_);
+  Ran sim = RunProgram(
+      {Gridhold(), "sim", "--scene", "lobby", "--seed", "3", "--data-dir", data, "--script", script, "--json"}, dir_);
   ASSERT_EQ(sim.exitCode, 0) << sim.err;
   const auto run = nlohmann::json::parse(sim.out);
   ASSERT_EQ(run["result"], "VICTORY");

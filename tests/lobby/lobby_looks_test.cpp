@@ -42,7 +42,8 @@ TEST_F(Looks, ThePriceIsWhiteWhenAffordableRedWhenNotAndOwnedOnceBought) {
     SCOPED_TRACE(c.cash);
     OpenShop(c.cash);
     const std::string& text = menu().baseText->text;
-    EXPECT_NE(text.find(std::string(c.colour) + "<size=125%>Cost: " + std::to_string(price)), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string(c.colour) + "<size=125%>Cost: " + std::to_string(price)), std::string::npos)
+        << text;
     EXPECT_NE(Tag(0).find(c.cash >= price ? "#FFFFFF" : "#FF5A4E"), std::string::npos) << Tag(0);
   }
   ASSERT_TRUE(Press("PurchaseButton"));
@@ -79,10 +80,15 @@ TEST_F(Looks, ATenDigitCashFitsTheHeader) {
 }
 
 TEST(CashText, AlwaysFitsItsBox) {
-  const std::pair<long long, const char*> cases[] = {
-      {0, "0"},           {500, "500"},           {9'999'999, "9999999"}, {10'000'000, "10 M"},
-      {12'345'678, "12.3 M"}, {999'999'999, "999.9 M"}, {1'000'000'000, "1 B"},  {2'147'483'647, "2.1 B"},
-      {-25'000'000, "-25 M"}};
+  const std::pair<long long, const char*> cases[] = {{0, "0"},
+                                                     {500, "500"},
+                                                     {9'999'999, "9999999"},
+                                                     {10'000'000, "10 M"},
+                                                     {12'345'678, "12.3 M"},
+                                                     {999'999'999, "999.9 M"},
+                                                     {1'000'000'000, "1 B"},
+                                                     {2'147'483'647, "2.1 B"},
+                                                     {-25'000'000, "-25 M"}};
   for (auto [amount, text] : cases) EXPECT_EQ(CashAndExp::ShortAmount(amount), text) << amount;
 }
 

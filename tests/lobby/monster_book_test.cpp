@@ -50,8 +50,8 @@ TEST_F(MonsterBook, ABattleThatMetTwoKindsGivesTwoPagesInTheOrderMet) {
   EXPECT_EQ(menu().stat1->text.substr(0, std::string("<u>Attack Speed</u>: ").size() + std::strlen(speed)),
             std::string("<u>Attack Speed</u>: ") + speed);
   EXPECT_EQ(menu().stat2->text, std::string("<u>Attack Type</u>: ") + ToString(first->attackType) +
-                                    "\n<u>Target Type</u>: " + ToString(first->targetType) + "\n<u>Unit Type</u>: " +
-                                    ToString(first->unitType));
+                                    "\n<u>Target Type</u>: " + ToString(first->targetType) +
+                                    "\n<u>Unit Type</u>: " + ToString(first->unitType));
   EXPECT_NE(menu().stat3->text.find("<u>Hit Points</u>:  "), std::string::npos);
   EXPECT_NE(menu().stat3->text.find("\n<u>Gold Drop</u>: " + std::to_string(first->GoldDrop())), std::string::npos);
   EXPECT_EQ(menu().desc->text, "\"" + first->description + "\"");

@@ -150,19 +150,23 @@ TEST_F(ProfileRange, AValueOutsideItsRangeFailsItsItemAndKeepsWhatTheLobbyHad) {
       {"negative cash", [](PlayerData& d) { d.playerCash = -5; }, "Error occured while loading PlayerCash",
        [](const Lobby& l) { EXPECT_EQ(l.cash, 500); }},
       {"player level 0", [](PlayerData& d) { d.playerLVL = 0; }, "Error occured while loading PlayerEXP & PlayerLVL",
-       [](const Lobby& l) { EXPECT_EQ(l.level, 1); EXPECT_EQ(l.exp, 0); }},
+       [](const Lobby& l) {
+         EXPECT_EQ(l.level, 1);
+         EXPECT_EQ(l.exp, 0);
+       }},
       {"negative experience", [](PlayerData& d) { d.playerEXP = -1; },
        "Error occured while loading PlayerEXP & PlayerLVL", [](const Lobby& l) { EXPECT_EQ(l.level, 1); }},
       {"experience beyond the level", [](PlayerData& d) { d.playerEXP = 300; },
        "Error occured while loading PlayerEXP & PlayerLVL", [](const Lobby& l) { EXPECT_EQ(l.exp, 0); }},
       {"month 0", [](PlayerData& d) { d.month = 0; }, "Error occured while loading RewardCollectedDateTime",
        [](const Lobby& l) { EXPECT_EQ(l.rewardTicks, 0); }},
-      {"minute 524288", [](PlayerData& d) { d.minute = 524288; },
-       "Error occured while loading RewardCollectedDateTime", [](const Lobby& l) { EXPECT_EQ(l.rewardTicks, 0); }},
+      {"minute 524288", [](PlayerData& d) { d.minute = 524288; }, "Error occured while loading RewardCollectedDateTime",
+       [](const Lobby& l) { EXPECT_EQ(l.rewardTicks, 0); }},
       {"gun 7", [](PlayerData& d) { d.selectedGunIndex = 7; }, "Error occured while loading SelectedGunIndex",
        [](const Lobby& l) { EXPECT_EQ(l.gun, MainMenu::kNoGun); }},
       {"negative gun parts", [](PlayerData& d) { (*d.gunPartsOwned)[5] = -3; },
-       "Error occured while loading GunPartsOwned", [](const Lobby& l) {
+       "Error occured while loading GunPartsOwned",
+       [](const Lobby& l) {
          for (int p : l.parts) EXPECT_EQ(p, 0);
        }},
       {"six equipped turrets", [](PlayerData& d) { d.equippedTurrets = std::vector<int>(6, 0); },
@@ -173,11 +177,20 @@ TEST_F(ProfileRange, AValueOutsideItsRangeFailsItsItemAndKeepsWhatTheLobbyHad) {
       {"attack speed NaN", [nan](PlayerData& d) { (*d.attackSpeeds)[0] = nan; },
        "Error occured while loading TurretInfo", [](const Lobby& l) { EXPECT_FALSE(std::isnan(l.turretSpeed)); }},
       {"difficulty 3", [](PlayerData& d) { (*d.difficultySelected)[0] = 3; }, "Error occured while loading ModeDetails",
-       [](const Lobby& l) { EXPECT_EQ(l.cardDifficulty, 0); EXPECT_EQ(l.cardMain, 2); }},
+       [](const Lobby& l) {
+         EXPECT_EQ(l.cardDifficulty, 0);
+         EXPECT_EQ(l.cardMain, 2);
+       }},
       {"main level 9", [](PlayerData& d) { (*d.mainLevel)[0] = 9; }, "Error occured while loading ModeDetails",
-       [](const Lobby& l) { EXPECT_EQ(l.cardMain, 1); EXPECT_EQ(l.cardSub, 4); }},
+       [](const Lobby& l) {
+         EXPECT_EQ(l.cardMain, 1);
+         EXPECT_EQ(l.cardSub, 4);
+       }},
       {"sub level 218", [](PlayerData& d) { (*d.subLevel)[0] = 218; }, "Error occured while loading ModeDetails",
-       [](const Lobby& l) { EXPECT_EQ(l.cardSub, 1); EXPECT_EQ(l.cardMain, 2); }},
+       [](const Lobby& l) {
+         EXPECT_EQ(l.cardSub, 1);
+         EXPECT_EQ(l.cardMain, 2);
+       }},
       {"progress NaN", [nan](PlayerData& d) { (*d.progress)[0] = nan; }, "Error occured while loading ModeDetails",
        [](const Lobby& l) { EXPECT_EQ(l.cardProgress, 0); }},
   };

@@ -139,8 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                  d.specialPower->resize(2);
                  d.exps.value()[1] = 0.25f;
                },
-               {{"Error occured while loading TurretInfo",
-                 8 * (static_cast<int>(content::TurretAssets().size()) - 2)}},
+               {{"Error occured while loading TurretInfo", 8 * (static_cast<int>(content::TurretAssets().size()) - 2)}},
                [](LobbyTest&) {
                  const auto& t = content::TurretAssets();
                  EXPECT_EQ(t[1]->attackSpeed, 3.5f);
@@ -149,14 +148,18 @@ INSTANTIATE_TEST_SUITE_P(
                  EXPECT_EQ(t[2]->attackSpeed, t[2]->baseAttackSpeed);
                }},
         Damage{"SeenMonsterOutOfRange",
-               [](PlayerData& d) { d.seenMonsters = std::vector<int>{4, 1, 99, 2}; },
+               [](PlayerData& d) {
+                 d.seenMonsters = std::vector<int>{4, 1, 99, 2};
+               },
                {{"Error occured while loading SeenMonsters", 1}},
                [](LobbyTest&) {
                  const auto& m = content::MonsterAssets();
                  EXPECT_EQ(MainMenu::seenMonsters, (std::vector<Monster*>{m[4], m[1]}));
                }},
         Damage{"SeenMonsterMinusOne",
-               [](PlayerData& d) { d.seenMonsters = std::vector<int>{-1, 1}; },
+               [](PlayerData& d) {
+                 d.seenMonsters = std::vector<int>{-1, 1};
+               },
                {{"Error occured while loading SeenMonsters", 1}},
                [](LobbyTest&) { EXPECT_TRUE(MainMenu::seenMonsters.empty()); }},
         Damage{"ZeroDate",
@@ -274,7 +277,7 @@ TEST_F(ProfileTest, ResetClearsEverythingAndTheReloadedLobbyIsAFirstStart) {
   ASSERT_TRUE(Press("ResetProgressButton"));
   ASSERT_TRUE(Press("ResetConfirmButton"));
   RunSeconds(LoadingScript::kFadeSeconds + 0.1);  // the lobby reloads
-  EXPECT_FALSE(FileExists());  // the reset lobby did not save as it unloaded
+  EXPECT_FALSE(FileExists());                     // the reset lobby did not save as it unloaded
   EXPECT_FALSE(Tutorial::tutorialOn);
   EXPECT_EQ(cash().PlayerCash(), 500);
   EXPECT_EQ(cash().PlayerLVL(), 1);

@@ -90,8 +90,9 @@ TEST_P(QuitSignalTest, TheLobbySavesOnTheWayOut) {
   EXPECT_TRUE(std::filesystem::exists(data + "/player.save"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalTest, ::testing::Values(SIGINT, SIGTERM),
-                         [](const auto& info) { return std::string(info.param == SIGINT ? "Interrupt" : "Terminate"); });
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalTest, ::testing::Values(SIGINT, SIGTERM), [](const auto& info) {
+  return std::string(info.param == SIGINT ? "Interrupt" : "Terminate");
+});
 
 }  // namespace
 }  // namespace gh::test

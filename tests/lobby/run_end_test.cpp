@@ -47,8 +47,8 @@ volatile sig_atomic_t g_terminate = 0;
 
 class RunEnds : public LobbyTest, public ::testing::WithParamInterface<RunEndCase> {
  public:
-  using LobbyTest::session;
   using LobbyTest::RunSeconds;
+  using LobbyTest::session;
   static DateTime Now() { return *DateTime::FromParts(2026, 12, 23, 10, 0, 0); }
 
   void SetUp() override {
@@ -120,10 +120,8 @@ class RunEnds : public LobbyTest, public ::testing::WithParamInterface<RunEndCas
     ASSERT_TRUE(RunUntilLobby());
   }
   void FailWrites(bool fail) {
-    if (fail)
-      files::failAt = [](files::WriteStep s) { return s == files::WriteStep::Write; };
-    else
-      files::failAt = nullptr;
+    if (fail) files::failAt = [](files::WriteStep s) { return s == files::WriteStep::Write; };
+    else files::failAt = nullptr;
   }
 
   // Plays the case in a child process and ends it there.
@@ -177,10 +175,8 @@ class RunEnds : public LobbyTest, public ::testing::WithParamInterface<RunEndCas
 nlohmann::json Fields(const PlayerData& d) {
   nlohmann::json j;
   PlayerData::ForEachField(d, [&](const char* name, const auto& field) {
-    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, int>)
-      j[name] = field;
-    else
-      j[name] = field ? nlohmann::json(*field) : nlohmann::json(nullptr);
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, int>) j[name] = field;
+    else j[name] = field ? nlohmann::json(*field) : nlohmann::json(nullptr);
   });
   return j;
 }
@@ -229,76 +225,77 @@ TEST_P(RunEnds, AFreshStartShowsWhatWasLastSeenEarned) {
             *expected.gunPartsOwned);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RunEnds,
-    ::testing::Values(
-        RunEndCase{"TerminatedInTheLobby",
-                   [](RunEnds& t) {
-                     t.Tap("DailyRewardButton");
-                     t.Tap("CollectRewardButton");
-                   },
-                   End::Terminate,
-                   [](PlayerData& d) {
-                     d.playerCash += 2500;
-                     d.year = 2026, d.month = 12, d.day = 23, d.hour = 10, d.minute = 0, d.second = 0;
-                   }},
-        RunEndCase{"TerminatedAtTheVictoryScreen",
-                   [](RunEnds& t) {
-                     t.StartFirstLevel();
-                     t.WinBattle();
-                   },
-                   End::Terminate, WonFirstLevel},
-        RunEndCase{"KilledASecondAfterTheVictoryScreen",
-                   [](RunEnds& t) {
-                     t.StartFirstLevel();
-                     t.WinBattle();
-                   },
-                   End::KillAfterASecond, WonFirstLevel},
-        RunEndCase{"DiskFullAtTheVictoryThenBackgroundThenKilled",
-                   [](RunEnds& t) {
-                     t.StartFirstLevel();
-                     t.FailWrites(true);  // the battle's own save fails
-                     t.WinBattle();
-                     t.FailWrites(false);
-                     t.session().engine.ApplicationPause(true);  // the phone shows another app
-                   },
-                   End::KillAfterASecond, WonFirstLevel},
-        RunEndCase{"RestartAfterAWinThenALoss",
-                   [](RunEnds& t) {
-                     t.StartFirstLevel();
-                     t.WinBattle();
-                     t.Tap("RestartButton");
-                     t.LoseBattle();  // lost before any kill: it earns nothing
-                     t.BackToTheLobby();
-                   },
-                   End::Quit, WonFirstLevel},
-        RunEndCase{"ContinueThenThePauseMenusLobby",
-                   [](RunEnds& t) {
-                     t.StartFirstLevel();
-                     t.WinBattle();
-                     t.Tap("ContinueButton");
-                     t.LeaveByThePauseMenu();  // before 1-2's first wave
-                   },
-                   End::Quit, WonFirstLevel},
-        RunEndCase{"AFailedSaveThenAReturn",
-                   [](RunEnds& t) {
-                     // The first gun, built from its four parts in the workshop.
-                     t.Tap("WorkshopButton");
-                     t.Tap("UnlockGun0Button");
-                     t.Tap("WorkshopPanelCloseButton");
-                     t.FailWrites(true);  // the disk is full when the lobby is left
-                     t.StartFirstLevel();
-                     t.AwaitBattle();
-                     t.FailWrites(false);
-                     t.Tap("AlertOk");  // told that it was not saved
-                     t.LeaveByThePauseMenu();
-                   },
-                   End::Quit,
-                   [](PlayerData& d) {
-                     (*d.gunsUnlocked)[0] = true;
-                     d.gunPartsOwned = std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-                   }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, RunEnds,
+                         ::testing::Values(RunEndCase{"TerminatedInTheLobby",
+                                                      [](RunEnds& t) {
+                                                        t.Tap("DailyRewardButton");
+                                                        t.Tap("CollectRewardButton");
+                                                      },
+                                                      End::Terminate,
+                                                      [](PlayerData& d) {
+                                                        d.playerCash += 2500;
+                                                        d.year = 2026, d.month = 12, d.day = 23, d.hour = 10,
+                                                        d.minute = 0, d.second = 0;
+                                                      }},
+                                           RunEndCase{"TerminatedAtTheVictoryScreen",
+                                                      [](RunEnds& t) {
+                                                        t.StartFirstLevel();
+                                                        t.WinBattle();
+                                                      },
+                                                      End::Terminate, WonFirstLevel},
+                                           RunEndCase{"KilledASecondAfterTheVictoryScreen",
+                                                      [](RunEnds& t) {
+                                                        t.StartFirstLevel();
+                                                        t.WinBattle();
+                                                      },
+                                                      End::KillAfterASecond, WonFirstLevel},
+                                           RunEndCase{"DiskFullAtTheVictoryThenBackgroundThenKilled",
+                                                      [](RunEnds& t) {
+                                                        t.StartFirstLevel();
+                                                        t.FailWrites(true);  // the battle's own save fails
+                                                        t.WinBattle();
+                                                        t.FailWrites(false);
+                                                        t.session().engine.ApplicationPause(
+                                                            true);  // the phone shows another app
+                                                      },
+                                                      End::KillAfterASecond, WonFirstLevel},
+                                           RunEndCase{"RestartAfterAWinThenALoss",
+                                                      [](RunEnds& t) {
+                                                        t.StartFirstLevel();
+                                                        t.WinBattle();
+                                                        t.Tap("RestartButton");
+                                                        t.LoseBattle();  // lost before any kill: it earns nothing
+                                                        t.BackToTheLobby();
+                                                      },
+                                                      End::Quit, WonFirstLevel},
+                                           RunEndCase{"ContinueThenThePauseMenusLobby",
+                                                      [](RunEnds& t) {
+                                                        t.StartFirstLevel();
+                                                        t.WinBattle();
+                                                        t.Tap("ContinueButton");
+                                                        t.LeaveByThePauseMenu();  // before 1-2's first wave
+                                                      },
+                                                      End::Quit, WonFirstLevel},
+                                           RunEndCase{"AFailedSaveThenAReturn",
+                                                      [](RunEnds& t) {
+                                                        // The first gun, built from its four parts in the workshop.
+                                                        t.Tap("WorkshopButton");
+                                                        t.Tap("UnlockGun0Button");
+                                                        t.Tap("WorkshopPanelCloseButton");
+                                                        t.FailWrites(true);  // the disk is full when the lobby is left
+                                                        t.StartFirstLevel();
+                                                        t.AwaitBattle();
+                                                        t.FailWrites(false);
+                                                        t.Tap("AlertOk");  // told that it was not saved
+                                                        t.LeaveByThePauseMenu();
+                                                      },
+                                                      End::Quit,
+                                                      [](PlayerData& d) {
+                                                        (*d.gunsUnlocked)[0] = true;
+                                                        d.gunPartsOwned =
+                                                            std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+                                                      }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace gh::test

@@ -31,8 +31,9 @@ TEST_F(Shop, TooLittleCashRefusesWithThePopupAndTheErrorCue) {
   ASSERT_TRUE(Press("ShopEntry0"));
   RunSeconds(0.7);
   ASSERT_TRUE(Press("PurchaseButton"));
-  EXPECT_EQ(popups, (std::vector<std::string>{
-                        "Not enough cash to purchase turret\n<size=75%> Tip: play few games to earn cash"}));
+  EXPECT_EQ(
+      popups,
+      (std::vector<std::string>{"Not enough cash to purchase turret\n<size=75%> Tip: play few games to earn cash"}));
   EXPECT_EQ(cues.back(), ERROR_BTN);
   EXPECT_EQ(cash().playerCash, price - 1);
   EXPECT_FALSE(Owned(0));
@@ -134,7 +135,7 @@ TEST_F(Shop, ClosingAnEntryStopsOnlyItsOwnTweens) {
   RunSeconds(0.7);
   ASSERT_TRUE(Press("PurchaseButton"));  // starts the 1 s cash count-down
   Frames(3);
-  ASSERT_TRUE(Press("ShopEntry0"));      // close at once
+  ASSERT_TRUE(Press("ShopEntry0"));  // close at once
   RunSeconds(1.2);
   EXPECT_EQ(cash().cashAmount->text, std::to_string(1000 - Def(0)->purchasePrice));
   EXPECT_FLOAT_EQ(menu().turrets[0]->sizeDelta.y, 207);

@@ -59,14 +59,17 @@ TEST_F(Skulls, TheBestOfEachLevelIsKeptAndShownOnTheCardAndItsList) {
   for (const auto& item : modes->levelSelector[0]->items()) details[item.text] = item.detail;
   EXPECT_EQ(details["1-1"], "3 of 3 skulls");
   for (auto& [level, detail] : details)
-    if (level != "1-1") { EXPECT_EQ(detail, "not won yet") << level; }
+    if (level != "1-1") {
+      EXPECT_EQ(detail, "not won yet") << level;
+    }
   // The face shows the level alone: starting it still reads "M-S".
   EXPECT_EQ(modes->levelSelector[0]->caption->text.find("skull"), std::string::npos);
 }
 
 TEST_F(Skulls, ADamagedFileIsKeptAsideToldAndReplaced) {
-  const char* damaged[] = {"not json at all", "[]", "{\"cards\": \"many\"}", "{\"cards\": [[4]]}",
-                           "{\"cards\": [[1.5]]}", "{\"cards\": [[1], [2], [3], [0]]}"};
+  const char* damaged[] = {"not json at all",       "[]",
+                           "{\"cards\": \"many\"}", "{\"cards\": [[4]]}",
+                           "{\"cards\": [[1.5]]}",  "{\"cards\": [[1], [2], [3], [0]]}"};
   for (const char* text : damaged) {
     SCOPED_TRACE(text);
     for (long i = 0; i < 3; ++i) std::filesystem::remove(files::KeptCopyPath(SkullRecord::Path(), i));

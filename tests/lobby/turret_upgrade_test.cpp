@@ -44,12 +44,11 @@ TEST(TurretUpgrade, PricesByStatAndUpgradesBought) {
     int stat, bought, price;
     float valueAfter;
   } cases[] = {
-      {0, 0, 250, 1.0f},    {0, 2, 750, 1.5f},    {0, 5, 1500, 2.25f},
-      {1, 0, 250, 15.0f},   {1, 3, 1000, 16.5f},
-      {2, 0, 250, 100.0f},  {2, 1, 500, 100.25f},
-      {3, 0, 100, 0.1f},    {3, 1, 175, 0.12f},  // 0.125 keeps two decimals, halves to even
-      {4, 0, 100, 1.0f},    {4, 4, 400, 1.2f},
-      {5, 0, 100, 20.0f},   {5, 2, 250, 20.04f},  // 20.025 and 20.045 both round down
+      {0, 0, 250, 1.0f},   {0, 2, 750, 1.5f},    {0, 5, 1500, 2.25f}, {1, 0, 250, 15.0f},  {1, 3, 1000, 16.5f},
+      {2, 0, 250, 100.0f}, {2, 1, 500, 100.25f}, {3, 0, 100, 0.1f},   {3, 1, 175, 0.12f},   // 0.125 keeps two decimals,
+                                                                                            // halves to even
+      {4, 0, 100, 1.0f},   {4, 4, 400, 1.2f},    {5, 0, 100, 20.0f},  {5, 2, 250, 20.04f},  // 20.025 and 20.045 both
+                                                                                            // round down
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "stat " << c.stat << " after " << c.bought);
@@ -58,7 +57,9 @@ TEST(TurretUpgrade, PricesByStatAndUpgradesBought) {
     EXPECT_FLOAT_EQ(TurretUpgrade::Value(t, c.stat), c.valueAfter);
     EXPECT_EQ(PriceNow(t, c.stat), c.price);
     for (int other = 0; other < TurretUpgrade::kStats; ++other)
-      if (other != c.stat) { EXPECT_EQ(PriceNow(t, other), other <= 2 ? 250 : 100) << "stat " << other; }
+      if (other != c.stat) {
+        EXPECT_EQ(PriceNow(t, other), other <= 2 ? 250 : 100) << "stat " << other;
+      }
   }
 }
 
@@ -67,8 +68,8 @@ TEST(TurretUpgrade, ExperienceOpensThePowersAndStopsAtOne) {
     int stat, upgrades, open;
     float exp;
   } cases[] = {
-      {0, 9, 0, 0.2997f}, {0, 10, 1, 0.333f}, {1, 20, 2, 0.666f},
-      {2, 30, 3, 0.999f}, {2, 31, 3, 1.0f},   {3, 100, 1, 0.333f}, {5, 99, 0, 0.32967f},
+      {0, 9, 0, 0.2997f}, {0, 10, 1, 0.333f},  {1, 20, 2, 0.666f},   {2, 30, 3, 0.999f},
+      {2, 31, 3, 1.0f},   {3, 100, 1, 0.333f}, {5, 99, 0, 0.32967f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.upgrades << " of stat " << c.stat);

@@ -283,9 +283,8 @@ TEST_P(TutorialPaths, EndsBothSequencesAndTheWavesCome) {
   const std::string script = (dir_ / "path.script").string();
   std::ofstream(script) << text;
   const std::string data = (dir_ / "data").string();
-  Ran sim = RunProgram({Gridhold(), "sim", "--scene", "lobby", "--seed", "3", "--data-dir", data, "--script", script,
-                        "--json"},
-                       dir_);
+  Ran sim = RunProgram(
+      {Gridhold(), "sim", "--scene", "lobby", "--seed", "3", "--data-dir", data, "--script", script, "--json"}, dir_);
   ASSERT_EQ(sim.exitCode, 0) << sim.err;
   const auto run = nlohmann::json::parse(sim.out);
   double lobbyEnd = -1, battleEnd = -1, firstSpawn = -1;
@@ -309,17 +308,19 @@ TEST_P(TutorialPaths, EndsBothSequencesAndTheWavesCome) {
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, TutorialPaths,
-    ::testing::Values(Path{"Expected", {kLobbyExpected, kStartEasy, kBattleExpected, kWin}},
-                      Path{"ShopFirst", {kLobbyShopFirst, kStartEasy, kBattleExpected, kWin}},
-                      Path{"BackInsteadOfX", {kLobbyBack, kStartEasy, kBattleExpected, kWin}},
-                      Path{"ClosedBeforePurchase", {kLobbyClosedBeforePurchase, kStartEasy, kBattleExpected, kWin}},
-                      Path{"ClosedBeforeEquip", {kLobbyClosedBeforeEquip, kStartEasy, kBattleExpected, kWin}},
-                      Path{"ResetDuringLobbySteps", {kLobbyResetDuring, kLobbyAlone, kStartEasy, kBattleAlone, kWin},
-                           true, false},
-                      Path{"ResetAfterLobbySteps",
-                           {kLobbyExpected, kResetAfter, kLobbyAlone, kStartEasy, kBattleAlone, kWin}, true, false},
-                      Path{"TurretBeforeRope", {kLobbyExpected, kStartEasy, kBattleTurretFirst, kWin}},
-                      Path{"ThreeRopesOnHard", {kLobbyExpected, kStartHard, kBattleThreeRopes, kWin}, false}),
+    ::testing::Values(
+        Path{"Expected", {kLobbyExpected, kStartEasy, kBattleExpected, kWin}},
+        Path{"ShopFirst", {kLobbyShopFirst, kStartEasy, kBattleExpected, kWin}},
+        Path{"BackInsteadOfX", {kLobbyBack, kStartEasy, kBattleExpected, kWin}},
+        Path{"ClosedBeforePurchase", {kLobbyClosedBeforePurchase, kStartEasy, kBattleExpected, kWin}},
+        Path{"ClosedBeforeEquip", {kLobbyClosedBeforeEquip, kStartEasy, kBattleExpected, kWin}},
+        Path{"ResetDuringLobbySteps", {kLobbyResetDuring, kLobbyAlone, kStartEasy, kBattleAlone, kWin}, true, false},
+        Path{"ResetAfterLobbySteps",
+             {kLobbyExpected, kResetAfter, kLobbyAlone, kStartEasy, kBattleAlone, kWin},
+             true,
+             false},
+        Path{"TurretBeforeRope", {kLobbyExpected, kStartEasy, kBattleTurretFirst, kWin}},
+        Path{"ThreeRopesOnHard", {kLobbyExpected, kStartHard, kBattleThreeRopes, kWin}, false}),
     [](const ::testing::TestParamInfo<Path>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -26,7 +26,9 @@ class LobbyTutorialTest : public LobbyTest {
     });
     return found;
   }
-  glm::vec2 Center(const std::string& name) { return Named(name)->GetComponent<ui::RectTransform>()->WorldRect().center(); }
+  glm::vec2 Center(const std::string& name) {
+    return Named(name)->GetComponent<ui::RectTransform>()->WorldRect().center();
+  }
   bool PointerShown() { return tutorial().pointer && tutorial().pointer->activeInHierarchy(); }
   // The pointer's place relative to a control.
   glm::vec2 PointerFrom(const std::string& name) { return Center("TutorialPointer") - Center(name); }
@@ -71,8 +73,9 @@ TEST_F(LobbyTutorialTest, LeadsFromPlayThroughTheShopAndTheEquipmentBackToPlay) 
 
   // With no turret PLAY is refused, and the tutorial points at the equipment.
   ASSERT_TRUE(Press("PlayButton"));
-  EXPECT_EQ(popups.back(),
-            "You need atleast one turret equipped before continuing\n<size=75%> Tip: equip them from the equipment tab");
+  EXPECT_EQ(
+      popups.back(),
+      "You need atleast one turret equipped before continuing\n<size=75%> Tip: equip them from the equipment tab");
   EXPECT_EQ(tutorial().tutorialCount, 3);
   EXPECT_NE(Named("PlayButton")->transform.parent(), &Named("TutorialPanel")->transform);
   EXPECT_EQ(Center("PlayButton"), playAt);

@@ -61,10 +61,14 @@ TEST_P(Volumes, AreKeptWhereverThePlayerGoesNext) {
     gm->musicManager->SetValue(kMusic);
     gm->sfxManager->SetValue(kEffects);
     // The player leaves from the open menu where the menu offers it.
-    if (c.leave != Leave::Restart && c.leave != Leave::PauseMenuLobby) { ASSERT_TRUE(Press("ResumeButton")); }
+    if (c.leave != Leave::Restart && c.leave != Leave::PauseMenuLobby) {
+      ASSERT_TRUE(Press("ResumeButton"));
+    }
   }
   auto openMenu = [&] {
-    if (!gm->menuOpen) { ASSERT_TRUE(Press("PauseMenuButton")); }
+    if (!gm->menuOpen) {
+      ASSERT_TRUE(Press("PauseMenuButton"));
+    }
   };
   switch (c.leave) {
     case Leave::Restart:
@@ -110,19 +114,18 @@ TEST_P(Volumes, AreKeptWhereverThePlayerGoesNext) {
   EXPECT_EQ(profile.playerCash, cash().PlayerCash()) << "the profile's format is left as it was";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Volumes,
-    ::testing::Values(VolumeCase{"LobbyThenRestart", SetIn::Lobby, Leave::Restart},
-                      VolumeCase{"LobbyThenNextLevel", SetIn::Lobby, Leave::NextLevel},
-                      VolumeCase{"LobbyThenPauseMenuLobby", SetIn::Lobby, Leave::PauseMenuLobby},
-                      VolumeCase{"LobbyThenEndScreenLobby", SetIn::Lobby, Leave::EndScreenLobby},
-                      VolumeCase{"LobbyThenNewStart", SetIn::Lobby, Leave::NewStart},
-                      VolumeCase{"BattleThenRestart", SetIn::Battle, Leave::Restart},
-                      VolumeCase{"BattleThenNextLevel", SetIn::Battle, Leave::NextLevel},
-                      VolumeCase{"BattleThenPauseMenuLobby", SetIn::Battle, Leave::PauseMenuLobby},
-                      VolumeCase{"BattleThenEndScreenLobby", SetIn::Battle, Leave::EndScreenLobby},
-                      VolumeCase{"BattleThenNewStart", SetIn::Battle, Leave::NewStart}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, Volumes,
+                         ::testing::Values(VolumeCase{"LobbyThenRestart", SetIn::Lobby, Leave::Restart},
+                                           VolumeCase{"LobbyThenNextLevel", SetIn::Lobby, Leave::NextLevel},
+                                           VolumeCase{"LobbyThenPauseMenuLobby", SetIn::Lobby, Leave::PauseMenuLobby},
+                                           VolumeCase{"LobbyThenEndScreenLobby", SetIn::Lobby, Leave::EndScreenLobby},
+                                           VolumeCase{"LobbyThenNewStart", SetIn::Lobby, Leave::NewStart},
+                                           VolumeCase{"BattleThenRestart", SetIn::Battle, Leave::Restart},
+                                           VolumeCase{"BattleThenNextLevel", SetIn::Battle, Leave::NextLevel},
+                                           VolumeCase{"BattleThenPauseMenuLobby", SetIn::Battle, Leave::PauseMenuLobby},
+                                           VolumeCase{"BattleThenEndScreenLobby", SetIn::Battle, Leave::EndScreenLobby},
+                                           VolumeCase{"BattleThenNewStart", SetIn::Battle, Leave::NewStart}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 using VolumeFile = Volumes;
 

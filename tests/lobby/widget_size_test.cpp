@@ -53,7 +53,10 @@ std::string SmallOnes(const std::string& screen) {
           if (owner != &o) {
             out << screen << ": " << o.name << " " << static_cast<int>(px.x) << "x" << static_cast<int>(px.y)
                 << " px, a finger " << d.x << "," << d.y << " px off its centre reaches "
-                << (owner ? owner->name : hit ? hit->name : std::string("nothing")) << "\n";
+                << (owner ? owner->name
+                    : hit ? hit->name
+                          : std::string("nothing"))
+                << "\n";
             break;
           }
         }

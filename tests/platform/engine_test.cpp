@@ -21,10 +21,8 @@ class Waiter : public Behaviour {
   bool real = false;
   float seconds = 1;
   Routine Wait() {
-    if (real)
-      co_await WaitForSecondsRealtime(seconds);
-    else
-      co_await WaitForSeconds(seconds);
+    if (real) co_await WaitForSecondsRealtime(seconds);
+    else co_await WaitForSeconds(seconds);
     resumedAt.push_back(Time::time);
     resumedReal.push_back(Time::unscaledTime);
   }
@@ -51,10 +49,8 @@ TEST_P(RoutineTiming, WaitsHonourTheTimeScaleUnlessReal) {
     host.Frame();
     ++frames;
   }
-  if (c.expectedFrames < 0)
-    EXPECT_TRUE(w->resumedAt.empty());
-  else
-    EXPECT_EQ(frames, c.expectedFrames);
+  if (c.expectedFrames < 0) EXPECT_TRUE(w->resumedAt.empty());
+  else EXPECT_EQ(frames, c.expectedFrames);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, RoutineTiming,
@@ -282,12 +278,12 @@ TEST(SceneLoad, AsyncProgressCountsTheStepsThatRan) {
   HeadlessHost host;
   std::vector<std::string> log;
   engine.RegisterScene(0, "Old", [&](Scene& s) { s.CreateObject("OldThing"); });
-  engine.RegisterScene(
-      1, "New", [&](Scene& s) {
-        log.push_back("build");
-        s.CreateObject("NewThing");
-      },
-      {[&] { log.push_back("sounds"); }, [&] { log.push_back("meshes"); }});
+  engine.RegisterScene(1, "New",
+                       [&](Scene& s) {
+                         log.push_back("build");
+                         s.CreateObject("NewThing");
+                       },
+                       {[&] { log.push_back("sounds"); }, [&] { log.push_back("meshes"); }});
   engine.LoadScene(0);
   auto op = engine.LoadSceneAsync(1);
   std::vector<float> progress{op->progress};
@@ -317,7 +313,9 @@ class Wired : public Behaviour {
   Ref<GameObject> label;
   bool awokeWithTarget = false;
   void Awake() override { awokeWithTarget = target != nullptr; }
-  std::vector<RequiredRef> RequiredRefs() const override { return {{"target", target != nullptr}, {"label", bool(label)}}; }
+  std::vector<RequiredRef> RequiredRefs() const override {
+    return {{"target", target != nullptr}, {"label", bool(label)}};
+  }
 };
 
 // The check runs once the builder is done (fields set after AddComponent count), names the

@@ -122,7 +122,8 @@ TEST(Navigation, LShapedRoadIsOneSurfaceAndAnAgentWalksItEndToEnd) {
 
   // It stays put once there, and keeps its path and destination.
   const glm::vec3 at = crowd->Position(id);
-  StepUntil(*crowd, [] { return false; }, 60);
+  StepUntil(
+      *crowd, [] { return false; }, 60);
   EXPECT_LT(glm::distance(crowd->Position(id), at), 1e-3f);
   EXPECT_LE(crowd->RemainingDistance(id), 0.2f + 1e-3f);
   EXPECT_TRUE(crowd->HasDestination(id));
@@ -143,7 +144,8 @@ TEST(Navigation, DisconnectedPatchesGiveNoPathAndTheAgentStaysOnItsPatch) {
   const int id = crowd->AddAgent(CellCenter(0, 0), Walker());
   ASSERT_TRUE(crowd->SetDestination(id, CellCenter(2, 0)));
   bool stayed = true;
-  StepUntil(*crowd, [] { return false; }, 240, [&] { stayed = stayed && OnCells(west, crowd->Position(id)); });
+  StepUntil(
+      *crowd, [] { return false; }, 240, [&] { stayed = stayed && OnCells(west, crowd->Position(id)); });
   EXPECT_TRUE(stayed);
   EXPECT_TRUE(crowd->IsPathPartial(id));
   EXPECT_GT(crowd->Position(id).x, 2.0f) << "walks as far toward the goal as its patch allows";
@@ -217,13 +219,15 @@ TEST(Navigation, StopHoldsTheAgentAndResumeWalksOn) {
   ASSERT_TRUE(crowd);
   const int id = crowd->AddAgent(CellCenter(0, 0), Walker());
   ASSERT_TRUE(crowd->SetDestination(id, CellCenter(5, 0)));
-  StepUntil(*crowd, [] { return false; }, 60);
+  StepUntil(
+      *crowd, [] { return false; }, 60);
   ASSERT_GT(crowd->Position(id).x, 5.0f);
 
   ASSERT_TRUE(crowd->Stop(id));
   const glm::vec3 held = crowd->Position(id);
   EXPECT_LT(glm::length(crowd->Velocity(id)), 1e-6f) << "stops at once";
-  StepUntil(*crowd, [] { return false; }, 120);
+  StepUntil(
+      *crowd, [] { return false; }, 120);
   EXPECT_LT(glm::distance(crowd->Position(id), held), 1e-4f);
   EXPECT_TRUE(crowd->IsStopped(id));
   EXPECT_TRUE(crowd->HasDestination(id));
@@ -232,12 +236,15 @@ TEST(Navigation, StopHoldsTheAgentAndResumeWalksOn) {
 
   // A new destination while stopped is taken but not walked to.
   ASSERT_TRUE(crowd->SetDestination(id, CellCenter(4, 0)));
-  StepUntil(*crowd, [] { return false; }, 30);
+  StepUntil(
+      *crowd, [] { return false; }, 30);
   EXPECT_LT(glm::distance(crowd->Position(id), held), 1e-4f);
 
   ASSERT_TRUE(crowd->Resume(id));
   EXPECT_FALSE(crowd->IsStopped(id));
-  EXPECT_GT(StepUntil(*crowd, [&] { return Arrived(*crowd, id); }, 600), 0);
+  EXPECT_GT(StepUntil(
+                *crowd, [&] { return Arrived(*crowd, id); }, 600),
+            0);
   EXPECT_NEAR(crowd->Position(id).x, 40.0f, 0.25f);
 }
 
@@ -250,7 +257,8 @@ TEST(Navigation, RemovedAgentIdsAreRefusedAndNewAgentsWalk) {
   ASSERT_GE(first, 0);
   EXPECT_EQ(crowd->AddAgent(CellCenter(1, 0), Walker()), -1) << "crowd of one is full";
   ASSERT_TRUE(crowd->SetDestination(first, CellCenter(5, 0)));
-  StepUntil(*crowd, [] { return false; }, 10);
+  StepUntil(
+      *crowd, [] { return false; }, 10);
   ASSERT_TRUE(crowd->RemoveAgent(first));
   EXPECT_FALSE(crowd->RemoveAgent(first));
 
@@ -262,7 +270,9 @@ TEST(Navigation, RemovedAgentIdsAreRefusedAndNewAgentsWalk) {
   EXPECT_FALSE(crowd->Stop(first));
   EXPECT_FALSE(crowd->HasDestination(second));
   ASSERT_TRUE(crowd->SetDestination(second, CellCenter(0, 0)));
-  EXPECT_GT(StepUntil(*crowd, [&] { return Arrived(*crowd, second); }, 600), 0);
+  EXPECT_GT(StepUntil(
+                *crowd, [&] { return Arrived(*crowd, second); }, 600),
+            0);
   EXPECT_NEAR(crowd->Position(second).x, 0.0f, 0.25f);
   EXPECT_EQ(crowd->AgentCount(), 1);
 }
@@ -281,7 +291,9 @@ TEST(Navigation, ZeroRadiusAgentIsWalkedThroughUntilItGetsARadiusAgain) {
   ASSERT_GE(dead, 0);
   const int walker = crowd->AddAgent(CellCenter(0, 0), Walker());
   ASSERT_TRUE(crowd->SetDestination(walker, spot));
-  ASSERT_GT(StepUntil(*crowd, [&] { return Arrived(*crowd, walker); }, 600), 0)
+  ASSERT_GT(StepUntil(
+                *crowd, [&] { return Arrived(*crowd, walker); }, 600),
+            0)
       << "a body with radius 0 must not keep others off its spot";
   EXPECT_LT(glm::distance(crowd->Position(dead), spot), 0.01f);
 
@@ -289,7 +301,8 @@ TEST(Navigation, ZeroRadiusAgentIsWalkedThroughUntilItGetsARadiusAgain) {
   alive.radius = 0.5f;
   alive.height = 2.0f;
   ASSERT_TRUE(crowd->SetParams(dead, alive));
-  StepUntil(*crowd, [] { return false; }, 60);
+  StepUntil(
+      *crowd, [] { return false; }, 60);
   EXPECT_GT(glm::distance(crowd->Position(dead), crowd->Position(walker)), 0.8f) << "the two push apart again";
 }
 
@@ -320,7 +333,8 @@ TEST(Navigation, OffSurfaceRequestsAreRefusedAndLeaveTheAgentAlone) {
   ASSERT_TRUE(crowd->Warp(id, CellCenter(4, 0)));
   EXPECT_NEAR(crowd->Position(id).x, 40.0f, 0.3f);
   EXPECT_FALSE(crowd->HasDestination(id)) << "a warp drops the old destination";
-  StepUntil(*crowd, [] { return false; }, 30);
+  StepUntil(
+      *crowd, [] { return false; }, 30);
   EXPECT_NEAR(crowd->Position(id).x, 40.0f, 0.3f);
 
   // A parked body (radius 0) warps too.
@@ -376,11 +390,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "detail sample distance"},
         BadBake{"TooFineForOneTile", [](BakeInput&, BakeSettings& s) { s.cellSize = 0.001f; }, "too large"},
         BadBake{"AllCoveredByObstacle",
-                [](BakeInput& in, BakeSettings&) { in.AddObstacle(Box{{5, 1, 0}, {20, 1, 20}, 0.0f}); },
+                [](BakeInput& in, BakeSettings&) {
+                  in.AddObstacle(Box{{5, 1, 0}, {20, 1, 20}, 0.0f});
+                },
                 "nothing walkable"},
         BadBake{"FacingDown",
                 [](BakeInput& in, BakeSettings&) {
-                  for (size_t t = 0; t < in.triangles.size(); t += 3) std::swap(in.triangles[t + 1], in.triangles[t + 2]);
+                  for (size_t t = 0; t < in.triangles.size(); t += 3)
+                    std::swap(in.triangles[t + 1], in.triangles[t + 2]);
                 },
                 "nothing walkable"}),
     [](const ::testing::TestParamInfo<BadBake>& info) { return std::string(info.param.name); });

@@ -134,8 +134,7 @@ TEST_F(PhysicsTest, TriggerEntersOnceStaysQuietAndLeavesOnce) {
 
   walker->transform.localPosition = {3.6f, 0, 0};  // 3.1 away: out
   StepPhysics();
-  EXPECT_EQ(g_log, (Strings{"turret>enter>walker", "walker>enter>turret", "turret>exit>walker",
-                            "walker>exit>turret"}));
+  EXPECT_EQ(g_log, (Strings{"turret>enter>walker", "walker>enter>turret", "turret>exit>walker", "walker>exit>turret"}));
   for (int i = 0; i < 10; ++i) engine.Step(kDt);
   EXPECT_EQ(g_log.size(), 4u);
 
@@ -226,8 +225,16 @@ TEST_F(PhysicsTest, WaysOfLeavingEndTheContactAtTheNextStep) {
     bool walkerHearsExit;  // the walker's own object stays active
   };
   const Case cases[] = {
-      {"moved far away", [](GameObject* r, CapsuleCollider*) { r->transform.localPosition = {0, 0, 500}; }, true},
-      {"centre moved up", [](GameObject*, CapsuleCollider* c) { c->center = {0, 1000, 0}; }, true},
+      {"moved far away",
+       [](GameObject* r, CapsuleCollider*) {
+         r->transform.localPosition = {0, 0, 500};
+       },
+       true},
+      {"centre moved up",
+       [](GameObject*, CapsuleCollider* c) {
+         c->center = {0, 1000, 0};
+       },
+       true},
       {"collider disabled", [](GameObject*, CapsuleCollider* c) { c->enabled = false; }, true},
       {"capsule object deactivated", [](GameObject*, CapsuleCollider* c) { c->gameObject->SetActive(false); }, false},
       {"root deactivated", [](GameObject* r, CapsuleCollider*) { r->SetActive(false); }, false},
@@ -268,14 +275,14 @@ TEST_F(PhysicsTest, UnmovedContactsNoticeEveryKindOfChange) {
     GameObject* holder;  // the range's object
     SphereCollider* range;
     Rigidbody* body;
-    GameObject* walker;  // solid, no body: pairs only with a bodied trigger
-    GameObject* carrier; // an unrelated object with a body of its own
+    GameObject* walker;   // solid, no body: pairs only with a bodied trigger
+    GameObject* carrier;  // an unrelated object with a body of its own
   };
   struct Case {
     const char* name;
-    int depth;            // objects between top and holder
-    bool bodyOnHolder;    // otherwise the range starts without a body
-    bool near;            // the walker within reach of the range
+    int depth;          // objects between top and holder
+    bool bodyOnHolder;  // otherwise the range starts without a body
+    bool near;          // the walker within reach of the range
     bool contactBefore;
     std::function<void(Scene&)> change;
     bool contactAfter;
@@ -283,12 +290,15 @@ TEST_F(PhysicsTest, UnmovedContactsNoticeEveryKindOfChange) {
   const Case cases[] = {
       {"range shrinks", 0, true, true, true, [](Scene& s) { s.range->radius = 0.5f; }, false},
       {"range grows", 0, true, false, false, [](Scene& s) { s.range->radius = 4; }, true},
-      {"range moved by its parent", 0, true, true, true,
-       [](Scene& s) { s.top->transform.localPosition.z = 20; }, false},
-      {"range moved by a far ancestor", 4, true, true, true,
-       [](Scene& s) { s.top->transform.localPosition.z = 20; }, false},
+      {"range moved by its parent", 0, true, true, true, [](Scene& s) { s.top->transform.localPosition.z = 20; },
+       false},
+      {"range moved by a far ancestor", 4, true, true, true, [](Scene& s) { s.top->transform.localPosition.z = 20; },
+       false},
       {"range turned by an ancestor", 1, true, true, true,
-       [](Scene& s) { s.top->transform.SetLocalEulerAngles({0, 180, 0}); }, false},
+       [](Scene& s) {
+         s.top->transform.SetLocalEulerAngles({0, 180, 0});
+       },
+       false},
       {"range scaled by an ancestor", 1, true, false, false,
        [](Scene& s) { s.top->transform.localScale = glm::vec3(3); }, true},
       {"body removed", 0, true, true, true, [](Scene& s) { s.holder->RemoveComponent(s.body); }, false},
@@ -525,14 +535,13 @@ TEST_F(PhysicsTest, OverlapAtTheEdges) {
       {"spheres just apart", SphereAt({0, 0, 0}, 1), SphereAt({2 + e, 0, 0}, 1), false},
       {"sphere radius grows with the largest scale axis", Scaled(SphereAt({0, 0, 0}, 0.5f), {1, 3, 1}),
        SphereAt({2.5f - e, 0, 0}, 1), true},
-      {"sphere scaled, just apart", Scaled(SphereAt({0, 0, 0}, 0.5f), {1, 3, 1}), SphereAt({2.5f + e, 0, 0}, 1),
-       false},
+      {"sphere scaled, just apart", Scaled(SphereAt({0, 0, 0}, 0.5f), {1, 3, 1}), SphereAt({2.5f + e, 0, 0}, 1), false},
       {"sphere beside the capsule's side", Centred(CapsuleAt({0, 0, 0}, 0.5f, 2), {0, 1, 0}),
        SphereAt({1.5f - e, 1, 0}, 1), true},
       {"sphere just off the capsule's side", Centred(CapsuleAt({0, 0, 0}, 0.5f, 2), {0, 1, 0}),
        SphereAt({1.5f + e, 1, 0}, 1), false},
-      {"sphere over the capsule's top", Centred(CapsuleAt({0, 0, 0}, 0.5f, 2), {0, 1, 0}),
-       SphereAt({0, 3 - e, 0}, 1), true},
+      {"sphere over the capsule's top", Centred(CapsuleAt({0, 0, 0}, 0.5f, 2), {0, 1, 0}), SphereAt({0, 3 - e, 0}, 1),
+       true},
       {"sphere just over the capsule's top", Centred(CapsuleAt({0, 0, 0}, 0.5f, 2), {0, 1, 0}),
        SphereAt({0, 3 + e, 0}, 1), false},
       {"sphere off the capsule's top, diagonal", Centred(CapsuleAt({0, 0, 0}, 0.5f, 2), {0, 1, 0}),
@@ -549,12 +558,12 @@ TEST_F(PhysicsTest, OverlapAtTheEdges) {
       {"sphere at a box face", BoxAt({0, 0, 0}, {2, 2, 2}), SphereAt({2 - e, 0, 0}, 1), true},
       {"sphere off a box face", BoxAt({0, 0, 0}, {2, 2, 2}), SphereAt({2 + e, 0, 0}, 1), false},
       {"sphere near a box corner", BoxAt({0, 0, 0}, {2, 2, 2}), SphereAt({1.70f, 1.70f, 1.70f}, 1.22f), true},
-      {"sphere off a box corner (bounds overlap)", BoxAt({0, 0, 0}, {2, 2, 2}),
-       SphereAt({1.72f, 1.72f, 1.72f}, 1.22f), false},
-      {"turned box's corner reaches out", Turned(BoxAt({0, 0, 0}, {2, 2, 2}), {0, 45, 0}),
-       SphereAt({1.9f, 0, 0}, 0.5f), true},
-      {"turned box's corner, apart", Turned(BoxAt({0, 0, 0}, {2, 2, 2}), {0, 45, 0}),
-       SphereAt({1.93f, 0, 0}, 0.5f), false},
+      {"sphere off a box corner (bounds overlap)", BoxAt({0, 0, 0}, {2, 2, 2}), SphereAt({1.72f, 1.72f, 1.72f}, 1.22f),
+       false},
+      {"turned box's corner reaches out", Turned(BoxAt({0, 0, 0}, {2, 2, 2}), {0, 45, 0}), SphereAt({1.9f, 0, 0}, 0.5f),
+       true},
+      {"turned box's corner, apart", Turned(BoxAt({0, 0, 0}, {2, 2, 2}), {0, 45, 0}), SphereAt({1.93f, 0, 0}, 0.5f),
+       false},
       {"turned box's face is closer than its bounds", Turned(BoxAt({0, 0, 0}, {2, 2, 2}), {0, 45, 0}),
        SphereAt({1.2f, 0, 1.2f}, 0.6f), false},
       {"box scaled per axis", Scaled(BoxAt({0, 0, 0}, unit), {4, 1, 1}), SphereAt({2.5f - e, 0, 0}, 0.5f), true},
@@ -566,10 +575,9 @@ TEST_F(PhysicsTest, OverlapAtTheEdges) {
        BoxAt({0, 0.5f, 0.5f + 0.005f - e}, {10, 1, 0.01f}), true},
       {"capsule short of a thin wall", Centred(CapsuleAt({0, 0, 0}, 0.5f, 2), {0, 1, 0}),
        BoxAt({0, 0.5f, 0.5f + 0.005f + e}, {10, 1, 0.01f}), false},
-      {"capsule above a box", Centred(CapsuleAt({0, 0, 0}, 0.5f, 2), {0, 1, 0}), BoxAt({0, -0.5f + e, 0}, unit),
-       true},
-      {"capsule just above a box", Centred(CapsuleAt({0, 0, 0}, 0.5f, 2), {0, 1, 0}),
-       BoxAt({0, -0.5f - e, 0}, unit), false},
+      {"capsule above a box", Centred(CapsuleAt({0, 0, 0}, 0.5f, 2), {0, 1, 0}), BoxAt({0, -0.5f + e, 0}, unit), true},
+      {"capsule just above a box", Centred(CapsuleAt({0, 0, 0}, 0.5f, 2), {0, 1, 0}), BoxAt({0, -0.5f - e, 0}, unit),
+       false},
       {"capsule past a box edge (bounds overlap)", Turned(CapsuleAt({0, 0, 0}, 0.3f, 6, 0), {0, 45, 0}),
        BoxAt({1.2f, 0, 1.2f}, {1, 1, 1}), false},
       {"capsule along its turned axis into a box", Turned(CapsuleAt({0, 0, 0}, 0.3f, 6, 0), {0, 45, 0}),
@@ -577,10 +585,9 @@ TEST_F(PhysicsTest, OverlapAtTheEdges) {
       {"capsule through a box", CapsuleAt({0, 0, 0}, 0.1f, 10, 0), BoxAt({0, 0, 0}, {1, 1, 1}), true},
       {"boxes face to face", BoxAt({0, 0, 0}, unit), BoxAt({1 - e, 0, 0}, unit), true},
       {"boxes apart", BoxAt({0, 0, 0}, unit), BoxAt({1 + e, 0, 0}, unit), false},
-      {"turned box's corner into a box", BoxAt({0, 0, 0}, unit), Turned(BoxAt({1.2f, 0, 0}, unit), {0, 45, 0}),
-       true},
-      {"turned box's corner short of a box", BoxAt({0, 0, 0}, unit),
-       Turned(BoxAt({1.215f, 0, 0}, unit), {0, 45, 0}), false},
+      {"turned box's corner into a box", BoxAt({0, 0, 0}, unit), Turned(BoxAt({1.2f, 0, 0}, unit), {0, 45, 0}), true},
+      {"turned box's corner short of a box", BoxAt({0, 0, 0}, unit), Turned(BoxAt({1.215f, 0, 0}, unit), {0, 45, 0}),
+       false},
       {"boxes whose bounds overlap", Turned(BoxAt({0, 0, 0}, {4, 1, 0.2f}), {0, 45, 0}),
        Turned(BoxAt({1.2f, 0, 1.2f}, {0.5f, 1, 0.5f}), {0, 45, 0}), false},
   };
@@ -662,15 +669,39 @@ TEST_F(PhysicsTest, RayCastsAgainstEachShape) {
       {"sphere missed", SphereAt({0, 0, 0}, 1), {-5, 1.01f, 0}, {1, 0, 0}, inf, false, 0, {}},
       {"from inside a sphere", SphereAt({0, 0, 0}, 1), {0, 0, 0}, {1, 0, 0}, inf, false, 0, {}},
       {"sphere behind", SphereAt({0, 0, 0}, 1), {5, 0, 0}, {1, 0, 0}, inf, false, 0, {}},
-      {"capsule side", Centred(CapsuleAt({0, 0, 0}, 0.5f, 2), {0, 1, 0}), {-5, 1, 0}, {1, 0, 0}, inf, true, 4.5f,
+      {"capsule side",
+       Centred(CapsuleAt({0, 0, 0}, 0.5f, 2), {0, 1, 0}),
+       {-5, 1, 0},
+       {1, 0, 0},
+       inf,
+       true,
+       4.5f,
        {-1, 0, 0}},
-      {"capsule top", Centred(CapsuleAt({0, 0, 0}, 0.5f, 2), {0, 1, 0}), {0, 10, 0}, {0, -1, 0}, inf, true, 8,
+      {"capsule top",
+       Centred(CapsuleAt({0, 0, 0}, 0.5f, 2), {0, 1, 0}),
+       {0, 10, 0},
+       {0, -1, 0},
+       inf,
+       true,
+       8,
        {0, 1, 0}},
-      {"turned capsule's end", Turned(CapsuleAt({0, 0, 0}, 0.5f, 4, 0), {0, 90, 0}), {0, 0, 10}, {0, 0, -1}, inf,
-       true, 8, {0, 0, 1}},
+      {"turned capsule's end",
+       Turned(CapsuleAt({0, 0, 0}, 0.5f, 4, 0), {0, 90, 0}),
+       {0, 0, 10},
+       {0, 0, -1},
+       inf,
+       true,
+       8,
+       {0, 0, 1}},
       {"box face", BoxAt({0, 0, 0}, {2, 2, 2}), {0, 10, 0}, {0, -1, 0}, inf, true, 9, {0, 1, 0}},
-      {"turned box", Turned(BoxAt({0, 0, 0}, {2, 2, 2}), {0, 45, 0}), {-5, 0, 0.3f}, {1, 0, 0}, inf, true,
-       5.3f - 1.41421356f, {-0.70710678f, 0, 0.70710678f}},
+      {"turned box",
+       Turned(BoxAt({0, 0, 0}, {2, 2, 2}), {0, 45, 0}),
+       {-5, 0, 0.3f},
+       {1, 0, 0},
+       inf,
+       true,
+       5.3f - 1.41421356f,
+       {-0.70710678f, 0, 0.70710678f}},
       {"scaled box", Scaled(BoxAt({0, 0, 0}, {1, 1, 1}), {1, 6, 1}), {0, 10, 0}, {0, -1, 0}, inf, true, 7, {0, 1, 0}},
       {"from inside a box", BoxAt({0, 0, 0}, {2, 2, 2}), {0, 0.5f, 0}, {0, -1, 0}, inf, false, 0, {}},
       {"box missed by a slanted ray", BoxAt({0, 0, 0}, {2, 2, 2}), {-3, 3, 0}, {1, -0.1f, 0}, inf, false, 0, {}},
@@ -701,8 +732,7 @@ TEST_F(PhysicsTest, QueriesSkipDisabledInactiveAndMaskedVolumes) {
   made[4]->isTrigger = true;
 
   EXPECT_EQ(Physics::OverlapSphere({2, 0, 0}, 2.5f), (std::vector<Collider*>{made[0], made[3], made[4]}));
-  EXPECT_EQ(Physics::OverlapSphere({2, 0, 0}, 2.5f, LayerMask::GetMask({"Ground"})),
-            (std::vector<Collider*>{made[3]}));
+  EXPECT_EQ(Physics::OverlapSphere({2, 0, 0}, 2.5f, LayerMask::GetMask({"Ground"})), (std::vector<Collider*>{made[3]}));
   EXPECT_EQ(Physics::OverlapSphere({2, 0, 0}, 0.99f), (std::vector<Collider*>{made[3]}));
   Physics::queriesHitTriggers = false;
   EXPECT_EQ(Physics::OverlapSphere({2, 0, 0}, 2.5f), (std::vector<Collider*>{made[0], made[3]}));
@@ -811,10 +841,8 @@ TEST_F(PhysicsTest, ContactsOfManyTagsMatchEveryOverlappingPair) {
     for (const std::string& l : g_log) {
       size_t a = l.find('>'), b = l.find('>', a + 1);
       auto key = std::make_pair(l.substr(0, a), l.substr(b + 1));
-      if (l.compare(a + 1, b - a - 1, "enter") == 0)
-        EXPECT_TRUE(heard.insert(key).second) << l;
-      else
-        EXPECT_EQ(heard.erase(key), 1u) << l;
+      if (l.compare(a + 1, b - a - 1, "enter") == 0) EXPECT_TRUE(heard.insert(key).second) << l;
+      else EXPECT_EQ(heard.erase(key), 1u) << l;
     }
     for (const Ball& x : balls)
       for (const Ball& y : balls) {

@@ -577,7 +577,8 @@ TEST_P(LabelAlignTest, TextSitsWhereItsAlignmentSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Alignments, LabelAlignTest,
-                         ::testing::Values(AlignCase{ui::Label::Align::Left, 0}, AlignCase{ui::Label::Align::Center, 0.5f},
+                         ::testing::Values(AlignCase{ui::Label::Align::Left, 0},
+                                           AlignCase{ui::Label::Align::Center, 0.5f},
                                            AlignCase{ui::Label::Align::Right, 1}));
 
 // Counts text-coloured pixels a label draws.
@@ -833,11 +834,11 @@ TEST_F(RenderTest, ASliderDrawsItsTrackFillAndKnob) {
     glm::vec2 p = m.ToScreen(c);
     return img.At(static_cast<int>(p.x), static_cast<int>(kH - p.y));
   };
-  EXPECT_TRUE(Near(at({360 + 100, 540}), Bytes(kRed)));     // filled, left of the value
-  EXPECT_TRUE(Near(at({360 + 900, 540}), Bytes(kBlue)));    // the rest of the track
-  EXPECT_TRUE(Near(at({360 + 300, 540}), Bytes(kYellow)));  // the knob on the value
+  EXPECT_TRUE(Near(at({360 + 100, 540}), Bytes(kRed)));       // filled, left of the value
+  EXPECT_TRUE(Near(at({360 + 900, 540}), Bytes(kBlue)));      // the rest of the track
+  EXPECT_TRUE(Near(at({360 + 300, 540}), Bytes(kYellow)));    // the knob on the value
   EXPECT_TRUE(Near(at({360 + 300, 540 + 90}), Bytes(kSky)));  // nothing above the knob
-  slider->drawn = false;  // content draws it: the renderer leaves it alone
+  slider->drawn = false;                                      // content draws it: the renderer leaves it alone
   img = Render();
   EXPECT_TRUE(Near(at({360 + 100, 540}), Bytes(kSky)));
 }
@@ -878,7 +879,8 @@ TEST_F(RenderTest, PngFileHoldsTheRenderedPicture) {
   EXPECT_EQ(h, kH);
   Image file{w, h, std::vector<uint8_t>(data, data + static_cast<size_t>(w) * h * 4)};
   stbi_image_free(data);
-  for (glm::ivec2 p : {glm::ivec2(10, 10), glm::ivec2(kW / 2, kH / 2), glm::ivec2(kW - 5, kH - 5), glm::ivec2(500, 100)})
+  for (glm::ivec2 p :
+       {glm::ivec2(10, 10), glm::ivec2(kW / 2, kH / 2), glm::ivec2(kW - 5, kH - 5), glm::ivec2(500, 100)})
     EXPECT_TRUE(Near(file.At(p.x, p.y), direct.At(p.x, p.y), 0));
   EXPECT_TRUE(Near(file.At(20, 20), Bytes(kMagenta))) << "picture upside down";
   std::remove(path.c_str());
@@ -962,9 +964,9 @@ TEST(RichText, PlainTextOfTable) {
       {"<u>Upgrade</u> 50", "Upgrade 50"},
       {"Line one\nLine two", "Line one\nLine two"},
       {"a<br>b", "a\nb"},
-      {"<i>kept</i>", "<i>kept</i>"},                  // not ours: stays as typed
-      {"<color=nope>x</color>", "<color=nope>x"},     // bad value: tag kept, stray close dropped
-      {"</b>x</u>", "x"},                               // closing without opening
+      {"<i>kept</i>", "<i>kept</i>"},              // not ours: stays as typed
+      {"<color=nope>x</color>", "<color=nope>x"},  // bad value: tag kept, stray close dropped
+      {"</b>x</u>", "x"},                          // closing without opening
       {"<b>unclosed", "unclosed"},
       {"3 < 4 and 5 > 2", "3 < 4 and 5 > 2"},
       {"<<b>x</b>", "<x"},
@@ -1151,8 +1153,8 @@ TEST(WindowHost, ParsesSizes) {
     int w, h;
   };
   const Case cases[] = {{"1280x720", true, 1280, 720}, {"640X480", true, 640, 480}, {"x720", false, 0, 0},
-                        {"1280x", false, 0, 0},         {"0x10", false, 0, 0},       {"12a0x720", false, 0, 0},
-                        {"99999x10", false, 0, 0},      {"-5x10", false, 0, 0},      {"", false, 0, 0}};
+                        {"1280x", false, 0, 0},        {"0x10", false, 0, 0},       {"12a0x720", false, 0, 0},
+                        {"99999x10", false, 0, 0},     {"-5x10", false, 0, 0},      {"", false, 0, 0}};
   for (const Case& c : cases) {
     int w = 0, h = 0;
     std::string error;

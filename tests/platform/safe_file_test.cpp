@@ -86,7 +86,9 @@ TEST_F(SafeFile, WhatSitsUnderAKeptNameNeverCostsACopy) {
     std::set<std::string> newest;
     for (int i = 3; i < n + 3; ++i) newest.insert("damaged " + std::to_string(i));
     EXPECT_EQ(Values(Kept()), newest);
-    if (c.planted) { EXPECT_TRUE(fs::exists(fs::symlink_status(dir / c.planted))); }
+    if (c.planted) {
+      EXPECT_TRUE(fs::exists(fs::symlink_status(dir / c.planted)));
+    }
   }
 }
 
@@ -105,8 +107,8 @@ TEST_F(SafeFile, TheLastNumberDoesNotBlockLaterCopies) {
 // temporary file behind; one that succeeds leaves exactly its bytes.
 TEST_F(SafeFile, AFailedWriteLeavesTheOldFile) {
   Put(file, "old");
-  for (auto step : {files::WriteStep::Create, files::WriteStep::Write, files::WriteStep::Flush,
-                    files::WriteStep::Rename}) {
+  for (auto step :
+       {files::WriteStep::Create, files::WriteStep::Write, files::WriteStep::Flush, files::WriteStep::Rename}) {
     files::failAt = [step](files::WriteStep s) { return s == step; };
     std::string error;
     EXPECT_FALSE(files::WriteFile(file, std::string_view("new"), &error));

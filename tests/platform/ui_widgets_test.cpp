@@ -159,9 +159,7 @@ TEST_F(UiTest, ButtonTakesTouchesOnlyWhereItsPictureIsSolidEnough) {
   img->sprite = Sprite{"HalfSolid"};
   img->alphaHitThreshold = 0.1f;
   const ui::Rect r = b->gameObject->GetComponent<ui::RectTransform>()->WorldRect();
-  auto column = [&](int x) {
-    return ui::EventSystem::CanvasToScreen({r.min.x + (x + 0.5f) * 100, r.center().y});
-  };
+  auto column = [&](int x) { return ui::EventSystem::CanvasToScreen({r.min.x + (x + 0.5f) * 100, r.center().y}); };
   struct Case {
     int column;
     int shaped, below;
@@ -302,7 +300,8 @@ TEST_F(DropdownTest, ATapBesideTheListClosesItUnchanged) {
 }
 
 TEST_F(DropdownTest, LongListsPageAndSetupChoosesTheFirstEntryUnlessRestoring) {
-  for (int i = 50; i >= 1; --i) drop->AddItem(std::to_string((i - 1) / 10 + 1) + "-" + std::to_string((i - 1) % 10 + 1));
+  for (int i = 50; i >= 1; --i)
+    drop->AddItem(std::to_string((i - 1) / 10 + 1) + "-" + std::to_string((i - 1) % 10 + 1));
   drop->visibleItems = 6;
   drop->Setup();
   EXPECT_EQ(drop->selectedText(), "5-10");

@@ -130,8 +130,8 @@ TEST_F(BalanceReportTest, FailuresComeOutNotMet) {
     std::map<std::string, bool> met = Report(Balance(c.spoil));
     ASSERT_FALSE(met.empty()) << c.what;
     for (const auto& [target, ok] : met) {
-      bool expectFail = std::find_if(c.notMet.begin(), c.notMet.end(),
-                                     [&](const char* t) { return target == t; }) != c.notMet.end();
+      bool expectFail =
+          std::find_if(c.notMet.begin(), c.notMet.end(), [&](const char* t) { return target == t; }) != c.notMet.end();
       EXPECT_EQ(ok, !expectFail) << c.what << ": " << target;
     }
   }

@@ -35,16 +35,18 @@ TEST(FailuresTold, BadArgumentsAndFailedWrites) {
       {"CardThree", {"sim", "--card", "3"}, 2, "--card: must be 0, 1 or 2 (got '3')"},
       {"EmptyDataDir", {"sim", "--scene", "lobby", "--data-dir", ""}, 2, "--data-dir: must name a folder"},
       {"EmptyCareerDataDir", {"career", "--data-dir", ""}, 2, "--data-dir: must name a folder"},
-      {"BalanceLastSeed", {"balance", "--seed", "18446744073709551615", "--seeds", "0"}, 2,
+      {"BalanceLastSeed",
+       {"balance", "--seed", "18446744073709551615", "--seeds", "0"},
+       2,
        "--seeds must be from 1 to 100"},
       {"BalanceSeedPastTheLast", {"balance", "--seed", "18446744073709551616"}, 2, "--seed: must be a whole number"},
-      {"BenchRecordNowhere", {"bench", "--only", "save", "--record", "/proc/version"}, 1,
+      {"BenchRecordNowhere",
+       {"bench", "--only", "save", "--record", "/proc/version"},
+       1,
        "gridhold: --record: cannot write '/proc/version'"},
-      {"ShotIntoTheKernel", {"shot", "--scene", "lobby", "--out", "/proc/version"}, 1,
-       "cannot render '/proc/version'"},
+      {"ShotIntoTheKernel", {"shot", "--scene", "lobby", "--out", "/proc/version"}, 1, "cannot render '/proc/version'"},
       // A folder where the profile should be: it cannot be read, so it is not saved over.
-      {"ProfileNotSaved", {"sim", "--scene", "lobby", "--until", "1", "--data-dir", "@"}, 1,
-       "Save skipped: "},
+      {"ProfileNotSaved", {"sim", "--scene", "lobby", "--until", "1", "--data-dir", "@"}, 1, "Save skipped: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -76,10 +78,10 @@ TEST(FailuresTold, AShotInASimScriptSaysWhy) {
 // Names from a damaged file reach the terminal escaped, never as raw control bytes.
 TEST(FailuresTold, ControlBytesFromAFileAreEscaped) {
   const fs::path dir = Scratch("ControlBytes");
-  std::vector<uint8_t> b = {0, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 1, 0, 0, 0, 0, 0, 0, 0,  // header
-                            12, 2, 0, 0, 0, 3, 'L', 'i', 'b',                                 // library
-                            5, 1, 0, 0, 0, 10, 0x1b, '[', '3', '1', 'm', 'E', 'v', 'i', 'l', 0x07,
-                            0, 0, 0, 0, 2, 0, 0, 0,  // no members, library 2
+  std::vector<uint8_t> b = {0,  1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 1,   0,   0,   0,   0,   0,   0,    0,  // header
+                            12, 2, 0, 0, 0, 3,    'L',  'i',  'b',                                          // library
+                            5,  1, 0, 0, 0, 10,   0x1b, '[',  '3',  '1', 'm', 'E', 'v', 'i', 'l', 0x07, 0,
+                            0,  0, 0, 2, 0, 0,    0,  // no members, library 2
                             11};
   {
     std::ofstream out(dir / "p.save", std::ios::binary);

@@ -108,8 +108,8 @@ TEST(GameCrash, TheGameKilledWhileSavingLeavesAWholeProfile) {
   }
   std::string error;
   ASSERT_TRUE(SaveSystem::WriteRecord(save, RichPlayer(), &error)) << error;
-  const std::vector<std::string> run = {GRIDHOLD_BINARY, "sim", "--scene", "lobby", "--script", script.string(),
-                                        "--data-dir", (dir / "data").string()};
+  const std::vector<std::string> run = {GRIDHOLD_BINARY, "sim",           "--scene",    "lobby",
+                                        "--script",      script.string(), "--data-dir", (dir / "data").string()};
 
   // How long one whole session takes here: the kills land within it.
   using Clock = std::chrono::steady_clock;
@@ -149,11 +149,12 @@ TEST(GameCrash, TheGameKilledWhileSavingLeavesAWholeProfile) {
   }
   // A last whole session starts from what the kills left, cleanly.
   ASSERT_EQ(Wait(Start(run), &killed), 0);
-  for (const auto& e : fs::directory_iterator(dir / "data"))
-    EXPECT_EQ(e.path().filename().string(), "player.save");
+  for (const auto& e : fs::directory_iterator(dir / "data")) EXPECT_EQ(e.path().filename().string(), "player.save");
   std::printf("game crash test: %ld kills, %ld left a temporary file, %ld sessions ended first, %zu profiles seen\n",
               kills, midSave, endedFirst, cashSeen.size());
-  if (kills >= 50) { EXPECT_GT(cashSeen.size(), 5u) << "the kills did not land among the saves"; }
+  if (kills >= 50) {
+    EXPECT_GT(cashSeen.size(), 5u) << "the kills did not land among the saves";
+  }
   EXPECT_GT(midSave, 0) << "no kill landed inside a save";
   fs::remove_all(dir);
 }

@@ -54,7 +54,8 @@ TEST(ReferencePlayerView, ThePlayersCodeReachesNothingPastTheView) {
     std::regex include("#include \"([^\"]+)\"");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), include); it != std::sregex_iterator(); ++it) {
       std::string header = (*it)[1];
-      bool allowed = header.rfind("platform/", 0) == 0 || header == "tools/AutoPlayer.h" || header == "tools/PlayerView.h";
+      bool allowed =
+          header.rfind("platform/", 0) == 0 || header == "tools/AutoPlayer.h" || header == "tools/PlayerView.h";
       EXPECT_TRUE(allowed) << file << " includes " << header << ": what the player knows must come through the view";
     }
     EXPECT_EQ(text.find("::instance"), std::string::npos) << file << " reaches a scene-wide manager";

@@ -39,14 +39,14 @@ TEST_P(ScreenshotNames, OnePastTheHighestSoNoneIsWrittenOver) {
   EXPECT_EQ(NextScreenshotPath(dir).filename().string(), c.next);
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, ScreenshotNames,
-                         ::testing::Values(NameCase{"Empty", {}, "screenshot-1.png"},
-                                           NameCase{"TwoTaken", {"screenshot-1.png", "screenshot-2.png"}, "screenshot-3.png"},
-                                           NameCase{"AfterAGap", {"screenshot-1.png", "screenshot-7.png"}, "screenshot-8.png"},
-                                           NameCase{"OthersIgnored",
-                                                    {"screenshot-2.png.bak", "screenshot-x.png", "player.save"},
-                                                    "screenshot-1.png"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Folders, ScreenshotNames,
+    ::testing::Values(
+        NameCase{"Empty", {}, "screenshot-1.png"},
+        NameCase{"TwoTaken", {"screenshot-1.png", "screenshot-2.png"}, "screenshot-3.png"},
+        NameCase{"AfterAGap", {"screenshot-1.png", "screenshot-7.png"}, "screenshot-8.png"},
+        NameCase{"OthersIgnored", {"screenshot-2.png.bak", "screenshot-x.png", "player.save"}, "screenshot-1.png"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // In the battle, two screenshots of two runs of the game keep every earlier
 // picture and each says where it went.
@@ -72,7 +72,8 @@ TEST(Screenshots, NeverOverwriteAndSayWhereTheyWent) {
   std::string text;
   std::getline(first, text);
   EXPECT_EQ(text, "from an earlier run");
-  EXPECT_EQ(popups, (std::vector<std::string>{"Screenshot saved: screenshot-2.png", "Screenshot saved: screenshot-3.png"}));
+  EXPECT_EQ(popups,
+            (std::vector<std::string>{"Screenshot saved: screenshot-2.png", "Screenshot saved: screenshot-3.png"}));
 }
 
 }  // namespace

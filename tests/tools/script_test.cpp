@@ -22,9 +22,10 @@ namespace {
 TEST(Script, ParsesEveryActionAndSkipsComments) {
   std::vector<ScriptAction> actions;
   std::string err;
-  ASSERT_TRUE(ParseScript("# a session\nwait 1.5\ntap 10 20\ntapworld -30 12.5\n\n  drag 1 2 3 4 0.5\n"
-                          "pinch 1.2\npress TurretSetupButton\nshot out.png\n",
-                          &actions, &err))
+  ASSERT_TRUE(
+      ParseScript("# a session\nwait 1.5\ntap 10 20\ntapworld -30 12.5\n\n  drag 1 2 3 4 0.5\n"
+                  "pinch 1.2\npress TurretSetupButton\nshot out.png\n",
+                  &actions, &err))
       << err;
   ASSERT_EQ(actions.size(), 7u);
   EXPECT_EQ(actions[0].kind, ScriptAction::Kind::Wait);
@@ -52,10 +53,8 @@ TEST(Script, ACommentMayFollowAnAction) {
 struct ScriptedBattle {
   Session session{1};
   explicit ScriptedBattle(bool battle = true) {
-    if (battle)
-      session.StartBattle(0, 0, 1, 1);
-    else
-      session.engine.LoadScene(0);
+    if (battle) session.StartBattle(0, 0, 1, 1);
+    else session.engine.LoadScene(0);
   }
   // Frames until the script is done or fails; false with the error on failure.
   bool Play(const std::string& source, std::string* err, int maxFrames = 60 * 600) {
@@ -184,31 +183,23 @@ TEST_P(CommandLine, BadArgumentsExitTwoNamingTheArgument) {
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one line: " << err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CommandLine,
-                         ::testing::Values(BadArgs{"sim --level 6-1", "--level"}, BadArgs{"sim --level 1-x", "--level"},
-                                           BadArgs{"sim --card 3", "--card"},
-                                           BadArgs{"sim --difficulty -1", "--difficulty"},
-                                           BadArgs{"sim --player robot", "--player"},
-                                           BadArgs{"sim --seed banana", "--seed"},
-                                           BadArgs{"shot --scene moon --out x.png", "--scene"},
-                                           BadArgs{"shot --size 12 --out x.png", "--size"},
-                                           BadArgs{"shot --scene battle", "--out"},
-                                           BadArgs{"fly", "fly"},
-                                           // Values that used to run for ever, wrap or echo back as given.
-                                           BadArgs{"sim --until -3", "--until"}, BadArgs{"sim --until nan", "--until"},
-                                           BadArgs{"sim --until inf", "--until"}, BadArgs{"sim --until 1e300", "--until"},
-                                           BadArgs{"shot --at 1e9 --out x.png", "--at"},
-                                           BadArgs{"shot --at nan --out x.png", "--at"},
-                                           BadArgs{"sim --seed -1", "--seed"},
-                                           BadArgs{"sim --seed 18446744073709551616", "--seed"},
-                                           BadArgs{"sim --level +1-+1", "--level"}, BadArgs{"sim --level 01-010", "--level"},
-                                           BadArgs{"shot --script / --out x.png", "--script"},
-                                           BadArgs{"sim --card 0 --script /no/such/file", "--script"},
-                                           BadArgs{"career --seed -1", "--seed"},
-                                           BadArgs{"bench --only nothing", "--only"},
-                                           BadArgs{"bench --only save,,render", "--only"},
-                                           BadArgs{"bench --only first-battle --seed -1", "--seed"},
-                                           BadArgs{"save dump /no/such/player.save", "/no/such/player.save"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLine,
+    ::testing::Values(
+        BadArgs{"sim --level 6-1", "--level"}, BadArgs{"sim --level 1-x", "--level"}, BadArgs{"sim --card 3", "--card"},
+        BadArgs{"sim --difficulty -1", "--difficulty"}, BadArgs{"sim --player robot", "--player"},
+        BadArgs{"sim --seed banana", "--seed"}, BadArgs{"shot --scene moon --out x.png", "--scene"},
+        BadArgs{"shot --size 12 --out x.png", "--size"}, BadArgs{"shot --scene battle", "--out"}, BadArgs{"fly", "fly"},
+        // Values that used to run for ever, wrap or echo back as given.
+        BadArgs{"sim --until -3", "--until"}, BadArgs{"sim --until nan", "--until"},
+        BadArgs{"sim --until inf", "--until"}, BadArgs{"sim --until 1e300", "--until"},
+        BadArgs{"shot --at 1e9 --out x.png", "--at"}, BadArgs{"shot --at nan --out x.png", "--at"},
+        BadArgs{"sim --seed -1", "--seed"}, BadArgs{"sim --seed 18446744073709551616", "--seed"},
+        BadArgs{"sim --level +1-+1", "--level"}, BadArgs{"sim --level 01-010", "--level"},
+        BadArgs{"shot --script / --out x.png", "--script"}, BadArgs{"sim --card 0 --script /no/such/file", "--script"},
+        BadArgs{"career --seed -1", "--seed"}, BadArgs{"bench --only nothing", "--only"},
+        BadArgs{"bench --only save,,render", "--only"}, BadArgs{"bench --only first-battle --seed -1", "--seed"},
+        BadArgs{"save dump /no/such/player.save", "/no/such/player.save"}));
 
 // Without a display the game cannot be seen: play says so in one line and
 // fails instead of running unseen, while the headless tools go on working.

@@ -69,8 +69,7 @@ TEST_F(InOneProcess, TwoCareersMatchTwoFreshProcesses) {
 
 TEST_F(InOneProcess, ABattleAfterACareerMatchesAFreshProcess) {
   const std::string fresh = FreshProcess(
-      {"sim", "--json", "--player", "auto", "--card", "0", "--difficulty", "2", "--level", "1-3", "--seed", "5"},
-      "s");
+      {"sim", "--json", "--player", "auto", "--card", "0", "--difficulty", "2", "--level", "1-3", "--seed", "5"}, "s");
   ASSERT_FALSE(fresh.empty());
   {
     CareerRun career(Career());

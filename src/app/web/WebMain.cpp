@@ -114,7 +114,8 @@ nlohmann::json State() {
   s["monsters"] = g_engine->FindObjectsOfType<MonsterController>().size();
   s["battleRunning"] = GameManager::instance.get() != nullptr;
   s["pauseMenuOpen"] = GameManager::instance.get() && GameManager::instance->menuOpen;
-  s["level"] = {{"card", ModeDetails::currentCardOpen}, {"main", ModeDetails::mainLevel}, {"sub", ModeDetails::subLevel}};
+  s["level"] = {
+      {"card", ModeDetails::currentCardOpen}, {"main", ModeDetails::mainLevel}, {"sub", ModeDetails::subLevel}};
   s["equippedTurrets"] = MainMenu::equippedTurrets.size();
   s["profile"] = Profile();
   // What the lobby holds, saved or not.
@@ -257,8 +258,7 @@ class ProfileWatch {
     MainMenu* lobby = MainMenu::instance.get();
     // Before its start the lobby holds no profile yet; after a reset of all
     // progress, or with a profile it could not read, it writes nothing.
-    if (!lobby || !lobby->started() || !lobby->isActiveAndEnabled() || !lobby->SAVE_FILE ||
-        SaveSystem::SavingBlocked())
+    if (!lobby || !lobby->started() || !lobby->isActiveAndEnabled() || !lobby->SAVE_FILE || SaveSystem::SavingBlocked())
       return;
     if (lobby != lobby_) {
       lobby_ = lobby;

@@ -90,7 +90,8 @@ class MixerBackend final : public AudioBackend {
     auto it = chunks_.find(clip.get());
     if (it != chunks_.end()) return it->second.second;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip->sampleRate, format_, static_cast<Uint8>(outChannels_), freq_) < 0)
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip->sampleRate, format_, static_cast<Uint8>(outChannels_), freq_) <
+        0)
       return nullptr;
     cvt.len = static_cast<int>(clip->samples.size() * sizeof(float));
     cvt.buf = static_cast<Uint8*>(SDL_malloc(static_cast<size_t>(cvt.len) * cvt.len_mult));

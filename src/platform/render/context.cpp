@@ -14,8 +14,7 @@ GlWindow* g_host = nullptr;
 GlWindow& g_offscreen = *new GlWindow();
 bool g_preferEs = false;
 
-bool TryContext(const char* title, int width, int height, uint32_t flags, bool es, GlWindow* out,
-                std::string* error) {
+bool TryContext(const char* title, int width, int height, uint32_t flags, bool es, GlWindow* out, std::string* error) {
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -98,8 +97,7 @@ bool InitVideo(bool preferOffscreen, std::string* error) {
   return false;
 }
 
-bool CreateGlWindow(const char* title, int width, int height, uint32_t windowFlags, GlWindow* out,
-                    std::string* error) {
+bool CreateGlWindow(const char* title, int width, int height, uint32_t windowFlags, GlWindow* out, std::string* error) {
   std::string firstError, secondError;
   if (TryContext(title, width, height, windowFlags, g_preferEs, out, &firstError)) return true;
   if (TryContext(title, width, height, windowFlags, !g_preferEs, out, &secondError)) return true;

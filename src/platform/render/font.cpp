@@ -40,7 +40,7 @@ const Font* LoadOnce(const char* path, bool* tried, std::unique_ptr<Font>* slot)
 struct Font::Impl {
   std::vector<unsigned char> data;
   stbtt_fontinfo info{};
-  float emScale = 0;  // font units to one em
+  float emScale = 0;                                                   // font units to one em
   mutable std::unordered_map<uint32_t, std::pair<int, float>> glyphs;  // codepoint -> glyph, advance per em
   mutable std::unordered_map<uint64_t, float> kerning;                 // codepoint pair -> per em
 

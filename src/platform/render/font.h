@@ -26,7 +26,7 @@ class Font {
 
   struct Bitmap {
     int width = 0, height = 0;
-    int xoff = 0, yoff = 0;  // top-left corner from the pen on the baseline, y down
+    int xoff = 0, yoff = 0;       // top-left corner from the pen on the baseline, y down
     std::vector<uint8_t> pixels;  // one byte of coverage per pixel, top row first
   };
   // Coverage of a glyph at an em size in pixels.

@@ -19,11 +19,11 @@ bool Load(std::string*) {
 }
 #else
 bool Load(std::string* error) {
-#define GH_GL_LOAD(name, symbol)                                                       \
-  name = reinterpret_cast<decltype(&::symbol)>(SDL_GL_GetProcAddress(#symbol));        \
-  if (!name) {                                                                         \
-    if (error) *error = "OpenGL entry point " #symbol " is missing";                   \
-    return false;                                                                      \
+#define GH_GL_LOAD(name, symbol)                                                \
+  name = reinterpret_cast<decltype(&::symbol)>(SDL_GL_GetProcAddress(#symbol)); \
+  if (!name) {                                                                  \
+    if (error) *error = "OpenGL entry point " #symbol " is missing";            \
+    return false;                                                               \
   }
   GH_GL_FUNCTIONS(GH_GL_LOAD)
 #undef GH_GL_LOAD

@@ -132,8 +132,10 @@ bool Renderer::DrawIcon(const ui::IconSource& source, std::vector<uint8_t>* rgba
       for (GLuint k = 0; k < 3; ++k)
         gl::VertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, stride,
                                 reinterpret_cast<void*>(base + offsetof(Instance, rows) + k * 16));
-      gl::VertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, tint)));
-      gl::VertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, unlit)));
+      gl::VertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(Instance, tint)));
+      gl::VertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(Instance, unlit)));
       gl::DrawElementsInstanced(GL_TRIANGLES, items[i].mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
     }
   };
@@ -164,7 +166,8 @@ bool Renderer::DrawIcon(const ui::IconSource& source, std::vector<uint8_t>* rgba
         }
       uint8_t* out = &(*rgba)[((static_cast<size_t>(outH - 1 - y)) * outW + x) * 4];
       const float n = kSupersample * kSupersample;
-      for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>(sum[3] > 0 ? std::lround(std::min(255.0f, sum[c] / sum[3])) : 0);
+      for (int c = 0; c < 3; ++c)
+        out[c] = static_cast<uint8_t>(sum[3] > 0 ? std::lround(std::min(255.0f, sum[c] / sum[3])) : 0);
       out[3] = static_cast<uint8_t>(std::lround(sum[3] / n * 255.0f));
     }
   return true;

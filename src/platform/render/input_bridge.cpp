@@ -35,15 +35,18 @@ InputBridge::InputBridge(WindowHost& host, KeyHandler onKey) : host_(host) {
     switch (e.type) {
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-          Input::FingerDown(kMouseFinger, ToPixels(host_, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+          Input::FingerDown(kMouseFinger,
+                            ToPixels(host_, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
       case SDL_MOUSEMOTION:
         if ((e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID)
-          Input::FingerMove(kMouseFinger, ToPixels(host_, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+          Input::FingerMove(kMouseFinger,
+                            ToPixels(host_, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-          Input::FingerUp(kMouseFinger, ToPixels(host_, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+          Input::FingerUp(kMouseFinger,
+                          ToPixels(host_, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
       case SDL_MOUSEWHEEL: {
         int mx = 0, my = 0;
@@ -79,8 +82,7 @@ InputBridge::InputBridge(WindowHost& host, KeyHandler onKey) : host_(host) {
         if (k == SDLK_UP || k == SDLK_DOWN || k == SDLK_w || k == SDLK_s) Input::SetAxis("Vertical", 0);
         break;
       }
-      default:
-        break;
+      default: break;
     }
   });
 }

@@ -55,8 +55,9 @@ bool Renderer::DrawOffscreen(int width, int height, std::string* error) {
   GLenum status = 0;
   if (!screenTarget_.Prepare(width, height, &status)) {
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (error) *error = "offscreen target of " + std::to_string(width) + "x" + std::to_string(height) +
-                        " is not usable (status " + std::to_string(status) + ")";
+    if (error)
+      *error = "offscreen target of " + std::to_string(width) + "x" + std::to_string(height) +
+               " is not usable (status " + std::to_string(status) + ")";
     return false;
   }
   Draw(width, height);
@@ -68,8 +69,7 @@ void Renderer::ReadPixels(int width, int height, std::vector<uint8_t>* rgba) {
   const std::vector<uint8_t> raw = ReadBoundPixels(width, height);
   rgba->resize(raw.size());
   // GL rows run bottom up; images run top down.
-  for (int y = 0; y < height; ++y)
-    std::memcpy(rgba->data() + row * y, raw.data() + row * (height - 1 - y), row);
+  for (int y = 0; y < height; ++y) std::memcpy(rgba->data() + row * y, raw.data() + row * (height - 1 - y), row);
 }
 
 }  // namespace gh::render

@@ -20,8 +20,8 @@ namespace gh::render {
 // reference scales by the smaller ratio and the canvas root covers the
 // screen from its bottom-left corner (origin bottom-left, y up).
 struct CanvasMapping {
-  float scale = 1;        // pixels per canvas unit
-  glm::vec2 offset{0};    // pixels, of canvas point (0, 0)
+  float scale = 1;      // pixels per canvas unit
+  glm::vec2 offset{0};  // pixels, of canvas point (0, 0)
   glm::vec2 ToScreen(glm::vec2 canvas) const { return offset + canvas * scale; }
   glm::vec2 ToCanvas(glm::vec2 pixels) const { return scale > 0 ? (pixels - offset) / scale : glm::vec2(0); }
 };
@@ -36,8 +36,7 @@ bool RenderingAvailable(std::string* error = nullptr);
 bool RenderToPixels(int width, int height, std::vector<uint8_t>* rgba, std::string* error = nullptr);
 // The same, written as an RGB PNG file through the crash-safe writer; with
 // `noReplace` an existing file at `path` is refused.
-bool RenderToPng(int width, int height, const std::string& path, std::string* error = nullptr,
-                 bool noReplace = false);
+bool RenderToPng(int width, int height, const std::string& path, std::string* error = nullptr, bool noReplace = false);
 // A PNG of what the open window shows, at its drawable size (1280 x 720 with
 // no window). Never replaces a file already at `path`.
 bool SaveScreenshot(const std::string& path, std::string* error = nullptr);
@@ -59,7 +58,7 @@ struct RenderStats {
   int instances = 0;      // mesh renderers drawn
   int culled = 0;         // mesh renderers skipped as off screen
   int uiDrawCalls = 0;
-  int cachedMeshes = 0;   // meshes held on the GPU after the frame
+  int cachedMeshes = 0;  // meshes held on the GPU after the frame
 };
 RenderStats LastRenderStats();
 

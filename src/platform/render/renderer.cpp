@@ -180,7 +180,8 @@ Renderer::GpuMesh* Renderer::MeshFor(const std::shared_ptr<const MeshData>& mesh
   gl::EnableVertexAttribArray(1);
   gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, n)));
   gl::EnableVertexAttribArray(2);
-  gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, c)));
+  gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, c)));
   gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm->ibo);
   gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, idx->size() * sizeof(uint32_t), idx->data(), GL_STATIC_DRAW);
   for (GLuint loc = 3; loc <= 7; ++loc) {
@@ -390,7 +391,8 @@ void Renderer::DrawScene(int width, int height) {
       gl::VertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(base + offsetof(Instance, rows) + k * 16));
     gl::VertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, tint)));
-    gl::VertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, unlit)));
+    gl::VertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(base + offsetof(Instance, unlit)));
     gl::DrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
     ++stats_.meshDrawCalls;
     stats_.instances += static_cast<int>(count);

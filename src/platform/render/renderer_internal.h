@@ -27,7 +27,7 @@ namespace gh::ui {
 struct IconSource;
 struct SpritePicture;
 class Label;
-}
+}  // namespace gh::ui
 
 namespace gh::render {
 
@@ -173,8 +173,7 @@ struct GlWindow {
   bool ownsVideo = false;  // this window's SDL video init to undo
   std::unique_ptr<Renderer> renderer;
 };
-bool CreateGlWindow(const char* title, int width, int height, uint32_t windowFlags, GlWindow* out,
-                    std::string* error);
+bool CreateGlWindow(const char* title, int width, int height, uint32_t windowFlags, GlWindow* out, std::string* error);
 void DestroyGlWindow(GlWindow* w);
 
 // Starts SDL video. With preferOffscreen and no driver chosen by the

@@ -105,7 +105,8 @@ void Renderer::DrawUiNode(const GameObject& obj, float alpha) {
         track.a *= alpha;
         fill.a *= alpha;
         knob.a *= alpha;
-        if (track.a > 0 && half.x > 0 && half.y > 0) PushQuad(smin, smax, {0, 0}, {0, 0}, track, center, half, r, 0, 1, 0, 0);
+        if (track.a > 0 && half.x > 0 && half.y > 0)
+          PushQuad(smin, smax, {0, 0}, {0, 0}, track, center, half, r, 0, 1, 0, 0);
         const float x = smin.x + (smax.x - smin.x) * k;
         if (fill.a > 0 && x - smin.x > 0.5f) {
           glm::vec2 fmax(x, smax.y);
@@ -151,8 +152,8 @@ void Renderer::DrawUiNode(const GameObject& obj, float alpha) {
             float penX = std::round(map.ToScreen({left + g.x, 0}).x);
             glm::vec2 gmin(penX + glyph->xoff, baselinePx - glyph->yoff - glyph->height);
             glm::vec2 gmax(gmin.x + glyph->width, baselinePx - glyph->yoff);
-            PushQuad(gmin, gmax, {glyph->uv0.x, glyph->uv1.y}, {glyph->uv1.x, glyph->uv0.y}, color, (gmin + gmax) * 0.5f,
-                     (gmax - gmin) * 0.5f, 0, 0, 1, 1.0f, atlas_);
+            PushQuad(gmin, gmax, {glyph->uv0.x, glyph->uv1.y}, {glyph->uv1.x, glyph->uv0.y}, color,
+                     (gmin + gmax) * 0.5f, (gmax - gmin) * 0.5f, 0, 0, 1, 1.0f, atlas_);
           }
           for (const ui::LaidUnderline& u : line.underlines) {
             glm::vec4 color = u.hasColor ? glm::vec4(glm::vec3(u.color), u.color.a * label->color.a) : label->color;

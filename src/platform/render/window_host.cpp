@@ -153,9 +153,8 @@ bool WindowHost::Frame(float dt) {
   Uint64 start = SDL_GetPerformanceCounter();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    if (e.type == SDL_QUIT ||
-        (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
-         e.window.windowID == SDL_GetWindowID(impl_->gw.window)))
+    if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
+                               e.window.windowID == SDL_GetWindowID(impl_->gw.window)))
       impl_->closed = true;
     bool background = e.type == SDL_APP_WILLENTERBACKGROUND ||
                       (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED);
@@ -192,7 +191,8 @@ bool WindowHost::Frame(float dt) {
   if (impl_->vsync && impl_->probedFrames >= 0) {
     if (impl_->probedFrames == 0) impl_->probeStart = SDL_GetPerformanceCounter();
     if (++impl_->probedFrames == 31) {
-      double took = static_cast<double>(SDL_GetPerformanceCounter() - impl_->probeStart) / SDL_GetPerformanceFrequency();
+      double took =
+          static_cast<double>(SDL_GetPerformanceCounter() - impl_->probeStart) / SDL_GetPerformanceFrequency();
       if (took < 30 * 0.004) impl_->vsync = false;
       impl_->probedFrames = -1;
     }

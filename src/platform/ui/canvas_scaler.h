@@ -8,8 +8,8 @@
 namespace gh::ui {
 
 struct CanvasScale {
-  float scale = 1;      // pixels per canvas unit
-  glm::vec2 size{0};    // the whole screen in canvas units (>= the reference size)
+  float scale = 1;    // pixels per canvas unit
+  glm::vec2 size{0};  // the whole screen in canvas units (>= the reference size)
 };
 CanvasScale CanvasScaleFor(glm::ivec2 screenPixels);
 

@@ -22,8 +22,7 @@ GameObject* MakeRect(const std::string& name, Transform* parent, glm::vec2 ancho
 }
 
 Button* Row(const std::string& name, Transform* parent, glm::vec2 pos, glm::vec2 size, glm::vec4 color,
-            const std::string& text, float fontSize, glm::vec4 textColor, Sprite icon,
-            const std::string& detail = "") {
+            const std::string& text, float fontSize, glm::vec4 textColor, Sprite icon, const std::string& detail = "") {
   GameObject* o = MakeRect(name, parent, {0, 1}, pos, size);
   auto* img = o->AddComponent<Image>();
   img->color = color;
@@ -199,9 +198,9 @@ void Dropdown::FillPage() {
   const glm::vec2 rowSize(width - 2 * gap, rowH);
   for (int r = 0; r < rows && first_ + r < count(); ++r) {
     const int i = first_ + r;
-    Button* b = Row(gameObject->name + "Item" + std::to_string(i), &page->transform,
-                    {gap, -gap - r * (rowH + gap)}, rowSize, i == value_ ? chosenColor : itemColor, items_[i].text, size,
-                    textColor, items_[i].icon, items_[i].detail);
+    Button* b =
+        Row(gameObject->name + "Item" + std::to_string(i), &page->transform, {gap, -gap - r * (rowH + gap)}, rowSize,
+            i == value_ ? chosenColor : itemColor, items_[i].text, size, textColor, items_[i].icon, items_[i].detail);
     b->AddListener([self, i] {
       if (auto me = self.lock()) me->Select(i);
     });
@@ -209,7 +208,8 @@ void Dropdown::FillPage() {
   if (paged) {
     const float y = -gap - rows * (rowH + gap);
     const glm::vec2 half((rowSize.x - gap) * 0.5f, rowH);
-    Button* up = Row(gameObject->name + "Up", &page->transform, {gap, y}, half, itemColor, "\u25B2", size, textColor, {});
+    Button* up =
+        Row(gameObject->name + "Up", &page->transform, {gap, y}, half, itemColor, "\u25B2", size, textColor, {});
     Button* down = Row(gameObject->name + "Down", &page->transform, {gap * 2 + half.x, y}, half, itemColor, "\u25BC",
                        size, textColor, {});
     up->interactable = first_ > 0;

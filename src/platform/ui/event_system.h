@@ -7,7 +7,7 @@
 namespace gh {
 struct Touch;
 class GameObject;
-}
+}  // namespace gh
 
 namespace gh::ui {
 

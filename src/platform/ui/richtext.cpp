@@ -30,10 +30,11 @@ bool ParseColorValue(std::string_view value, glm::vec4* out) {
     glm::vec4 color;
   };
   static const Named kNames[] = {
-      {"black", {0, 0, 0, 1}},          {"white", {1, 1, 1, 1}},       {"red", {1, 0, 0, 1}},
-      {"green", {0, 1, 0, 1}},          {"blue", {0, 0, 1, 1}},        {"yellow", {1, 0.92f, 0.016f, 1}},
-      {"orange", {1, 0.5f, 0, 1}},      {"purple", {0.63f, 0.13f, 0.94f, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}},
-      {"gray", {0.5f, 0.5f, 0.5f, 1}},
+      {"black", {0, 0, 0, 1}},         {"white", {1, 1, 1, 1}},
+      {"red", {1, 0, 0, 1}},           {"green", {0, 1, 0, 1}},
+      {"blue", {0, 0, 1, 1}},          {"yellow", {1, 0.92f, 0.016f, 1}},
+      {"orange", {1, 0.5f, 0, 1}},     {"purple", {0.63f, 0.13f, 0.94f, 1}},
+      {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}},
   };
   std::string lower = Lower(v);
   for (const auto& n : kNames)
@@ -160,8 +161,8 @@ std::vector<RichSpan> ParseRichText(std::string_view text) {
       if (close != std::string_view::npos && (nextOpen == std::string_view::npos || nextOpen > close)) {
         std::string_view tag = text.substr(i + 1, close - i - 1);
         std::string name = Lower(tag.substr(0, tag.find('=')));
-        std::string_view value = tag.find('=') == std::string_view::npos ? std::string_view{}
-                                                                          : tag.substr(tag.find('=') + 1);
+        std::string_view value =
+            tag.find('=') == std::string_view::npos ? std::string_view{} : tag.substr(tag.find('=') + 1);
         while (!name.empty() && name.back() == ' ') name.pop_back();
         bool known = true;
         if (name == "b" && value.empty()) {

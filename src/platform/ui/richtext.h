@@ -18,7 +18,7 @@ struct RichSpan {
   bool underline = false;
   bool hasColor = false;
   glm::vec4 color{1};
-  float sizeScale = 1;  // times the label's font size (percent sizes)
+  float sizeScale = 1;     // times the label's font size (percent sizes)
   float absoluteSize = 0;  // canvas units, when > 0 (overrides sizeScale)
   bool lineBreak = false;
 };

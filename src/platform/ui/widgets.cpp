@@ -19,8 +19,8 @@ Rect RectTransform::WorldRect() const {
     }
   glm::vec2 psize = parentRect.size();
   // Work in the parent's unscaled frame, then apply scales about our pivot.
-  glm::vec2 unscaledParent = glm::vec2(parentScale.x != 0 ? psize.x / parentScale.x : 0,
-                                       parentScale.y != 0 ? psize.y / parentScale.y : 0);
+  glm::vec2 unscaledParent =
+      glm::vec2(parentScale.x != 0 ? psize.x / parentScale.x : 0, parentScale.y != 0 ? psize.y / parentScale.y : 0);
   glm::vec2 aMin = unscaledParent * anchorMin, aMax = unscaledParent * anchorMax;
   glm::vec2 size = (aMax - aMin) + sizeDelta;
   glm::vec2 pivotPos = aMin + (aMax - aMin) * pivot + anchoredPosition;

@@ -166,18 +166,18 @@ std::unique_ptr<NavSurface> NavSurface::Bake(const BakeInput& input, const BakeS
   if (std::string e = CheckInput(input); !e.empty()) return SetError(error, "navigation bake: " + e), nullptr;
   std::vector<float> boxes;
   for (const Box& b : input.obstacles)
-    boxes.insert(boxes.end(), {b.center.x, b.center.y, b.center.z, b.halfExtents.x, b.halfExtents.y,
-                               b.halfExtents.z, b.yawDegrees});
-  const float settings[12] = {s.cellSize,      s.cellHeight,        s.agentRadius,         s.agentHeight,
-                              s.agentMaxClimb, s.agentMaxSlope,     s.regionMinSize,       s.regionMergeSize,
-                              s.edgeMaxLength, s.edgeMaxError,      s.detailSampleDistance, s.detailSampleMaxError};
+    boxes.insert(boxes.end(),
+                 {b.center.x, b.center.y, b.center.z, b.halfExtents.x, b.halfExtents.y, b.halfExtents.z, b.yawDegrees});
+  const float settings[12] = {s.cellSize,      s.cellHeight,    s.agentRadius,          s.agentHeight,
+                              s.agentMaxClimb, s.agentMaxSlope, s.regionMinSize,        s.regionMergeSize,
+                              s.edgeMaxLength, s.edgeMaxError,  s.detailSampleDistance, s.detailSampleMaxError};
   float bounds[6] = {};
   int polygons = 0;
   char message[256] = {};
-  const int handle = GhNavBake(&input.vertices[0].x, static_cast<int>(input.vertices.size()), input.triangles.data(),
-                               static_cast<int>(input.triangles.size()), boxes.data(),
-                               static_cast<int>(input.obstacles.size()), settings, bounds, &polygons, message,
-                               sizeof message);
+  const int handle =
+      GhNavBake(&input.vertices[0].x, static_cast<int>(input.vertices.size()), input.triangles.data(),
+                static_cast<int>(input.triangles.size()), boxes.data(), static_cast<int>(input.obstacles.size()),
+                settings, bounds, &polygons, message, sizeof message);
   if (handle <= 0) return SetError(error, message), nullptr;
   std::unique_ptr<NavSurface> surface(new NavSurface());
   surface->settings_ = s;

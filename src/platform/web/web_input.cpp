@@ -55,8 +55,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
       g_mouseDown = false;
       Input::FingerUp(kMouseFinger, p);
       return EM_TRUE;
-    default:
-      return EM_FALSE;
+    default: return EM_FALSE;
   }
 }
 
