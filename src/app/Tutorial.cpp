@@ -153,7 +153,7 @@ void Tutorial::BattleStep(int step) {
     case 1:
       SetActionsInteractable(false);
       ShowPointer(true);
-      PointAt(stages.get(), 1);
+      PointAt(NextWaveIcon(), 1);
       Popup("You can view the type of Monsters in the upcoming Wave from here");
       tutorialCount = 2;
       Engine::Get().tweens().Value(gameObject, 0, 1, 6).setOnComplete([self = Ref<Tutorial>(this)] {
@@ -200,6 +200,18 @@ void Tutorial::BattleStep(int step) {
       tutorialCount = 1;
       break;
   }
+}
+
+GameObject* Tutorial::NextWaveIcon() const {
+  // The icon of the wave to come, which shows its monster; the strip itself
+  // is mostly empty bar.
+  if (gameManager) {
+    const auto& icons = gameManager->waveIcons;
+    const int next = gameManager->currentWave;
+    if (next >= 0 && next < static_cast<int>(icons.size()) && icons[next] && icons[next]->activeInHierarchy())
+      return icons[next];
+  }
+  return stages.get();
 }
 
 void Tutorial::StepV2() {

@@ -62,6 +62,7 @@ class Tutorial : public TutorialDispatch {
   void LobbyStep(int step);
   void BattleStep(int step);
   void StepV2();
+  GameObject* NextWaveIcon() const;
   // The pointer beside `target`: on its left (side -1, pointing right) or its
   // right (side 1), whichever fits on screen, at the given size.
   void PointAt(GameObject* target, int side, float size = 1);

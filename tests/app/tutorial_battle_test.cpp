@@ -307,6 +307,26 @@ TEST_P(BattleTutorialHand, TheTurretStepsPopupsKeepOffTheTurretWhereverItStands)
   }
 }
 
+// The first step's hand beside the icon of the wave to come (the one showing
+// its monster), not at the strip's empty end, at every shape from 4:3 to 21:9.
+TEST(BattleTutorialHandAtTheWave, PointsAtTheNextWavesIconAtEveryShape) {
+  for (glm::ivec2 size : {glm::ivec2(1024, 768), glm::ivec2(1280, 720), glm::ivec2(2400, 1080), glm::ivec2(2520, 1080),
+                          glm::ivec2(844, 390)}) {
+    const std::string where = std::to_string(size.x) + "x" + std::to_string(size.y) + " V1";
+    Camera::SetScreenSize(size);
+    TutorialBattle b;
+    Camera::SetScreenSize(size);
+    b.Frames(60);  // the wave strip slides down into view
+    ASSERT_FALSE(b.gm->waveIcons.empty());
+    GameObject* next = b.gm->waveIcons[b.gm->currentWave];
+    EXPECT_EQ(b.tutorial->pointerTarget(), next) << where << ": the hand is at "
+                                                 << (b.tutorial->pointerTarget() ? b.tutorial->pointerTarget()->name
+                                                                                 : std::string("nothing"));
+    test::ExpectHandOnTarget(*b.tutorial, where);
+  }
+  Camera::SetScreenSize({1280, 720});
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, BattleTutorialHand,
                          ::testing::Values(glm::ivec2(1280, 720), glm::ivec2(2400, 1080), glm::ivec2(1024, 768),
                                            glm::ivec2(844, 390)),
