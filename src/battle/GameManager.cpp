@@ -105,6 +105,8 @@ void GameManager::OnEnable() { LoadSettings(); }
 void GameManager::OnDisable() {
   SaveSettings();
   TutorialDispatch::tutorialOn = false;
+  // A restart or the next level plays at the card's own difficulty.
+  ModeDetails::EndGuidedBattle();
 }
 
 // The lobby is away: the profile it left, with what battles have added since

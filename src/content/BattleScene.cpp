@@ -224,6 +224,8 @@ GameObject* AddPopupService(Scene& s) {
 }
 
 void BuildBattleScene(Scene& s) {
+  // Before anything reads the difficulty: the field, the coins, the waves.
+  if (TutorialDispatch::tutorialOn) ModeDetails::BeginGuidedBattle();
   Camera* camera = AddMainCamera(s);
   GameObject* canvas = UiCanvas(s);
   Transform* root = &canvas->transform;

@@ -32,7 +32,23 @@ class ModeDetails : public Behaviour {
   static inline int maxMainLevel = 1;
   static inline int maxSubLevel = 1;
   static inline int THEPLAYERLEVEL = 1;
+  // The guided first battle plays at the lowest difficulty whatever its card
+  // is set to: the one turret and the rope it teaches must be able to hold
+  // the level. The card's own difficulty, kept while that battle plays (-1
+  // when none does).
+  static inline int guidedFrom = -1;
+  static void BeginGuidedBattle() {
+    if (guidedFrom >= 0) return;
+    guidedFrom = difficultySelected;
+    difficultySelected = 0;
+  }
+  static void EndGuidedBattle() {
+    if (guidedFrom < 0) return;
+    difficultySelected = guidedFrom;
+    guidedFrom = -1;
+  }
   static void ResetProcessState() {
+    guidedFrom = -1;
     currentCardOpen = -1;
     difficultySelected = 0;
     mainLevel = subLevel = 1;

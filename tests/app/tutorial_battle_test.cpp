@@ -10,6 +10,8 @@
 #include "defenders/TurretSpawn.h"
 #include "defenders/RopeMaker.h"
 #include "battle/GoldManager.h"
+#include "data/ModeDetails.h"
+#include "shared/SceneChange.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/ui/event_system.h"
@@ -187,6 +189,41 @@ TEST(BattleTutorial, LeavingTheBattleEndsItAndTheNextBattlePlaysNormally) {
     spawns += e["type"] == "spawn";
   }
   EXPECT_EQ(spawns, 1);
+}
+
+// A new player who chose the hardest difficulty learns on a battle the taught
+// turret and rope can hold; once the guided battle is left, the card's own
+// difficulty is back for the restart.
+TEST(BattleTutorial, TheGuidedBattlePlaysAtTheLowestDifficultyAndARestartAtTheCards) {
+  BattleOptions hard = FirstLevel();
+  hard.difficulty = 2;
+  BattleRun run(hard);
+  run.Run(0.01);
+  GameManager* gm = GameManager::instance.get();
+  ASSERT_NE(gm, nullptr);
+  const int hardWaves = gm->waveCount, hardStrength = gm->monsterDifficultyMul;
+  // The same level again, now carrying the guided steps in from a lobby
+  // (an empty scene: a lobby would start its own steps without a profile).
+  run.session().engine.RegisterScene(9, "Empty", [](Scene&) {});
+  run.session().engine.LoadScene(9);
+  Tutorial::tutorialOn = true;
+  run.session().engine.LoadScene(kBattleScene);
+  run.Run(0.01);
+  gm = GameManager::instance.get();
+  ASSERT_NE(gm, nullptr);
+  EXPECT_EQ(ModeDetails::difficultySelected, 0);
+  EXPECT_EQ(2 * gm->waveCount, hardWaves) << "the hardest difficulty plays every wave twice";
+  EXPECT_LT(gm->monsterDifficultyMul, hardStrength);
+  gm->RestartLevel();
+  for (int i = 0; i < 60 * 30 && GameManager::instance.get() == gm; ++i) run.session().host.Frame();
+  run.Run(0.01);
+  ASSERT_NE(GameManager::instance.get(), gm) << "no restart";
+  gm = GameManager::instance.get();
+  ASSERT_NE(gm, nullptr);
+  EXPECT_FALSE(Tutorial::tutorialOn);
+  EXPECT_EQ(ModeDetails::difficultySelected, 2) << "the restart plays at the card's difficulty";
+  EXPECT_EQ(gm->waveCount, hardWaves);
+  EXPECT_EQ(gm->monsterDifficultyMul, hardStrength);
 }
 
 // A finger on a widget's centre; refused where anything else takes the touch there.

@@ -1,8 +1,7 @@
 // A new player's guided first steps, taken in the orders players take them,
 // through the real program: every action is a finger on a widget's centre
 // (`press` refuses a covered widget) or a touch on the field. Each order must
-// end the lobby's steps, then the battle's, let the waves come and win 1-1
-// (or lose it, where no turret could be paid for).
+// end the lobby's steps, then the battle's, let the waves come and win 1-1.
 #include <fstream>
 #include <string>
 #include <vector>
@@ -267,9 +266,6 @@ wait 200
 struct Path {
   const char* name;
   std::vector<const char*> parts;
-  // On the hardest difficulty one turret and three ropes lose 1-1: what
-  // matters there is that the steps end and the waves come.
-  bool wins = true;
   // A reset of all progress ends the guided steps: the battle has none.
   bool battleSteps = true;
 };
@@ -303,7 +299,7 @@ TEST_P(TutorialPaths, EndsBothSequencesAndTheWavesCome) {
     EXPECT_EQ(battleSteps, 0) << "guided steps in the battle after a reset";
     EXPECT_GT(firstSpawn, 0) << "no wave came";
   }
-  EXPECT_EQ(run["result"], path.wins ? "VICTORY" : "DEFEAT");
+  EXPECT_EQ(run["result"], "VICTORY");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -314,13 +310,11 @@ INSTANTIATE_TEST_SUITE_P(
         Path{"BackInsteadOfX", {kLobbyBack, kStartEasy, kBattleExpected, kWin}},
         Path{"ClosedBeforePurchase", {kLobbyClosedBeforePurchase, kStartEasy, kBattleExpected, kWin}},
         Path{"ClosedBeforeEquip", {kLobbyClosedBeforeEquip, kStartEasy, kBattleExpected, kWin}},
-        Path{"ResetDuringLobbySteps", {kLobbyResetDuring, kLobbyAlone, kStartEasy, kBattleAlone, kWin}, true, false},
+        Path{"ResetDuringLobbySteps", {kLobbyResetDuring, kLobbyAlone, kStartEasy, kBattleAlone, kWin}, false},
         Path{"ResetAfterLobbySteps",
-             {kLobbyExpected, kResetAfter, kLobbyAlone, kStartEasy, kBattleAlone, kWin},
-             true,
-             false},
+             {kLobbyExpected, kResetAfter, kLobbyAlone, kStartEasy, kBattleAlone, kWin}, false},
         Path{"TurretBeforeRope", {kLobbyExpected, kStartEasy, kBattleTurretFirst, kWin}},
-        Path{"ThreeRopesOnHard", {kLobbyExpected, kStartHard, kBattleThreeRopes, kWin}, false}),
+        Path{"ThreeRopesOnHard", {kLobbyExpected, kStartHard, kBattleThreeRopes, kWin}}),
     [](const ::testing::TestParamInfo<Path>& info) { return std::string(info.param.name); });
 
 }  // namespace
