@@ -447,23 +447,106 @@ void Tutorial::PlacePointer() {
   shownTarget_ = target;
   auto* rect = pointer->GetComponent<ui::RectTransform>();
   if (!rect) return;
+  if (handSize_.x <= 0) handSize_ = rect->sizeDelta;
   const ui::Rect to = RectOf(target);
   const glm::vec2 canvas = ui::CanvasSize();
-  const glm::vec2 half = rect->sizeDelta * 0.5f * size_;
   constexpr float kGap = 6;
-  int side = side_;
-  auto centreFor = [&](int s) {
-    return glm::vec2(s > 0 ? to.max.x + kGap + half.x : to.min.x - kGap - half.x, to.center().y);
+  // Beside it on the step's side, on the other side, above it, below it.
+  struct Place {
+    Pointing pointing;
+    ui::Rect at;
   };
-  glm::vec2 at = centreFor(side);
-  if (at.x - half.x < 0 || at.x + half.x > canvas.x) {
-    side = -side;
-    at = centreFor(side);
+  std::array<Place, 4> places{};
+  int n = 0;
+  auto add = [&](Pointing p) {
+    const bool across = p == Pointing::Down || p == Pointing::Up;
+    const glm::vec2 half = (across ? glm::vec2(handSize_.y, handSize_.x) : handSize_) * 0.5f * size_;
+    glm::vec2 c;
+    if (p == Pointing::Left) c = {to.max.x + kGap + half.x, to.center().y};
+    else if (p == Pointing::Right) c = {to.min.x - kGap - half.x, to.center().y};
+    else if (p == Pointing::Down) c = {to.center().x, to.max.y + kGap + half.y};
+    else c = {to.center().x, to.min.y - kGap - half.y};
+    // Slid along the target's side to stay on screen, never past its end.
+    auto slide = [](float v, float lo, float hi, float edgeLo, float edgeHi) {
+      lo = std::max(lo, edgeLo);
+      hi = std::min(hi, edgeHi);
+      return lo <= hi ? std::clamp(v, lo, hi) : v;
+    };
+    if (across) c.x = slide(c.x, to.min.x, to.max.x, half.x, canvas.x - half.x);
+    else c.y = slide(c.y, to.min.y, to.max.y, half.y, canvas.y - half.y);
+    const ui::Rect r{c - half, c + half};
+    if (r.min.x < 0 || r.min.y < 0 || r.max.x > canvas.x || r.max.y > canvas.y) return;
+    places[n++] = {p, r};
+  };
+  add(side_ > 0 ? Pointing::Left : Pointing::Right);
+  add(side_ > 0 ? Pointing::Right : Pointing::Left);
+  add(Pointing::Down);
+  add(Pointing::Up);
+  if (n == 0) {
+    // Nowhere on screen beside it (a target wider than the screen): on its side, clamped.
+    const glm::vec2 half = handSize_ * 0.5f * size_;
+    const glm::vec2 c = glm::clamp(glm::vec2(to.min.x - kGap - half.x, to.center().y), half, canvas - half);
+    places[n++] = {Pointing::Right, {c - half, c + half}};
   }
-  at.y = std::clamp(at.y, half.y, canvas.y - half.y);
-  // At scale 1 the hand points left, at what lies to its left.
-  pointer->transform.localScale = glm::vec3(side > 0 ? size_ : -size_, size_, size_);
-  rect->anchoredPosition += at - rect->WorldRect().center();
+  // The first place that covers no other control, else the one covering least.
+  ui::Rect area = places[0].at;
+  for (int i = 1; i < n; ++i) area = {glm::min(area.min, places[i].at.min), glm::max(area.max, places[i].at.max)};
+  OtherControls(target, area);
+  int best = 0;
+  float least = -1;
+  for (int i = 0; i < n; ++i) {
+    float covered = 0;
+    for (const ui::Rect& o : otherControls_) {
+      const glm::vec2 lo = glm::max(places[i].at.min, o.min), hi = glm::min(places[i].at.max, o.max);
+      if (lo.x < hi.x && lo.y < hi.y) covered += (hi.x - lo.x) * (hi.y - lo.y);
+    }
+    if (least < 0 || covered < least) {
+      least = covered;
+      best = i;
+    }
+    if (covered == 0) break;
+  }
+  pointing_ = places[best].pointing;
+  const bool across = pointing_ == Pointing::Down || pointing_ == Pointing::Up;
+  rect->sizeDelta = across ? glm::vec2(handSize_.y, handSize_.x) : handSize_;
+  // At scale 1 the hand points left, at what lies to its left; pointing the
+  // other ways is the picture's business.
+  const float sx = pointing_ == Pointing::Right ? -size_ : size_;
+  pointer->transform.localScale = glm::vec3(sx, size_, size_);
+  rect->anchoredPosition += places[best].at.center() - rect->WorldRect().center();
+}
+
+void Tutorial::OtherControls(GameObject* target, const ui::Rect& area) {
+  otherControls_.clear();
+  // One reference in the closure keeps std::function from allocating each frame.
+  struct Ask {
+    GameObject* target;
+    GameObject* hand;
+    ui::Rect area;
+    std::vector<ui::Rect>* out;
+  } ask{target, pointer.get(), area, &otherControls_};
+  Engine::Get().ForEachObject([&ask](GameObject& o) {
+    auto related = [](const GameObject* a, const GameObject* b) {
+      for (const Transform* t = &a->transform; t; t = t->parent())
+        if (t == &b->transform) return true;
+      return false;
+    };
+    if (o.destroyed() || !o.activeInHierarchy()) return;
+    auto* b = o.GetComponent<ui::Button>();
+    auto* s = o.GetComponent<ui::Slider>();
+    if (!((b && !b->passesTouches) || (s && s->drawn)) || !ui::IsInteractable(o)) return;
+    if (related(&o, ask.target) || related(ask.target, &o) || (ask.hand && related(&o, ask.hand))) return;
+    const ui::Rect r = RectOf(&o);
+    if (!Overlap(r, ask.area)) return;
+    // Only what a finger reaches now: a control under the overlay or a panel
+    // is not one the player may need.
+    GameObject* hit = ui::EventSystem::ControlAt(ui::EventSystem::CanvasToScreen(r.center()));
+    for (Transform* t = hit ? &hit->transform : nullptr; t; t = t->parent())
+      if (t == &o.transform) {
+        ask.out->push_back(r);
+        return;
+      }
+  });
 }
 
 GameObject* Tutorial::OpenerOf(GameObject* target) const {

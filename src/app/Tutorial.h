@@ -1,9 +1,11 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "platform/behaviour.h"
+#include "platform/ui/widgets.h"
 #include "shared/TutorialDispatch.h"
 
 namespace gh {
@@ -50,6 +52,10 @@ class Tutorial : public TutorialDispatch {
   void LateUpdate() override;
   // What the pointer points at now (null while hidden).
   GameObject* pointerTarget() const { return shownTarget_.get(); }
+  // The way the finger points: from the target's right it points left, from
+  // above it points down. The pointer's picture follows it.
+  enum class Pointing { Left, Right, Down, Up };
+  Pointing pointing() const { return pointing_; }
 
   // Lobby steps; ignored unless the tutorial is on.
   void PlayTutorial(int value) override;
@@ -64,7 +70,8 @@ class Tutorial : public TutorialDispatch {
   void StepV2();
   GameObject* NextWaveIcon() const;
   // The pointer beside `target`: on its left (side -1, pointing right) or its
-  // right (side 1), whichever fits on screen, at the given size.
+  // right (side 1) by preference, else above or below it, wherever it fits on
+  // screen without covering another control a finger may want, at the given size.
   void PointAt(GameObject* target, int side, float size = 1);
   void ShowPointer(bool shown);
   // After one second of game time, and only if the pointer is still there.
@@ -72,6 +79,9 @@ class Tutorial : public TutorialDispatch {
   void LobbyChecks();
   void BattleChecks();
   void PlacePointer();
+  // Fills otherControls_: the controls a finger reaches now, besides the
+  // target and what holds it or lies in it, meeting `area`.
+  void OtherControls(GameObject* target, const ui::Rect& area);
   // What opens the closed panel holding `target`, if a finger reaches it.
   GameObject* OpenerOf(GameObject* target) const;
   void KeepPopupClear();
@@ -93,6 +103,9 @@ class Tutorial : public TutorialDispatch {
   Ref<GameObject> shownTarget_;    // what the pointer shows now (a panel's X when the target is covered)
   int side_ = 1;
   float size_ = 1;
+  Pointing pointing_ = Pointing::Left;
+  glm::vec2 handSize_{0};             // the pointer's size pointing sideways, at scale 1
+  std::vector<ui::Rect> otherControls_;  // kept between frames: no allocation once warm
   std::string stepText_;
   Ref<GameObject> lastPopup_;  // the popup the steps showed last, kept clear after they end
   bool targetSeen_ = false;    // the step's control has been reachable

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/Tutorial.h"
 #include "content/UiKit.h"
 #include "platform/time.h"
 #include "platform/ui/sprites.h"
@@ -13,6 +14,8 @@ namespace {
 
 constexpr const char* kHandSprite = "TutorialHand";
 constexpr const char* kMirroredHandSprite = "TutorialHandMirrored";
+constexpr const char* kDownHandSprite = "TutorialHandDown";
+constexpr const char* kUpHandSprite = "TutorialHandUp";
 constexpr int kW = 192, kH = 128;
 
 // Signed distance-ish coverage of a pointing hand: a round fist on the right,
@@ -31,7 +34,9 @@ float Inside(float x, float y) {
 }
 
 void RegisterHand() {
-  if (ui::FindSprite(kHandSprite) && ui::FindSprite(kMirroredHandSprite)) return;
+  if (ui::FindSprite(kHandSprite) && ui::FindSprite(kMirroredHandSprite) && ui::FindSprite(kDownHandSprite) &&
+      ui::FindSprite(kUpHandSprite))
+    return;
   std::vector<uint8_t> px(static_cast<size_t>(kW) * kH * 4, 0);
   const glm::vec3 skin(1.0f, 0.86f, 0.66f), shade(0.93f, 0.72f, 0.5f), outline(0.16f, 0.1f, 0.08f),
       cuff(0.2f, 0.55f, 0.95f);
@@ -57,38 +62,62 @@ void RegisterHand() {
     for (int x = 0; x < kW; ++x)
       std::copy_n(&px[(static_cast<size_t>(y) * kW + x) * 4], 4,
                   &mirrored[(static_cast<size_t>(y) * kW + (kW - 1 - x)) * 4]);
+  // Turned a quarter: the finger down (the wrist on top), and up.
+  std::vector<uint8_t> down(px.size()), up(px.size());
+  for (int y = 0; y < kW; ++y)
+    for (int x = 0; x < kH; ++x) {
+      std::copy_n(&px[(static_cast<size_t>(x) * kW + (kW - 1 - y)) * 4], 4, &down[(static_cast<size_t>(y) * kH + x) * 4]);
+      std::copy_n(&px[(static_cast<size_t>(x) * kW + y) * 4], 4, &up[(static_cast<size_t>(y) * kH + x) * 4]);
+    }
   ui::RegisterSprite(kHandSprite, kW, kH, std::move(px));
   ui::RegisterSprite(kMirroredHandSprite, kW, kH, std::move(mirrored));
+  ui::RegisterSprite(kDownHandSprite, kH, kW, std::move(down));
+  ui::RegisterSprite(kUpHandSprite, kH, kW, std::move(up));
 }
 
 // Nudges the hand toward what it points at and back, in real time so that it
 // keeps moving while the battle is paused. Not a tween: a looping tween would
-// keep the lobby's "any tween running" guard shut for ever. A pointer scaled
-// by a negative x points the other way: the picture turns, since pictures are
+// keep the lobby's "any tween running" guard shut for ever. The guided steps
+// say which way the finger points (and size the pointer to it); a pointer
+// scaled by a negative x points right: the picture turns, since pictures are
 // drawn the right way round whatever the sign of their scale.
 class PointerNudge : public Behaviour {
  public:
   ui::Image* hand = nullptr;
+  Ref<Tutorial> tutorial;
   void Update() override {
     if (!hand) return;
+    const Tutorial::Pointing p = tutorial ? tutorial->pointing() : Tutorial::Pointing::Left;
     const bool mirrored = transform().localScale.x < 0;
-    hand->sprite = Sprite{mirrored ? kMirroredHandSprite : kHandSprite};
+    const char* sprite = p == Tutorial::Pointing::Down ? kDownHandSprite
+                         : p == Tutorial::Pointing::Up ? kUpHandSprite
+                         : mirrored                    ? kMirroredHandSprite
+                                                       : kHandSprite;
+    hand->sprite = Sprite{sprite};
     hand->transform().localScale.x = mirrored ? -1.0f : 1.0f;
+    auto* rect = hand->gameObject->GetComponent<ui::RectTransform>();
+    if (auto* own = gameObject->GetComponent<ui::RectTransform>()) rect->sizeDelta = own->sizeDelta;
     const float phase = static_cast<float>(std::fmod(Time::unscaledTime * 2.5, 6.283185307179586));
-    // Toward the target: left in the pointer's own frame, which the mirror turns.
-    hand->gameObject->GetComponent<ui::RectTransform>()->anchoredPosition.x = -18.0f * (0.5f + 0.5f * std::sin(phase));
+    const float reach = 18.0f * (0.5f + 0.5f * std::sin(phase));
+    // Toward the target: left in the pointer's own frame (which the mirror
+    // turns), or down or up the canvas.
+    if (p == Tutorial::Pointing::Down) rect->anchoredPosition = {0, -reach};
+    else if (p == Tutorial::Pointing::Up) rect->anchoredPosition = {0, reach};
+    else rect->anchoredPosition = {-reach, 0};
   }
 };
 
 }  // namespace
 
-GameObject* TutorialPointer(Transform* canvas) {
+GameObject* TutorialPointer(Transform* canvas, Tutorial& tutorial) {
   RegisterHand();
   GameObject* pointer = UiRect("TutorialPointer", canvas, {0.5f, 0.5f}, {0, 0}, {kW, kH});
   ui::Image* hand = UiImage("Hand", &pointer->transform, {0.5f, 0.5f}, {0, 0}, {kW, kH}, glm::vec4(1));
   hand->sprite = Sprite{kHandSprite};
   hand->raycastTarget = false;
-  pointer->AddComponent<PointerNudge>()->hand = hand;
+  auto* nudge = pointer->AddComponent<PointerNudge>();
+  nudge->hand = hand;
+  nudge->tutorial = &tutorial;
   pointer->SetActive(false);
   return pointer;
 }

@@ -44,7 +44,7 @@ void WireBattleTutorial(Tutorial& tutorial, GameObject& canvas) {
   tutorial.loadButton = Control(canvas, "OptionsToggle", tutorial, Tutorial::kBattleActionsOpened, false);
   tutorial.ropeSetup = Control(canvas, "RopeButton", tutorial, Tutorial::kBattleRopeChosen, false);
   tutorial.turretSetup = Control(canvas, "TurretSetupButton", tutorial, Tutorial::kBattleTurretChosen, false);
-  tutorial.pointer = TutorialPointer(&canvas.transform);
+  tutorial.pointer = TutorialPointer(&canvas.transform, tutorial);
 }
 
 void WireLobbyTutorial(Tutorial& tutorial, GameObject& canvas) {
@@ -62,7 +62,7 @@ void WireLobbyTutorial(Tutorial& tutorial, GameObject& canvas) {
   tutorial.equipmentPanel = Control(canvas, "EquipmentPanel", tutorial, 0, true);
 
   tutorial.tutorialPanel = TutorialOverlay(&canvas.transform);
-  tutorial.pointer = TutorialPointer(&canvas.transform);
+  tutorial.pointer = TutorialPointer(&canvas.transform, tutorial);
   // The window stack goes just above the overlay (under the pointer) and back
   // to its own place.
   if (tutorial.windowManager) {

@@ -37,7 +37,7 @@ class LobbyTutorialTest : public LobbyTest {
     return static_cast<int>(std::find(sib.begin(), sib.end(), &obj->transform) - sib.begin());
   }
   bool WindowsAboveOverlay() { return IndexOf(Named("Windows")) > IndexOf(Named("TutorialPanel")); }
-  // The hand shows beside `name`, its rectangle touching the control's.
+  // The hand shows beside, above or below `name`, touching it, covering no other control.
   void ExpectPointsAt(const std::string& name) {
     Frames(1);
     ASSERT_TRUE(PointerShown()) << name;
@@ -47,13 +47,7 @@ class LobbyTutorialTest : public LobbyTest {
     ui::EventSystem::Reachable(name, &at, &why);
     EXPECT_EQ(why, "") << name;
     EXPECT_EQ(tutorial().pointerTarget()->name, name);
-    ui::Rect hand = Named("TutorialPointer")->GetComponent<ui::RectTransform>()->WorldRect();
-    hand = {glm::min(hand.min, hand.max), glm::max(hand.min, hand.max)};
-    const ui::Rect to = Named(name)->GetComponent<ui::RectTransform>()->WorldRect();
-    const float gapX = std::max(hand.min.x - to.max.x, to.min.x - hand.max.x);
-    EXPECT_LE(gapX, 20.0f) << name;
-    EXPECT_GE(gapX, 0.0f) << name << ": the hand covers it";
-    EXPECT_NEAR(hand.center().y, to.center().y, 1.0f) << name;
+    ExpectHandOnTarget(tutorial(), name);
   }
 };
 
@@ -258,7 +252,7 @@ TEST_P(LobbyTutorialHand, EveryStepPointsAtAControlAFingerReachesWithNoPopupOver
 
 INSTANTIATE_TEST_SUITE_P(SizesAndPaths, LobbyTutorialHand,
                          ::testing::Combine(::testing::Values(glm::ivec2(1280, 720), glm::ivec2(2400, 1080),
-                                                              glm::ivec2(1024, 768)),
+                                                              glm::ivec2(1024, 768), glm::ivec2(844, 390)),
                                             ::testing::ValuesIn(kHandPaths)),
                          [](const auto& info) {
                            const glm::ivec2 s = std::get<0>(info.param);
