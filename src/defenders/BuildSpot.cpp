@@ -63,6 +63,29 @@ bool Taken(glm::vec3 point, const GameObject* tile, const TurretSpawn* menu) {
   return false;
 }
 
+glm::vec3 SquareCentre(glm::vec3 point, const GameObject* tile) {
+  const glm::vec3 c = tile ? tile->transform.position() : glm::vec3(0);
+  const int n = static_cast<int>(std::lround(10.0f / kTintStep));
+  auto along = [n](float offset) {
+    const int i = std::clamp(static_cast<int>(std::floor((offset + 5) / kTintStep)), 0, n - 1);
+    return -5 + kTintStep * (static_cast<float>(i) + 0.5f);
+  };
+  return {c.x + along(point.x - c.x), point.y, c.z + along(point.z - c.z)};
+}
+
+bool SpotForTap(glm::vec3 point, const GameObject* tile, const TurretSpawn* menu, glm::vec3* out) {
+  if (!Taken(point, tile, menu)) {
+    *out = point;
+    return true;
+  }
+  // The tint tests each square at its centre; a finger near a square's edge
+  // may be closer to a rock than that centre is.
+  const glm::vec3 centre = SquareCentre(point, tile);
+  if (Taken(centre, tile, menu)) return false;
+  *out = centre;
+  return true;
+}
+
 bool Free(glm::vec3 point, const TurretSpawn* menu) {
   RaycastHit hit;
   const Ray down{{point.x, 100, point.z}, {0, -1, 0}};
@@ -109,9 +132,12 @@ void BuildSpotTint::Rebuild() {
     renderer_->mesh = nullptr;
     return;
   }
+  constexpr float step = buildspot::kTintStep;
   const MeshRef square = mesh::Quad(step * 0.86f, step * 0.86f, glm::vec4(1));
   mesh::Builder b;
   const int n = std::max(1, static_cast<int>(std::lround(10.0f / step)));
+  // A tap on a square places at its centre where the finger itself is too
+  // close to a rock (buildspot::SpotForTap): one grid for both.
   for (const Ref<GameObject>& ref : gen->fillUpTiles) {
     const GameObject* tile = ref.get();
     if (!tile || !tile->activeInHierarchy() || tile->layer != LayerMask::Ground) continue;

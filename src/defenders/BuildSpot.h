@@ -29,6 +29,15 @@ constexpr float kDecorMargin = 1.5f;
 // `tile` is the ground tile under the point (the ray cast's hit).
 bool InsideDecor(glm::vec3 point, const GameObject* tile);
 bool Taken(glm::vec3 point, const GameObject* tile, const TurretSpawn* menu);
+// Side of the squares the placement tint shows on a tile, world units.
+constexpr float kTintStep = 2.5f;
+// The centre of the tint's square on `tile` holding `point`.
+glm::vec3 SquareCentre(glm::vec3 point, const GameObject* tile);
+// Where a tap at `point` on the ground tile `tile` puts a turret: the point
+// itself when it is free, else the centre of its square when the tint shows
+// that square (a finger on a green square is never refused); false when
+// neither is free.
+bool SpotForTap(glm::vec3 point, const GameObject* tile, const TurretSpawn* menu, glm::vec3* out);
 // Whether a tap at the point would be allowed a turret: open ground, not taken.
 bool Free(glm::vec3 point, const TurretSpawn* menu);
 // The free point of the 10-unit cell round `cellCentre` nearest `preferred`;
@@ -41,7 +50,6 @@ bool FreeSpotInCell(glm::vec3 cellCentre, glm::vec3 preferred, const TurretSpawn
 class BuildSpotTint : public Behaviour {
  public:
   TurretSpawn* menu = nullptr;
-  float step = 2.5f;  // side of a tinted square, world units
   glm::vec4 color{0.45f, 1.0f, 0.55f, 0.33f};
 
   void Start() override;

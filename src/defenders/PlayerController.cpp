@@ -148,15 +148,24 @@ bool PlayerController::TouchBegan(const Touch& touch) {
   touchStart = NearPlanePoint(touch.position);
   panFinger_ = touch.fingerId;
   RaycastHit hit;
-  if (!Physics::RaycastFromScreen(touch.position, &hit) || !hit.gameObject()) return true;
+  if (!Physics::RaycastFromScreen(touch.position, &hit) || !hit.gameObject()) {
+    // Beyond the field (the clouds round it): no spot there either.
+    if (PlacementMode() || RopeMode()) {
+      Refuse(touch);
+      return false;
+    }
+    return true;
+  }
   GameObject* body = hit.gameObject();
   const bool ground = LayerMask::LayerToName(body->layer) == "Ground";
 
   if (PlacementMode()) {
-    if (!ground || buildspot::Taken(hit.point, body, turretSpawn_.get())) {
+    glm::vec3 spot;
+    if (!ground || !buildspot::SpotForTap(hit.point, body, turretSpawn_.get(), &spot)) {
       Refuse(touch);
       return false;
     }
+    hit.point = spot;
     HideCross();
     CloseMenu();
     turretSpawn_->turretSpawnClicked = false;
