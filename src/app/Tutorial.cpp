@@ -59,10 +59,17 @@ std::vector<RequiredRef> Tutorial::RequiredRefs() const {
 void Tutorial::PlayTutorial(int value) {
   if (!tutorialOn) return;
   const int c = tutorialCount;
-  if (c == 9) return LobbyStep(9);  // any report ends the sequence
+  // The steps after EQUIP hold only while a turret is equipped: PLAY refused
+  // for want of one ends nothing, and leaving the equipment without one
+  // leads back to it (LobbyChecks).
+  const bool equipped = !MainMenu::equippedTurrets.empty();
+  if (c == 9) {
+    if (equipped) LobbyStep(9);  // any report ends the sequence
+    return;
+  }
   // The EQUIPMENT tab is expected twice: at step 3 and at step 6.
   if ((value == c && c >= kLobbyUp && c <= kLobbyTurretBought) || (value == kLobbyEquipmentOpened && c == 6) ||
-      (value == kLobbyTurretEquipped && c == 7) || (value == kLobbyEquipmentLeft && c == 8))
+      (value == kLobbyTurretEquipped && c == 7) || (value == kLobbyEquipmentLeft && c == 8 && equipped))
     LobbyStep(c);
 }
 
@@ -344,9 +351,13 @@ void Tutorial::LobbyChecks() {
   const bool owned = !menu->ownedTurrets.empty(), equipped = !MainMenu::equippedTurrets.empty();
   const bool shop = Shown(shopPanel), equipment = Shown(equipmentPanel) && !shop;
   const int c = tutorialCount;
-  // A turret bought from the shop's own button before the equipment asked
-  // for it: the steps about buying have nothing left to ask.
-  if ((c == 4 || c == 3) && owned && equipment) {
+  if (c >= 8 && owned && !equipped) {
+    // The EQUIP undone (UNEQUIP): back to asking for it, where it can be done.
+    HighlightPlay(false);
+    LobbyStep(equipment ? 6 : 5);
+  } else if ((c == 4 || c == 3) && owned && equipment) {
+    // A turret bought from the shop's own button before the equipment asked
+    // for it: the steps about buying have nothing left to ask.
     tutorialCount = 6;
     LobbyStep(6);
   } else if (c == 3 && equipment) {

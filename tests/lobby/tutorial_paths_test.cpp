@@ -121,6 +121,33 @@ wait 0.5
 press EquipmentPanelCloseButton
 wait 0.5
 )";
+// EQUIP undone with UNEQUIP and the equipment left with none equipped.
+const char* kLobbyUnequip = R"(
+press PlayButton
+wait 0.5
+press EquipmentButton
+wait 0.5
+press EquipmentPurchaseButton
+wait 0.5
+press ShopEntry0
+wait 0.8
+press PurchaseButton
+wait 0.5
+press ShopPanelCloseButton
+wait 0.5
+press EquipButton
+wait 0.5
+press UnequipButton
+wait 0.5
+press EquipmentPanelCloseButton
+wait 0.5
+press EquipmentButton
+wait 0.5
+press EquipButton
+wait 0.5
+press EquipmentPanelCloseButton
+wait 0.5
+)";
 // MENU before anything (open and closed), MENU again from the home screen in
 // the middle of the steps, and a reset of all progress: the steps end, and
 // the fresh lobby has none.
@@ -310,6 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
         Path{"BackInsteadOfX", {kLobbyBack, kStartEasy, kBattleExpected, kWin}},
         Path{"ClosedBeforePurchase", {kLobbyClosedBeforePurchase, kStartEasy, kBattleExpected, kWin}},
         Path{"ClosedBeforeEquip", {kLobbyClosedBeforeEquip, kStartEasy, kBattleExpected, kWin}},
+        Path{"EquipThenUnequip", {kLobbyUnequip, kStartEasy, kBattleExpected, kWin}},
         Path{"ResetDuringLobbySteps", {kLobbyResetDuring, kLobbyAlone, kStartEasy, kBattleAlone, kWin}, false},
         Path{"ResetAfterLobbySteps",
              {kLobbyExpected, kResetAfter, kLobbyAlone, kStartEasy, kBattleAlone, kWin}, false},

@@ -157,6 +157,43 @@ TEST_F(LobbyTutorialTest, BackMidStepThenReopeningShowsTheStepsTextAgain) {
   EXPECT_EQ(popups.back(), "Head to the LOBBY so we can continue further");
 }
 
+// UNEQUIP undoes the step's EQUIP: the step that waits follows, asking for
+// EQUIP again, and PLAY is only pointed at once a turret is equipped.
+TEST_F(LobbyTutorialTest, AnUndoneEquipIsAskedForAgain) {
+  StartLobby();
+  for (const char* name : {"PlayButton", "EquipmentButton", "EquipmentPurchaseButton", "ShopEntry0", "PurchaseButton",
+                           "ShopPanelCloseButton", "EquipButton"}) {
+    ASSERT_TRUE(Press(name)) << name;
+    RunSeconds(0.8);
+  }
+  const std::string equip = "By clicking the (+) Button under the EQUIP, you can equip the currently selected turret";
+  ASSERT_EQ(popups.back(), "Head to the LOBBY so we can continue further");
+  ASSERT_TRUE(Press("UnequipButton"));
+  ASSERT_TRUE(MainMenu::equippedTurrets.empty());
+  RunSeconds(0.5);
+  ExpectPointsAt("EquipButton");
+  EXPECT_EQ(popups.back(), equip);
+  // Equipped again and undone again, then the panel left with none equipped.
+  ASSERT_TRUE(Press("EquipButton"));
+  RunSeconds(0.5);
+  ExpectPointsAt("EquipmentPanelCloseButton");
+  ASSERT_TRUE(Press("UnequipButton"));
+  RunSeconds(0.5);
+  ASSERT_TRUE(Press("EquipmentPanelCloseButton"));
+  RunSeconds(0.5);
+  ExpectPointsAt("EquipmentButton");
+  ASSERT_TRUE(Press("EquipmentButton"));
+  RunSeconds(0.5);
+  ExpectPointsAt("EquipButton");
+  ASSERT_TRUE(Press("EquipButton"));
+  ASSERT_TRUE(Press("EquipmentPanelCloseButton"));
+  RunSeconds(0.5);
+  ExpectPointsAt("PlayButton");
+  ASSERT_TRUE(Press("PlayButton"));
+  EXPECT_TRUE(Named("SelectionScreen")->activeInHierarchy());
+  EXPECT_EQ(tutorial().tutorialCount, 1) << "the lobby's steps end with PLAY";
+}
+
 TEST_F(LobbyTutorialTest, AResetAfterTheStepsLeavesNoneForTheBattle) {
   StartLobby();
   for (const char* name : {"PlayButton", "EquipmentButton", "EquipmentPurchaseButton", "ShopEntry0"}) {
@@ -221,6 +258,11 @@ const HandPath kHandPaths[] = {
      {"PlayButton", "EquipmentButton", "EquipmentPurchaseButton", "ShopEntry0", "PurchaseButton",
       "ShopPanelCloseButton", "EquipmentPanelCloseButton", "EquipmentButton", "EquipButton",
       "EquipmentPanelCloseButton"}},
+    // EQUIP undone, the equipment left with none equipped, then EQUIP again.
+    {"EquipThenUnequip",
+     {"PlayButton", "EquipmentButton", "EquipmentPurchaseButton", "ShopEntry0", "PurchaseButton",
+      "ShopPanelCloseButton", "EquipButton", "UnequipButton", "EquipmentPanelCloseButton", "EquipmentButton",
+      "EquipButton", "EquipmentPanelCloseButton"}},
     // The shop closed before buying, from the home screen.
     {"ShopClosedBeforeBuying",
      {"PlayButton", "ShopButton", "ShopPanelCloseButton", "ShopButton", "ShopEntry0", "PurchaseButton",
