@@ -202,6 +202,10 @@ void AddDefenders(BattleRefs& refs) {
     rt->anchorMin = rt->anchorMax = {0.5f, 1};
     rt->anchoredPosition = {0, -OptionsBarSlot(2)};
   }
+  spawn->keepClearOf = {setup->gameObject};
+  if (refs.optionsBar) spawn->keepClearOf.push_back(refs.optionsBar);
+  for (const char* hud : {"PauseBlock", "Coins"})
+    if (Transform* t = canvas->Find(hud)) spawn->keepClearOf.push_back(t->gameObject);
   Ref<TurretSpawn> spawnRef(spawn);
   Ref<RopeMaker> ropeRef(ropeMaker);
   setup->AddListener([spawnRef] {

@@ -166,7 +166,53 @@ void TurretSpawn::PlaceOnScreen(GameObject* obj, glm::vec2 screen) const {
     if (all.max[axis] > size[axis] - kPad) shift[axis] = size[axis] - kPad - all.max[axis];
     if (all.min[axis] + shift[axis] < kPad) shift[axis] = kPad - all.min[axis];
   }
-  rt->anchoredPosition += shift;
+  rt->anchoredPosition += shift + ClearOfHud({all.min + shift, all.max + shift});
+}
+
+glm::vec2 TurretSpawn::ClearOfHud(const ui::Rect& menu) const {
+  constexpr float kPad = 8;
+  const glm::vec2 size = ui::CanvasSize();
+  std::vector<ui::Rect> hud;
+  for (GameObject* o : keepClearOf) {
+    auto* rt = o && o->activeInHierarchy() ? o->GetComponent<ui::RectTransform>() : nullptr;
+    if (!rt) continue;
+    const ui::Rect r = rt->WorldRect();
+    // Only what shows: the options bar slid in is mostly below the screen.
+    const ui::Rect shown{glm::max(glm::min(r.min, r.max), glm::vec2(0)), glm::min(glm::max(r.min, r.max), size)};
+    if (shown.min.x < shown.max.x && shown.min.y < shown.max.y) hud.push_back(shown);
+  }
+  auto fits = [&](glm::vec2 d) {
+    const ui::Rect m{menu.min + d, menu.max + d};
+    if (m.min.x < kPad - 0.5f || m.min.y < kPad - 0.5f || m.max.x > size.x - kPad + 0.5f ||
+        m.max.y > size.y - kPad + 0.5f)
+      return false;
+    for (const ui::Rect& h : hud)
+      if (m.min.x < h.max.x && h.min.x < m.max.x && m.min.y < h.max.y && h.min.y < m.max.y) return false;
+    return true;
+  };
+  if (fits(glm::vec2(0))) return glm::vec2(0);
+  // Just beside one of them, across or along, or both: the smallest move
+  // that clears them all and stays on screen.
+  std::vector<float> xs{0}, ys{0};
+  for (const ui::Rect& h : hud) {
+    xs.push_back(h.max.x + kPad - menu.min.x);
+    xs.push_back(h.min.x - kPad - menu.max.x);
+    ys.push_back(h.max.y + kPad - menu.min.y);
+    ys.push_back(h.min.y - kPad - menu.max.y);
+  }
+  glm::vec2 best(0);
+  float bestLength = -1;
+  for (float x : xs)
+    for (float y : ys) {
+      const glm::vec2 d(x, y);
+      const float length = glm::length(d);
+      if ((bestLength < 0 || length < bestLength) && fits(d)) {
+        best = d;
+        bestLength = length;
+      }
+    }
+  // Nowhere clear (a screen too small for it): on screen as it was.
+  return best;
 }
 
 void TurretSpawn::SpawnUI(const RaycastHit& hit) {

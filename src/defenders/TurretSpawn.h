@@ -18,6 +18,7 @@ struct RaycastHit;
 namespace ui {
 class Image;
 class Label;
+struct Rect;
 }  // namespace ui
 
 // The battle's turret menu: the ring of equipped turrets, placement for coins,
@@ -52,6 +53,10 @@ class TurretSpawn : public Behaviour {
   // object is destroyed (10 s after the sale); then it leaves the list.
   std::vector<TurretController*> turretControllers;
   TutorialDispatch* tutorialManager = nullptr;
+  // The HUD the ring and the option panel keep off wherever the turret stands
+  // (the options bar, the set-up and pause buttons, the coin count), as each
+  // shows when the menu opens.
+  std::vector<GameObject*> keepClearOf;
 
   // The ring, the option panel, the placement marks and effects, the rope
   // maker and the guided steps: what the battle scene's builder wires.
@@ -84,6 +89,8 @@ class TurretSpawn : public Behaviour {
   bool Selected() const;
   void Report(int step);
   void PlaceOnScreen(GameObject* ui, glm::vec2 screen) const;
+  // How far a menu covering `menu` must move to keep off `keepClearOf`.
+  glm::vec2 ClearOfHud(const ui::Rect& menu) const;
   void ScaleRangeCircle();
   void RefreshSummary();
 };

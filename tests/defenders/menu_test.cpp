@@ -314,6 +314,53 @@ TEST_F(Menu, TheRingAndThePanelStayOnScreenAtTheEdges) {
   }
 }
 
+// Wherever the turret stands, with the options bar pulled out, its ring and
+// its panel leave every HUD control to a finger, and their own buttons too.
+TEST_F(Menu, TheRingAndThePanelKeepOffTheHudControls) {
+  TurretController* t = PlaceWithCoins(0, spots[0]);
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(ui::EventSystem::PressByName("OptionsToggle"));
+  Frames(60);  // the bar slides out
+  const char* hud[] = {"OptionsToggle", "PauseButton",     "SpeedButton",
+                       "RopeButton",    "TurretSetupButton", "PauseMenuButton"};
+  for (glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(844, 390), glm::ivec2(2400, 1080), glm::ivec2(1024, 768)}) {
+    Camera::SetScreenSize(size);
+    Frames(2);
+    Camera* cam = Camera::main();
+    const glm::vec2 screen(size);
+    for (glm::vec2 share : {glm::vec2(0.08f, 0.92f), glm::vec2(0.15f, 0.7f), glm::vec2(0.1f, 0.5f), glm::vec2(0.92f, 0.92f),
+                            glm::vec2(0.08f, 0.08f), glm::vec2(0.92f, 0.08f), glm::vec2(0.5f, 0.9f)}) {
+      const glm::vec2 at = share * screen;  // top-left origin: y 0.92 is low on the screen
+      const std::string where = std::to_string(size.x) + "x" + std::to_string(size.y) + " turret at " +
+                                std::to_string(int(at.x)) + "," + std::to_string(int(at.y));
+      glm::vec3 ground;
+      ASSERT_TRUE(cam->ScreenToGround(at, t->transform().position().y, &ground));
+      const glm::vec3 back = t->transform().position();
+      t->transform().SetPosition(ground);
+      menu->TurretStats(t);
+      t->transform().SetPosition(back);
+      Frames(1);
+      std::string why;
+      glm::vec2 p;
+      for (const char* name : hud)
+        EXPECT_NE(ui::EventSystem::Reachable(name, &p, &why), nullptr) << where << ", the panel open: " << why;
+      for (const char* name : {"OptionSpeed", "OptionRange", "OptionDamage", "OptionSell"})
+        EXPECT_NE(ui::EventSystem::Reachable(name, &p, &why), nullptr) << where << ": " << why;
+      menu->TurnOffTurretUI();
+      RaycastHit hit;
+      ASSERT_TRUE(testing::GroundHit(spots[1], &hit));
+      hit.point = ground;
+      menu->SpawnUI(hit);
+      Frames(1);
+      for (const char* name : hud)
+        EXPECT_NE(ui::EventSystem::Reachable(name, &p, &why), nullptr) << where << ", the ring open: " << why;
+      EXPECT_NE(ui::EventSystem::Reachable("RingButton0", &p, &why), nullptr) << where << ": " << why;
+      menu->TurnOffTurretUI();
+    }
+  }
+  Camera::SetScreenSize({1280, 720});
+}
+
 // Through the hero's touch handler, as a player does it.
 TEST_F(Menu, PlayerBuildsAndUpgradesWithTouches) {
   Camera* cam = Camera::main();
