@@ -59,7 +59,7 @@ BattleLedger::Table BattleLedger::MakeTable(size_t maxRows) {
     lines.resize(keep);
     lines.push_back(rest);
   }
-  lines.push_back({"Hero", rows[kHero].damage, rows[kHero].kills});
+  lines.push_back({heroArmed ? "Hero" : "Hero (no gun)", rows[kHero].damage, rows[kHero].kills});
   lines.push_back({"Ropes", rows[kRopes].damage, rows[kRopes].kills});
   if (rows[kOther].damage > 0 || rows[kOther].kills > 0)
     lines.push_back({"Other", rows[kOther].damage, rows[kOther].kills});

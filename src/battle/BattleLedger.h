@@ -19,6 +19,9 @@ class BattleLedger {
   // Process-wide: reset by ResetRun() and by each battle's start.
   static inline std::vector<Row> rows;
   static inline int spentTurrets = 0, spentLevelUps = 0, spentRopes = 0;
+  // Whether the hero carries a gun in this battle (set by his weapon at its
+  // start): the table says why a hero without one dealt nothing.
+  static inline bool heroArmed = true;
   // The source of the hit being dealt right now (see Scope).
   static inline int attacker = kUnknown;
 

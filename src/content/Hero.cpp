@@ -408,6 +408,15 @@ void AddHero(BattleRefs& refs) {
   controller->hitPoints = 250;
   controller->CROSS = AddCross(refs.canvas);
 
+  for (const GunStats& g : stats) weapon->gunNames.push_back(g.name);
+  // Under the coin count, fading in and out with it.
+  if (Transform* coins = refs.canvas ? refs.canvas->transform.Find("Coins") : nullptr) {
+    GameObject* slot = UiRect("GunSlot", coins, {0.5f, 0}, {0, -34}, {320, 56});
+    UiImage("Back", &slot->transform, {0.5f, 0.5f}, {0, 0}, {320, 56}, Hex(0x16222E, 0.7f), 28)->raycastTarget =
+        false;
+    weapon->gunSlot = UiLabel("Text", &slot->transform, {0.5f, 0.5f}, {0, 0}, {300, 52}, "", 32, Hex(0xD8E0E8));
+  }
+
   refs.player = hero;
   if (refs.gameManager) refs.gameManager->playerAttack = weapon;
 }

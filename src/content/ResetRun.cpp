@@ -34,6 +34,7 @@ void ResetRun() {
   RunProfile::Forget();
   GoldManager::ResetProcessState();
   BattleLedger::Reset();
+  BattleLedger::heroArmed = true;
   DifficultyCurve::ResetProcessState();
   ResetTurretAssets();
   ResetCardAssets();

@@ -15,6 +15,7 @@
 #include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/time.h"
+#include "platform/ui/widgets.h"
 
 namespace gh {
 bool PlayerAttack::HasGun() const {
@@ -30,6 +31,10 @@ void PlayerAttack::Start() {
   hero_ = transform().parent();
   rangeTrigger_ = gameObject->GetComponent<SphereCollider>();
   animator_ = gameObject->GetComponentInParent<Animator>();
+  const size_t shown = static_cast<size_t>(std::max(selectedGunIndex, 0));
+  BattleLedger::heroArmed = HasGun();
+  if (gunSlot)
+    gunSlot->text = HasGun() && shown < gunNames.size() ? "Hero's gun: " + gunNames[shown] : "Hero's gun: none";
   if (!HasGun()) {
     // No gun in hand (index 3, or one this hero does not carry): nothing to aim or fire.
     if (rangeTrigger_) rangeTrigger_->enabled = false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/behaviour.h"
@@ -10,6 +11,9 @@ class Animator;
 class AudioSource;
 class ParticleSystem;
 class SphereCollider;
+namespace ui {
+class Label;
+}
 
 // The hero's gun, on a child object of the hero: keeps the monsters inside its range
 // in order of arrival and, while the hero stands still, turns him toward the first
@@ -33,6 +37,10 @@ class PlayerAttack : public Behaviour {
   std::vector<Ref<GameObject>> targets;  // monster roots, in order of arrival
   float attackTimer = 0;
   float extraRot = 53.43f;  // yaw added after turning to the target: the aiming stance
+  // The HUD's gun slot: the gun carried, or that there is none (a new player
+  // has none until the workshop builds one), so a hero who never fires says why.
+  ui::Label* gunSlot = nullptr;
+  std::vector<std::string> gunNames;  // by gun index
 
   void Start() override;
   void Update() override;

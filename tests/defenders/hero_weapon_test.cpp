@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleLedger.h"
 #include "battle/DamageHandler.h"
 #include "content/HeroGuns.h"
 #include "defenders/WeaponSkills.h"
@@ -209,6 +210,20 @@ TEST_P(HeroInBattle, ShootsPassingGroundMonstersOnlyWithAGroundGun) {
   if (shoots) {
     EXPECT_LT(lowestHp, 1e9f);
   }
+}
+
+// A new player's hero carries no gun (index 3): the HUD and the end table say
+// so instead of showing a hero who never fires.
+TEST_P(HeroInBattle, TheGunSlotNamesTheGunOrSaysThereIsNone) {
+  const int g = GetParam();
+  PlayerAttack* weapon = Engine::Get().FindObjectOfType<PlayerAttack>();
+  ASSERT_TRUE(weapon && weapon->gunSlot);
+  EXPECT_TRUE(weapon->gunSlot->gameObject->activeInHierarchy());
+  EXPECT_EQ(weapon->gunSlot->text, g < 3 ? "Hero's gun: " + std::string(content::HeroGuns()[g].name)
+                                         : std::string("Hero's gun: none"));
+  const std::string names = BattleLedger::MakeTable().names;
+  EXPECT_EQ(names.find("Hero (no gun)") != std::string::npos, g == 3) << names;
+  EXPECT_NE(names.find("\nHero"), std::string::npos) << names;
 }
 
 INSTANTIATE_TEST_SUITE_P(Guns, HeroInBattle, ::testing::Values(0, 1, 2, 3));
