@@ -19,7 +19,9 @@ class Behaviour : public Component {
  public:
   bool enabled() const { return enabled_; }
   void SetEnabled(bool e);
-  bool isActiveAndEnabled() const;
+  bool isActiveAndEnabled() const {
+    return enabled_ && gameObject && gameObject->activeInHierarchy() && !gameObject->destroyed();
+  }
   // Whether Start has run.
   bool started() const { return started_; }
 

@@ -30,10 +30,6 @@ static void Wake(Behaviour& b) { BehaviourAccess::Wake(b); }
 
 // ---- Behaviour ----
 
-bool Behaviour::isActiveAndEnabled() const {
-  return enabled_ && gameObject && gameObject->activeInHierarchy() && !gameObject->destroyed();
-}
-
 void Behaviour::SetEnabled(bool e) {
   if (e == enabled_) return;
   enabled_ = e;
@@ -269,6 +265,7 @@ void Engine::DontDestroyOnLoad(GameObject* obj) {
 void Engine::Register(Behaviour* b) {
   b->registryIndex_ = behaviours_.size();
   behaviours_.push_back(b);
+  for (auto& list : passes_) list.push_back(static_cast<uint32_t>(b->registryIndex_));
 }
 
 void Engine::Unregister(Behaviour* b) {
@@ -288,22 +285,56 @@ void Engine::NotifyActivated(GameObject* obj) {
 }
 
 template <class Fn>
-void Engine::ForEachBehaviour(Fn&& fn, uint8_t skipping) {
+void Engine::ForEachBehaviour(Fn&& fn) {
   // Behaviours added while this runs wait for the next pass.
+  ++walking_;
   size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (b && !(b->skips_ & skipping) && b->awoken_ && b->isActiveAndEnabled()) fn(*b);
+    if (b && b->awoken_ && b->isActiveAndEnabled()) fn(*b);
   }
-  if (deadSlots_ > 64 && deadSlots_ * 2 > behaviours_.size()) {
-    size_t out = 0;
-    for (Behaviour* b : behaviours_)
-      if (b) {
-        b->registryIndex_ = out;
-        behaviours_[out++] = b;
-      }
-    behaviours_.resize(out);
-    deadSlots_ = 0;
+  --walking_;
+  CompactRegistry();
+}
+
+template <class Fn>
+void Engine::RunPass(Pass pass, uint8_t skipping, Fn&& fn) {
+  // Indexed, not iterated: what runs may register behaviours, which join the
+  // list's end and wait for the next pass.
+  std::vector<uint32_t>& list = passes_[pass];
+  ++walking_;
+  const size_t n = list.size();
+  size_t kept = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t index = list[i];
+    Behaviour* b = behaviours_[index];
+    if (!b || (b->skips_ & skipping)) continue;
+    list[kept++] = index;
+    if (b->awoken_ && b->isActiveAndEnabled()) fn(*b);
+  }
+  for (size_t i = n; i < list.size(); ++i) list[kept++] = list[i];
+  list.resize(kept);
+  --walking_;
+  CompactRegistry();
+}
+
+void Engine::CompactRegistry() {
+  if (walking_ > 0 || deadSlots_ <= 64 || deadSlots_ * 2 <= behaviours_.size()) return;
+  std::vector<uint32_t> moved(behaviours_.size(), UINT32_MAX);
+  size_t out = 0;
+  for (size_t i = 0; i < behaviours_.size(); ++i)
+    if (Behaviour* b = behaviours_[i]) {
+      moved[i] = static_cast<uint32_t>(out);
+      b->registryIndex_ = out;
+      behaviours_[out++] = b;
+    }
+  behaviours_.resize(out);
+  deadSlots_ = 0;
+  for (auto& list : passes_) {
+    size_t kept = 0;
+    for (uint32_t index : list)
+      if (moved[index] != UINT32_MAX) list[kept++] = moved[index];
+    list.resize(kept);
   }
 }
 
@@ -327,39 +358,31 @@ void Engine::Step(float realDt) {
     ++steps;
     Time::deltaTime = Time::fixedDeltaTime;
     Time::inFixedStep = true;
-    ForEachBehaviour(
-        [](Behaviour& b) {
-          if (b.started_) b.FixedUpdate();
-        },
-        Behaviour::kSkipFixedUpdate);
+    RunPass(kFixedPass, Behaviour::kSkipFixedUpdate, [](Behaviour& b) {
+      if (b.started_) b.FixedUpdate();
+    });
     for (auto& h : fixedHooks_) h();
     Time::inFixedStep = false;
   }
   if (steps == 20) fixedAccumulator_ = 0;
   Time::deltaTime = frameDelta;
 
-  ForEachBehaviour(
-      [](Behaviour& b) {
-        if (!b.started_) {
-          b.started_ = true;
-          b.skips_ |= Behaviour::kSkipStart;
-          b.Start();
-        }
-      },
-      Behaviour::kSkipStart);
-  ForEachBehaviour(
-      [](Behaviour& b) {
-        if (b.started_) b.Update();
-      },
-      Behaviour::kSkipUpdate);
+  RunPass(kStartPass, Behaviour::kSkipStart, [](Behaviour& b) {
+    if (!b.started_) {
+      b.started_ = true;
+      b.skips_ |= Behaviour::kSkipStart;
+      b.Start();
+    }
+  });
+  RunPass(kUpdatePass, Behaviour::kSkipUpdate, [](Behaviour& b) {
+    if (b.started_) b.Update();
+  });
   ResumeRoutines();
   tweens_->Update(Time::deltaTime, Time::unscaledDeltaTime);
   for (auto& h : frameHooks_) h();
-  ForEachBehaviour(
-      [](Behaviour& b) {
-        if (b.started_) b.LateUpdate();
-      },
-      Behaviour::kSkipLateUpdate);
+  RunPass(kLatePass, Behaviour::kSkipLateUpdate, [](Behaviour& b) {
+    if (b.started_) b.LateUpdate();
+  });
   RunDestroys();
   ++Time::frameCount;
 }
@@ -435,6 +458,7 @@ void Engine::DestroyImmediate(GameObject* obj) {
     auto& sib = p->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), &obj->transform), sib.end());
     obj->transform.parent_ = nullptr;
+    obj->RefreshActiveInHierarchy();
   }
   // Children first, so no destructor sees a dangling parent.
   std::vector<std::shared_ptr<GameObject>> keep;

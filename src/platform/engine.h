@@ -128,7 +128,11 @@ class Engine {
   void StepLoads();
   void RunDestroys();
   template <class Fn>
-  void ForEachBehaviour(Fn&& fn, uint8_t skipping = 0);
+  void ForEachBehaviour(Fn&& fn);
+  enum Pass { kFixedPass, kStartPass, kUpdatePass, kLatePass, kPasses };
+  template <class Fn>
+  void RunPass(Pass pass, uint8_t skipping, Fn&& fn);
+  void CompactRegistry();
 
   std::vector<SceneEntry> builders_;
   std::unique_ptr<Scene> persistent_;
@@ -136,6 +140,11 @@ class Engine {
   // Live behaviours in creation order; a destroyed one leaves a null slot.
   std::vector<Behaviour*> behaviours_;
   size_t deadSlots_ = 0;
+  // Each frame pass walks only the behaviours that may still have something to
+  // run in it (registry indexes, creation order): one found to have no such
+  // entry point leaves that pass's list, so hundreds of idle ones cost nothing.
+  std::vector<uint32_t> passes_[kPasses];
+  int walking_ = 0;  // passes under way; the registry is compacted only between them
   std::vector<RoutineEntry> routines_;
   std::vector<PendingDestroy> destroys_;
   std::vector<std::function<void()>> fixedHooks_, frameHooks_, preFrameHooks_;

@@ -175,8 +175,9 @@ void NavMeshSurface::RemoveData() {
 }
 
 void NavMeshSurface::StepCrowdThisFrame() {
-  if (!stepCrowd || !crowd_ || !isActiveAndEnabled() || Time::deltaTime <= 0) return;
+  // Every agent asks, the first one each frame steps.
   if (steppedFrame_ == Time::frameCount) return;
+  if (!stepCrowd || !crowd_ || !isActiveAndEnabled() || Time::deltaTime <= 0) return;
   steppedFrame_ = Time::frameCount;
   if (!crowdStepMs) {
     crowd_->Update(Time::deltaTime);

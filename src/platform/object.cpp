@@ -86,6 +86,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  gameObject->RefreshActiveInHierarchy();
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);
@@ -153,16 +154,17 @@ GameObject::~GameObject() {
   for (auto& c : components_) c->OnDetached();
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = &transform; t; t = t->parent())
-    if (!t->gameObject->active_) return false;
-  return true;
+void GameObject::RefreshActiveInHierarchy() {
+  const Transform* p = transform.parent();
+  activeInHierarchy_ = active_ && (!p || p->gameObject->activeInHierarchy_);
+  for (Transform* child : transform.children_) child->gameObject->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
   if (active == active_ || destroyed_) return;
   bool was = activeInHierarchy();
   active_ = active;
+  RefreshActiveInHierarchy();
   PropagateActive(was);
 }
 

@@ -125,7 +125,9 @@ class GameObject {
   Transform transform{this};
 
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  // Kept up to date by SetActive and SetParent, so the many checks each frame
+  // need not walk up to the root.
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
   bool destroyed() const { return destroyed_; }
   Scene* scene() const { return scene_; }
@@ -156,10 +158,14 @@ class GameObject {
   friend class Transform;
   void AttachComponent(std::shared_ptr<Component> c);
   void PropagateActive(bool wasActive);
+  // Recomputes activeInHierarchy for this object and everything under it: run
+  // right after any change to an active flag or a parent, before any callback.
+  void RefreshActiveInHierarchy();
   std::vector<std::shared_ptr<Component>> components_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   Scene* scene_;
   bool active_ = true;
+  bool activeInHierarchy_ = true;
   bool destroyed_ = false;
 };
 

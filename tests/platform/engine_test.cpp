@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,134 @@ TEST(Behaviour, TemplatesSetFieldsBeforeAwakeAndInactiveObjectsWaitForActivation
   host.Frame();
   EXPECT_EQ(log, (std::vector<std::string>{"Awake 7", "OnEnable", "Start", "Update", "OnDisable", "OnDestroy"}));
   EXPECT_EQ(o == nullptr, false);
+}
+
+// Writes its name into a shared log from the entry points it has; a spawner
+// makes another one while it runs, a killer destroys its victim at once.
+class Tick : public Behaviour {
+ public:
+  std::vector<std::string>* log = nullptr;
+  std::string name;
+  bool late = false;
+  Tick* spawnOnce = nullptr;  // set on the spawner: the one it made
+  bool spawner = false;
+  GameObject* victim = nullptr;
+  void Update() override {
+    log->push_back(name);
+    if (spawner && !spawnOnce) {
+      spawnOnce = NewObject("made")->AddComponent<Tick>();
+      spawnOnce->log = log;
+      spawnOnce->name = "made";
+    }
+    if (victim) {
+      Engine::Get().DestroyImmediate(victim);
+      victim = nullptr;
+    }
+  }
+  void LateUpdate() override {
+    if (late) log->push_back(name + " late");
+    else Behaviour::LateUpdate();
+  }
+};
+
+Tick* MakeTick(std::vector<std::string>& log, const std::string& name, Transform* parent = nullptr) {
+  auto* t = NewObject(name, parent)->AddComponent<Tick>();
+  t->log = &log;
+  t->name = name;
+  return t;
+}
+
+TEST(FramePasses, CreationOrderSurvivesIdleBehavioursLeavingAndTheRegistryCompacting) {
+  Engine engine;
+  HeadlessHost host;
+  std::vector<std::string> log;
+  Tick* a = MakeTick(log, "a");
+  a->spawner = true;
+  // Hundreds with nothing to do, then gone, so the registry compacts under the others.
+  std::vector<GameObject*> idle;
+  for (int i = 0; i < 300; ++i) idle.push_back(NewObject("idle")->AddComponent<Behaviour>()->gameObject);
+  Tick* b = MakeTick(log, "b");
+  b->late = true;
+  Tick* c = MakeTick(log, "c");
+  Tick* gone = MakeTick(log, "gone");
+  b->victim = gone->gameObject;  // destroyed by b before its turn
+  host.Frame();
+  // What a runs makes waits for the next frame; what b destroys is not called.
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "b late"}));
+  for (GameObject* o : idle) engine.DestroyImmediate(o);
+  c->gameObject->SetActive(false);
+  log.clear();
+  host.Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "made", "b late"}));
+  c->gameObject->SetActive(true);  // an inactive one keeps its place
+  MakeTick(log, "d");
+  log.clear();
+  host.Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "made", "d", "b late"}));
+}
+
+struct ActiveCase {
+  const char* what;
+  std::function<void(GameObject* root, GameObject* mid, GameObject* leaf, GameObject* other)> act;
+  bool mid, leaf;
+};
+
+class ActiveInHierarchy : public ::testing::TestWithParam<ActiveCase> {};
+
+// The flag each object keeps follows every change of an active flag or a
+// parent above it.
+TEST_P(ActiveInHierarchy, FollowsEveryChangeAbove) {
+  Engine engine;
+  GameObject* root = NewObject("root");
+  GameObject* mid = NewObject("mid", &root->transform);
+  GameObject* leaf = NewObject("leaf", &mid->transform);
+  GameObject* other = NewObject("other");
+  GetParam().act(root, mid, leaf, other);
+  EXPECT_EQ(mid->activeInHierarchy(), GetParam().mid) << GetParam().what;
+  EXPECT_EQ(leaf->activeInHierarchy(), GetParam().leaf) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ActiveInHierarchy,
+    ::testing::Values(
+        ActiveCase{"root off", [](auto* r, auto*, auto*, auto*) { r->SetActive(false); }, false, false},
+        ActiveCase{"root off and on", [](auto* r, auto*, auto*, auto*) { r->SetActive(false), r->SetActive(true); },
+                   true, true},
+        ActiveCase{"mid off, root off and on",
+                   [](auto* r, auto* m, auto*, auto*) { m->SetActive(false), r->SetActive(false), r->SetActive(true); },
+                   false, false},
+        ActiveCase{"under an inactive object",
+                   [](auto*, auto* m, auto*, auto* o) { o->SetActive(false), m->transform.SetParent(&o->transform); },
+                   false, false},
+        ActiveCase{"leaf out from under an inactive one",
+                   [](auto*, auto* m, auto* l, auto*) { m->SetActive(false), l->transform.SetParent(nullptr); }, false,
+                   true},
+        ActiveCase{"an inactive parent activated",
+                   [](auto* r, auto* m, auto*, auto* o) {
+                     o->SetActive(false), m->transform.SetParent(&o->transform), o->SetActive(true),
+                         r->SetActive(false);
+                   },
+                   true, true}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// What a behaviour's OnEnable sees below it while its object is being activated.
+class SeesBelow : public Behaviour {
+ public:
+  GameObject* below = nullptr;
+  bool sawActive = false;
+  void OnEnable() override { sawActive = below && below->activeInHierarchy(); }
+};
+
+TEST(ActiveInHierarchyCallbacks, OnEnableSeesTheChildrenAlreadyActive) {
+  Engine engine;
+  GameObject* root = NewObject("root");
+  GameObject* mid = NewObject("mid", &root->transform);
+  GameObject* leaf = NewObject("leaf", &mid->transform);
+  root->SetActive(false);
+  auto* s = mid->AddComponent<SeesBelow>();
+  s->below = leaf;
+  root->SetActive(true);
+  EXPECT_TRUE(s->sawActive);
 }
 
 TEST(Random, SeededDrawsRepeatAndRespectBounds) {
