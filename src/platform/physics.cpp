@@ -106,12 +106,16 @@ bool Takes(const Collider& c) {
   return c.enabled && go && !go->destroyed() && go->activeInHierarchy();
 }
 
-// Local-to-world matrix built straight from position, rotation and scale.
-glm::mat4 WorldMatrix(const Transform& t) {
+glm::mat4 LocalMatrix(const Transform& t) {
   glm::mat3 r = glm::mat3_cast(t.localRotation);
   const glm::vec3& sc = t.localScale;
-  glm::mat4 m(glm::vec4(r[0] * sc.x, 0.0f), glm::vec4(r[1] * sc.y, 0.0f), glm::vec4(r[2] * sc.z, 0.0f),
-              glm::vec4(t.localPosition, 1.0f));
+  return glm::mat4(glm::vec4(r[0] * sc.x, 0.0f), glm::vec4(r[1] * sc.y, 0.0f), glm::vec4(r[2] * sc.z, 0.0f),
+                   glm::vec4(t.localPosition, 1.0f));
+}
+
+// Local-to-world matrix built straight from position, rotation and scale.
+glm::mat4 WorldMatrix(const Transform& t) {
+  glm::mat4 m = LocalMatrix(t);
   return t.parent() ? WorldMatrix(*t.parent()) * m : m;
 }
 
@@ -180,7 +184,11 @@ struct PhysicsWorld {
   static constexpr int kTags = 64;
   std::vector<int> active[kCategories][2][kTags];
   uint64_t activeTags[kCategories][2] = {};  // lists filled this step
-  int movedIn[kCategories] = {};             // moved volumes per category this step
+  // The tags anyone in each list takes contacts from: a list none of whose
+  // volumes would take a contact from the walker is not walked (its volumes
+  // that ended along x go at the next walk, and Test checks x again).
+  uint64_t listAccepts[kCategories][2][kTags] = {};
+  int movedIn[kCategories] = {};  // moved volumes per category this step
   std::vector<Contact> carried, fresh, merged;
   std::vector<Contact> contacts;  // the contact table after the last step (sorted)
   std::vector<Event> events, enters;
@@ -211,6 +219,18 @@ struct PhysicsWorld {
   void Compact();
   void Step();
   void Refresh(size_t i);
+  // The last matrix Refresh built, for the next volume hung below it (a
+  // monster's detection volume under its body): nothing moves during a refresh,
+  // so it is the matrix WorldMatrix would build again.
+  const Transform* lastPlaced = nullptr;
+  glm::mat4 lastPlacedMatrix{1.0f};
+  glm::mat4 PlacedMatrix(const Transform& t) {
+    const Transform* p = t.parent();
+    glm::mat4 m = p == nullptr ? LocalMatrix(t) : p == lastPlaced ? lastPlacedMatrix * LocalMatrix(t) : WorldMatrix(t);
+    lastPlaced = &t;
+    lastPlacedMatrix = m;
+    return m;
+  }
   void Sweep();
   void Test(int a, int b);
   void Deliver(uint64_t pair, bool enter, const GameObject* skipSubtree = nullptr);
@@ -359,7 +379,7 @@ void PhysicsWorld::Refresh(size_t i) {
   Slot& s = slots[i];
   Proxy& p = proxies[i];
   Collider* c = s.collider;
-  if (!c || !Takes(*c) || c->queriesOnly) {
+  if (!c || c->queriesOnly || !Takes(*c)) {
     p.category = kOff;
     p.still = s.cached = false;
     return;
@@ -379,7 +399,7 @@ void PhysicsWorld::Refresh(size_t i) {
     p.still = true;
     return;
   }
-  glm::mat4 m = WorldMatrix(t);
+  glm::mat4 m = PlacedMatrix(t);
   const void* key = BodyKeyOf(*c);
   uint8_t cat = trigger ? (key ? kBodyTrigger : kTrigger) : (key ? kBody : kStatic);
   bool same = s.cached && cat == p.category && key == p.key && m == s.matrix && paramsSame;
@@ -410,7 +430,9 @@ void PhysicsWorld::Step() {
 
   size_t n = slots.size();
   for (; ordered < n; ++ordered) order.push_back(static_cast<int>(ordered));
+  lastPlaced = nullptr;
   for (size_t i = 0; i < n; ++i) Refresh(i);
+  lastPlaced = nullptr;
 
   // Insertion sort on the low x bound: positions change little from step to step.
   auto lowX = [&](int slot) {
@@ -464,7 +486,10 @@ void PhysicsWorld::Step() {
 void PhysicsWorld::Sweep() {
   for (int c = 0; c < kCategories; ++c)
     for (int m = 0; m < 2; ++m) {
-      for (uint64_t tags = activeTags[c][m]; tags; tags &= tags - 1) active[c][m][std::countr_zero(tags)].clear();
+      for (uint64_t tags = activeTags[c][m]; tags; tags &= tags - 1) {
+        active[c][m][std::countr_zero(tags)].clear();
+        listAccepts[c][m][std::countr_zero(tags)] = 0;
+      }
       activeTags[c][m] = 0;
     }
   std::fill(std::begin(movedIn), std::end(movedIn), 0);
@@ -488,6 +513,7 @@ void PhysicsWorld::Sweep() {
       if (!(kPairsWith[cat] & (1u << other))) continue;
       for (int m = moved ? 0 : 1; m < 2; ++m) {
         for (uint64_t tags = activeTags[other][m] & p.accepts; tags; tags &= tags - 1) {
+          if (!(listAccepts[other][m][std::countr_zero(tags)] & p.tagBit)) continue;
           std::vector<int>& list = active[other][m][std::countr_zero(tags)];
           for (size_t k = 0; k < list.size();) {
             int o = list[k];
@@ -510,6 +536,7 @@ void PhysicsWorld::Sweep() {
     if (p.tagBit == 0) continue;
     active[cat][moved ? 1 : 0][std::countr_zero(p.tagBit)].push_back(slot);
     activeTags[cat][moved ? 1 : 0] |= p.tagBit;
+    listAccepts[cat][moved ? 1 : 0][std::countr_zero(p.tagBit)] |= p.accepts;
   }
 }
 
