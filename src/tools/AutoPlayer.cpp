@@ -69,13 +69,18 @@ void AutoPlayer::ChooseSpots(const BattleView& v) {
   fieldHalf_ = v.fieldHalf;
   int index = -1;
   glm::vec3 prev(1e9f);
+  // The second road's cells follow the first's with the tower's crossing
+  // between them: the crossing ends one road, whichever way the list runs.
+  bool newRoad = true;
   for (const BattleView::RoadCell& u : v.road) {
     road.insert(CellOf(u.pos));
-    if (glm::length(u.pos) < 1.0f) {  // the tower's crossing starts every road
+    if (glm::length(u.pos) < 1.0f) {
       prev = glm::vec3(0.0f);
+      newRoad = true;
       continue;
     }
-    if (glm::length(u.pos - prev) > kCell + 0.5f || index < 0) ++index;
+    if (newRoad || glm::length(u.pos - prev) > kCell + 0.5f) ++index;
+    newRoad = false;
     road_.push_back({u.pos, index, u.dir, DirOf(prev - u.pos), 0});
     prev = u.pos;
   }
@@ -338,16 +343,16 @@ AutoPlayer::Outlook AutoPlayer::Look(const BattleView& v) const {
   return o;
 }
 
-// A monster that stands still away from the tower is stuck where nothing
-// reaches it: a turret goes next to it.
+// A monster that stands still where nothing reaches it, stuck on the way or
+// striking the tower from a side no gun covers: a turret goes next to it.
 bool AutoPlayer::PlaceByStuckMonster(const BattleView& v, const Outlook& o) {
   if (!o.canPlace || now_ < nextStuckCheck_) return false;
-  nextStuckCheck_ = now_ + 10.0;
+  nextStuckCheck_ = now_ + 5.0;
   std::map<int, glm::vec3> seen;
   for (const auto& m : v.monsters) seen[m.id] = m.pos;
   for (const auto& m : v.monsters) {
     auto was = lastSeen_.find(m.id);
-    if (was == lastSeen_.end() || glm::length(was->second - m.pos) > 1.0f || glm::length(m.pos) < 20.0f) continue;
+    if (was == lastSeen_.end() || glm::length(was->second - m.pos) > 1.0f) continue;
     bool reached = false;
     for (const auto& tc : v.turrets)
       reached |= glm::length(tc.pos - m.pos) < tc.range - 2.0f && (m.flies ? HitsAir(tc.hits) : HitsGround(tc.hits));

@@ -119,6 +119,39 @@ TEST(ReferencePlayerView, LaysARopeOnAZigzagRoad) {
   EXPECT_LE(nearest, 3.0f);
 }
 
+// The field lists a second road after the first, which runs in from its border
+// end, with the tower's crossing between them. Each road gets its own gun
+// before anything else: monsters walk either, and strike the tower from where
+// each one meets it.
+TEST(ReferencePlayerView, GuardsEachOfTwoRoads) {
+  BattleView v = StraightRoad();
+  v.road.clear();
+  for (int x = 5; x >= 1; --x) v.road.push_back({{-x * 10.0f, 0, 0}, 1});  // west, border first
+  v.road.push_back({{0, 0, 0}, 2});
+  for (int z = 1; z <= 2; ++z) v.road.push_back({{0, 0, z * 10.0f}, 2});  // north, from the tower
+  v.waveFlies = false;
+  AutoPlayer p(AutoPlayer::Style{-1, true, false, false});
+  int id = 1;
+  for (int look = 0; look < 2; ++look) {
+    p.Decide(v);
+    ASSERT_EQ(p.intents().size(), static_cast<size_t>(look + 1));
+    ASSERT_EQ(p.intents().back().kind, AutoPlayer::Intent::Kind::Place) << "look " << look;
+    // Its level-ups are cheap: they still wait for the bare road's gun.
+    v.turrets.push_back({id++, 0, p.intents().back().at, Hits::Ground, true, 0.8f, 210, 18, 0.1f, 42, 5, 5});
+  }
+  // Which road a gun stands beside: the one with the nearer cell.
+  auto north = [&](glm::vec3 at) {
+    float toWest = 1e9f, toNorth = 1e9f;
+    for (const auto& c : v.road) {
+      if (glm::length(c.pos) < 1.0f) continue;
+      float& d = c.pos.z > 0 ? toNorth : toWest;
+      d = std::min(d, glm::length(c.pos - at));
+    }
+    return toNorth < toWest;
+  };
+  EXPECT_NE(north(p.intents()[0].at), north(p.intents()[1].at)) << "one gun beside each road";
+}
+
 // Plays a battle of the real scene, frame by frame, with the player's touches.
 struct Battle {
   explicit Battle(const std::string& level, int difficulty = 0, uint64_t seed = 1) {
