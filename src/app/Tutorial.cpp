@@ -20,6 +20,7 @@
 #include "defenders/RopeBridge.h"
 #include "defenders/RopeMaker.h"
 #include "data/Turret.h"
+#include "data/TutorialRecord.h"
 #include "defenders/TurretController.h"
 #include "defenders/TurretSpawn.h"
 #include "platform/camera.h"
@@ -90,9 +91,7 @@ void Tutorial::LobbyStep(int step) {
       TimelineEvent::WithText("tutorial", "lobby " + (step == 9 ? std::string("End") : std::to_string(step))));
   switch (step) {
     case 1:
-      if (tutorialPanel) tutorialPanel->SetActive(true);
-      RaiseMenu(true);
-      ShowPointer(true);
+      ShowOverlay();
       PointAt(playButton.get(), -1);
       HighlightPlay(true);
       Popup("Try clicking the highlighted PLAY Button");
@@ -151,6 +150,29 @@ void Tutorial::LobbyStep(int step) {
       tutorialCount = 1;
       break;
   }
+  // Where a restart takes them up again.
+  if (step == 9) TutorialRecord::SaveBattleToCome();
+  else TutorialRecord::SaveLobbyStep(tutorialCount);
+}
+
+void Tutorial::ShowOverlay() {
+  if (tutorialPanel) tutorialPanel->SetActive(true);
+  RaiseMenu(true);
+  ShowPointer(true);
+}
+
+void Tutorial::ResumeLobbySteps(int reached) {
+  if (!tutorialOn) return;
+  MainMenu* menu = MainMenu::instance.get();
+  const bool owned = menu && !menu->ownedTurrets.empty(), equipped = !MainMenu::equippedTurrets.empty();
+  // A new run shows the home screen: each step resumes as it stands there,
+  // pointing at what opens its panel.
+  if (!equipped && !owned && reached <= 2) return LobbyStep(1);
+  ShowOverlay();
+  if (equipped) LobbyStep(8);       // PLAY again
+  else if (owned) LobbyStep(5);     // back to the equipment to equip it
+  else if (reached >= 4) LobbyStep(3);  // to the shop
+  else LobbyStep(2);                // PLAY was refused: the equipment
 }
 
 void Tutorial::BattleStep(int step) {
@@ -158,6 +180,8 @@ void Tutorial::BattleStep(int step) {
       TimelineEvent::WithText("tutorial", "battle " + (step == 10 ? std::string("End") : "V" + std::to_string(step))));
   switch (step) {
     case 1:
+      // The first battle has taken the steps over: a restart need not.
+      TutorialRecord::SaveFinished();
       SetActionsInteractable(false);
       ShowPointer(true);
       PointAt(NextWaveIcon(), 1);

@@ -61,11 +61,14 @@ class Tutorial : public TutorialDispatch {
   void PlayTutorial(int value) override;
   // Ends the lobby sequence wherever it stands (a reset of all progress).
   void EndLobbySteps() override;
+  void ResumeLobbySteps(int reached) override;
   // Battle steps; ignored unless the tutorial is on.
   void PlayGameTutorial(int value) override;
 
  private:
   void LobbyStep(int step);
+  // The overlay up, MENU above it, the pointer shown: where the lobby's steps start.
+  void ShowOverlay();
   void BattleStep(int step);
   void StepV2();
   GameObject* NextWaveIcon() const;

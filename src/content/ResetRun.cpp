@@ -9,6 +9,7 @@
 #include "data/PlayerSettings.h"
 #include "data/SaveSystem.h"
 #include "data/SkullRecord.h"
+#include "data/TutorialRecord.h"
 #include "lobby/CashAndExp.h"
 #include "lobby/MainMenu.h"
 #include "lobby/RunProfile.h"
@@ -26,6 +27,7 @@ void ResetRun() {
   ModeDetails::ResetProcessState();
   PlayerSettings::Forget();
   SkullRecord::Forget();
+  TutorialRecord::ResetProcessState();
   SaveSystem::ResetProcessState();
   TutorialDispatch::ResetProcessState();
   Timeline::ResetProcessState();

@@ -202,6 +202,8 @@ class MainMenu : public Behaviour {
 
   // Start-up and profile.
   void LoadInfo();
+  // With a profile: the guided steps a quit or a reload left part-way, taken up again.
+  void TakeUpGuidedSteps();
   void SaveInfo();
   void LoadSettings();
   void SaveSettings();

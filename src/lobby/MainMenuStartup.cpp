@@ -12,6 +12,7 @@
 #include "shared/SoundIndexes.h"
 #include "shared/TutorialDispatch.h"
 #include "data/SkullRecord.h"
+#include "data/TutorialRecord.h"
 #include "data/Card.h"
 #include "data/ModeDetails.h"
 #include "data/PlayerData.h"
@@ -372,6 +373,17 @@ void MainMenu::LoadInfo() {
     // Before anything saves over it: the file as it was on disk.
     SaveSystem::KeepLoadedCopy(what);
   }
+  TakeUpGuidedSteps();
+}
+
+void MainMenu::TakeUpGuidedSteps() {
+  // A game quit or reloaded part-way through the guided steps has saved a
+  // profile by then; the steps go on where it stood.
+  if (TutorialDispatch::dontPlayTutorial) return;
+  const TutorialRecord::State at = TutorialRecord::Load();
+  if (at.stage == TutorialRecord::Stage::None) return;
+  TutorialDispatch::tutorialOn = true;
+  if (at.stage == TutorialRecord::Stage::Lobby && tutorialManager) tutorialManager->ResumeLobbySteps(at.lobbyStep);
 }
 
 void MainMenu::SaveInfo() { SaveSystem::SaveInfo(*this); }
@@ -422,6 +434,7 @@ void MainMenu::ResetEntireProgress() {
   // which would hold its waves for them.
   if (tutorialManager) tutorialManager->EndLobbySteps();
   TutorialDispatch::tutorialOn = false;
+  TutorialRecord::SaveFinished();
   if (modeDetails) modeDetails->ResetModeDetails();
   // A fresh start also forgets what lives outside the lobby: the monsters
   // met, the gun parts found and the turrets' upgrades and powers.

@@ -41,6 +41,10 @@ class TutorialDispatch : public Behaviour {
   virtual void PlayGameTutorial(int value) = 0;
   // Ends the lobby sequence wherever it stands (a reset of all progress).
   virtual void EndLobbySteps() = 0;
+  // Takes the lobby sequence up again in a new run, where the player had
+  // reached `reached` (the step it waited for) or at the first step whose
+  // state is not there yet (a turret owned, a turret equipped).
+  virtual void ResumeLobbySteps(int reached) = 0;
 };
 
 }  // namespace gh

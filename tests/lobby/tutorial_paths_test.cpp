@@ -148,6 +148,53 @@ wait 0.5
 press EquipmentPanelCloseButton
 wait 0.5
 )";
+// Into the shop, then the game quits before buying (the window closed).
+const char* kLobbyQuitInShop = R"(
+press PlayButton
+wait 0.5
+press EquipmentButton
+wait 0.5
+press EquipmentPurchaseButton
+wait 0.5
+press ShopEntry0
+wait 0.8
+)";
+// The next start: the steps point at SHOP from the home screen.
+const char* kLobbyAfterRestart = R"(
+press ShopButton
+wait 0.5
+press ShopEntry0
+wait 0.8
+press PurchaseButton
+wait 0.5
+press ShopPanelCloseButton
+wait 0.5
+press EquipmentButton
+wait 0.5
+press EquipButton
+wait 0.5
+press EquipmentPanelCloseButton
+wait 0.5
+)";
+// Bought, then the game quits; the next start asks for EQUIPMENT and EQUIP.
+const char* kLobbyQuitBought = R"(
+press PlayButton
+wait 0.5
+press ShopButton
+wait 0.5
+press ShopEntry0
+wait 0.8
+press PurchaseButton
+wait 0.5
+)";
+const char* kLobbyEquipAfterRestart = R"(
+press EquipmentButton
+wait 0.5
+press EquipButton
+wait 0.5
+press EquipmentPanelCloseButton
+wait 0.5
+)";
 // MENU before anything (open and closed), MENU again from the home screen in
 // the middle of the steps, and a reset of all progress: the steps end, and
 // the fresh lobby has none.
@@ -295,17 +342,28 @@ struct Path {
   std::vector<const char*> parts;
   // A reset of all progress ends the guided steps: the battle has none.
   bool battleSteps = true;
+  // Played first in a run of the program of its own, which then quits.
+  std::vector<const char*> beforeQuit = {};
 };
 
 class TutorialPaths : public LobbyTest, public ::testing::WithParamInterface<Path> {};
 
 TEST_P(TutorialPaths, EndsBothSequencesAndTheWavesCome) {
   const Path& path = GetParam();
+  const std::string data = (dir_ / "data").string();
+  if (!path.beforeQuit.empty()) {
+    std::string first = "wait 1\n";
+    for (const char* part : path.beforeQuit) first += part;
+    const std::string script = (dir_ / "first.script").string();
+    std::ofstream(script) << first;
+    Ran sim = RunProgram({Gridhold(), "sim", "--scene", "lobby", "--seed", "3", "--data-dir", data, "--script", script},
+                         dir_);
+    ASSERT_EQ(sim.exitCode, 0) << sim.err;
+  }
   std::string text = "wait 1\n";
   for (const char* part : path.parts) text += part;
   const std::string script = (dir_ / "path.script").string();
   std::ofstream(script) << text;
-  const std::string data = (dir_ / "data").string();
   Ran sim = RunProgram(
       {Gridhold(), "sim", "--scene", "lobby", "--seed", "3", "--data-dir", data, "--script", script, "--json"}, dir_);
   ASSERT_EQ(sim.exitCode, 0) << sim.err;
@@ -341,6 +399,11 @@ INSTANTIATE_TEST_SUITE_P(
         Path{"ResetDuringLobbySteps", {kLobbyResetDuring, kLobbyAlone, kStartEasy, kBattleAlone, kWin}, false},
         Path{"ResetAfterLobbySteps",
              {kLobbyExpected, kResetAfter, kLobbyAlone, kStartEasy, kBattleAlone, kWin}, false},
+        Path{"QuitInTheShop", {kLobbyAfterRestart, kStartEasy, kBattleExpected, kWin}, true, {kLobbyQuitInShop}},
+        Path{"QuitBoughtNotEquipped",
+             {kLobbyEquipAfterRestart, kStartEasy, kBattleExpected, kWin},
+             true,
+             {kLobbyQuitBought}},
         Path{"TurretBeforeRope", {kLobbyExpected, kStartEasy, kBattleTurretFirst, kWin}},
         Path{"ThreeRopesOnHard", {kLobbyExpected, kStartHard, kBattleThreeRopes, kWin}}),
     [](const ::testing::TestParamInfo<Path>& info) { return std::string(info.param.name); });

@@ -1,11 +1,13 @@
 // The lobby's tutorial on the real lobby scene: a brand-new player is led from
 // PLAY through the shop and the equipment back to PLAY.
+#include <fstream>
 #include <tuple>
 #include <vector>
 
 #include "app/BackButton.h"
 #include "platform/camera.h"
 #include "app/Tutorial.h"
+#include "data/TutorialRecord.h"
 #include "lobby_fixture.h"
 #include "../app/tutorial_hand.h"
 
@@ -194,6 +196,138 @@ TEST_F(LobbyTutorialTest, AnUndoneEquipIsAskedForAgain) {
   EXPECT_EQ(tutorial().tutorialCount, 1) << "the lobby's steps end with PLAY";
 }
 
+// The game quit part-way (the window closed, SIGTERM: the lobby saves as it
+// quits) and started again: the steps go on where the player stood, pointing
+// at a control a finger reaches, and lead to PLAY.
+struct QuitAt {
+  const char* name;
+  std::vector<const char*> before;  // taps before the quit
+  const char* pointsAt;             // the hand's first target after the restart
+  const char* text;                 // the popup then, or "" for none
+  std::vector<const char*> after;   // taps from there to the last step
+};
+
+const QuitAt kQuits[] = {
+    {"AtTheFirstStep", {}, "PlayButton", "Try clicking the highlighted PLAY Button",
+     {"PlayButton", "EquipmentButton", "EquipmentPurchaseButton", "ShopEntry0", "PurchaseButton",
+      "ShopPanelCloseButton", "EquipButton", "EquipmentPanelCloseButton"}},
+    {"AfterPlayWasRefused", {"PlayButton"}, "EquipmentButton", "",
+     {"EquipmentButton", "EquipmentPurchaseButton", "ShopEntry0", "PurchaseButton", "ShopPanelCloseButton",
+      "EquipButton", "EquipmentPanelCloseButton"}},
+    {"InTheShopBeforeBuying", {"PlayButton", "EquipmentButton", "EquipmentPurchaseButton", "ShopEntry0"},
+     "ShopButton",
+     "Looks like you will need to purhcase a turret first, lets head to the SHOP, you can click Purchase",
+     {"ShopButton", "ShopEntry0", "PurchaseButton", "ShopPanelCloseButton", "EquipmentButton", "EquipButton",
+      "EquipmentPanelCloseButton"}},
+    {"BoughtNotEquipped",
+     {"PlayButton", "EquipmentButton", "EquipmentPurchaseButton", "ShopEntry0", "PurchaseButton"},
+     "EquipmentButton", "Lets head back to the EQUIPMENT tab and equip the newly purchased turret",
+     {"EquipmentButton", "EquipButton", "EquipmentPanelCloseButton"}},
+    {"EquippedInTheEquipment",
+     {"PlayButton", "EquipmentButton", "EquipmentPurchaseButton", "ShopEntry0", "PurchaseButton",
+      "ShopPanelCloseButton", "EquipButton"},
+     "PlayButton", "Now hit PLAY Button again, we can finally start\n<size=75%> Tip: Click on this popup to close it",
+     {}},
+};
+
+class LobbyTutorialQuit : public LobbyTutorialTest, public ::testing::WithParamInterface<QuitAt> {};
+
+TEST_P(LobbyTutorialQuit, TheNextStartTakesTheStepsUpWhereThePlayerStood) {
+  const QuitAt& q = GetParam();
+  StartLobby();
+  for (const char* name : q.before) {
+    ASSERT_TRUE(Press(name)) << name;
+    RunSeconds(0.8);
+  }
+  session().engine.Quit();
+  NewRun();
+  Tutorial::dontPlayTutorial = false;
+  popups.clear();
+  StartLobby();
+  ASSERT_TRUE(FileExists());
+  ASSERT_TRUE(Tutorial::tutorialOn) << "the steps ended with the quit";
+  RunSeconds(0.5);
+  ExpectPointsAt(q.pointsAt);
+  if (*q.text) {
+    ASSERT_FALSE(popups.empty());
+    EXPECT_EQ(popups.back(), q.text);
+  }
+  for (const char* name : q.after) {
+    ASSERT_TRUE(Press(name)) << name;
+    RunSeconds(0.8);
+    ExpectHandOnTarget(tutorial(), std::string("after ") + name);
+  }
+  EXPECT_EQ(tutorial().tutorialCount, 9);
+  ExpectPointsAt("PlayButton");
+  ASSERT_TRUE(Press("PlayButton"));
+  EXPECT_TRUE(Named("SelectionScreen")->activeInHierarchy());
+  EXPECT_TRUE(Tutorial::tutorialOn) << "carried into the first battle";
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, LobbyTutorialQuit, ::testing::ValuesIn(kQuits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// PLAY ended the lobby's steps and the game quit before the battle: the next
+// start has none in the lobby and carries the battle's into the first battle;
+// once that battle has begun them, a restart has none at all.
+TEST_F(LobbyTutorialTest, AQuitBetweenTheLobbysStepsAndTheBattlesKeepsTheBattles) {
+  StartLobby();
+  for (const char* name : {"PlayButton", "EquipmentButton", "EquipmentPurchaseButton", "ShopEntry0", "PurchaseButton",
+                           "ShopPanelCloseButton", "EquipButton", "EquipmentPanelCloseButton", "PlayButton"}) {
+    ASSERT_TRUE(Press(name)) << name;
+    RunSeconds(0.8);
+  }
+  session().engine.Quit();
+  NewRun();
+  Tutorial::dontPlayTutorial = false;
+  StartLobby();
+  EXPECT_TRUE(Tutorial::tutorialOn);
+  EXPECT_FALSE(Named("TutorialPanel")->activeInHierarchy());
+  EXPECT_FALSE(PointerShown());
+  EXPECT_EQ(TutorialRecord::Load().stage, TutorialRecord::Stage::Battle);
+  ASSERT_TRUE(Press("PlayButton"));
+  ASSERT_TRUE(Press("Card0Button"));
+  ASSERT_TRUE(Press("StartButton"));
+  GameManager* gm = RunUntilBattle();
+  ASSERT_NE(gm, nullptr);
+  EXPECT_TRUE(Tutorial::tutorialOn) << "the battle's steps hold its waves";
+  EXPECT_EQ(TutorialRecord::Load().stage, TutorialRecord::Stage::None);
+  session().engine.Quit();
+  NewRun();
+  Tutorial::dontPlayTutorial = false;
+  StartLobby();
+  EXPECT_FALSE(Tutorial::tutorialOn);
+}
+
+TEST_F(LobbyTutorialTest, AResetPartWayLeavesNothingToTakeUp) {
+  StartLobby();
+  for (const char* name : {"PlayButton", "EquipmentButton", "EquipmentPanelCloseButton", "SettingsButton"}) {
+    ASSERT_TRUE(Press(name)) << name;
+    RunSeconds(0.5);
+  }
+  RunSeconds(1);
+  ASSERT_TRUE(Press("ResetProgressButton"));
+  ASSERT_TRUE(Press("ResetConfirmButton"));
+  RunSeconds(2);
+  session().engine.Quit();  // the lobby after the reset saves its profile
+  NewRun();
+  Tutorial::dontPlayTutorial = false;
+  StartLobby();
+  ASSERT_TRUE(FileExists());
+  EXPECT_FALSE(Tutorial::tutorialOn);
+  EXPECT_FALSE(Named("TutorialPanel")->activeInHierarchy());
+}
+
+TEST_F(LobbyTutorialTest, ADamagedRecordIsKeptAsideAndTheLobbyPlays) {
+  WriteFile(NewPlayerRecord());
+  { std::ofstream(TutorialRecord::Path()) << "{\"stage\": \"lobby\", \"lobbyStep\": 40}"; }
+  Tutorial::dontPlayTutorial = false;
+  StartLobby();
+  EXPECT_FALSE(Tutorial::tutorialOn);
+  EXPECT_TRUE(std::filesystem::exists(files::KeptCopyPath(TutorialRecord::Path(), 0)));
+  EXPECT_TRUE(Press("ShopButton"));
+}
+
 TEST_F(LobbyTutorialTest, AResetAfterTheStepsLeavesNoneForTheBattle) {
   StartLobby();
   for (const char* name : {"PlayButton", "EquipmentButton", "EquipmentPurchaseButton", "ShopEntry0"}) {
@@ -303,6 +437,8 @@ INSTANTIATE_TEST_SUITE_P(SizesAndPaths, LobbyTutorialHand,
 
 TEST_F(LobbyTutorialTest, AReturningPlayerHasNone) {
   WriteFile(NewPlayerRecord());
+  // A profile with no record of the guided steps: from a game that had none.
+  std::filesystem::remove(TutorialRecord::Path());
   Tutorial::dontPlayTutorial = false;
   popups.clear();
   StartLobby();
