@@ -70,8 +70,8 @@ bool ParseScript(const std::string& source, std::vector<ScriptAction>* out, std:
       ok = Numbers(in, 2, v);
       a.a = v[0];
       a.b = v[1];
-    } else if (verb == "drag") {
-      a.kind = ScriptAction::Kind::Drag;
+    } else if (verb == "drag" || verb == "dragworld") {
+      a.kind = verb == "drag" ? ScriptAction::Kind::Drag : ScriptAction::Kind::DragWorld;
       ok = Numbers(in, 5, v) && v[4] >= 0 && v[4] <= kMaxGameSeconds;
       a.a = v[0], a.b = v[1], a.c = v[2], a.d = v[3], a.seconds = v[4];
     } else if (verb == "pinch") {
@@ -191,8 +191,16 @@ bool ScriptPlayer::Start(const ScriptAction& a) {
       return true;
     }
     case ScriptAction::Kind::Drag:
-      Input::FingerDown(kScriptFinger, {a.a, a.b});
+    case ScriptAction::Kind::DragWorld:
       drag_ = a;
+      if (a.kind == ScriptAction::Kind::DragWorld) {
+        // Where the two ground points show at the start: at any screen size.
+        Camera* cam = Camera::main();
+        if (!cam) return fail("no camera to drag through");
+        const glm::vec3 from = cam->WorldToScreenPoint({a.a, 0, a.b}), to = cam->WorldToScreenPoint({a.c, 0, a.d});
+        drag_.a = from.x, drag_.b = from.y, drag_.c = to.x, drag_.d = to.y;
+      }
+      Input::FingerDown(kScriptFinger, {drag_.a, drag_.b});
       dragStart_ = Time::unscaledTime;
       dragging_ = true;
       return true;

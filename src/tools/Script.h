@@ -1,6 +1,7 @@
 #pragma once
 // A player's session as text, one action a line:
 //   wait S | waithud | tap X Y | tapworld X Z | drag X1 Y1 X2 Y2 S |
+//   dragworld X1 Z1 X2 Z2 S (between two ground points, wherever they show) |
 //   pinch FACTOR | press NAME | back | shot FILE.png | # comment (also after an action)
 // Screen points are pixels with the origin top-left; waits are game seconds,
 // real seconds while the game is paused (paused game time would never pass).
@@ -15,7 +16,7 @@
 namespace gh {
 
 struct ScriptAction {
-  enum class Kind { Wait, WaitHud, Tap, TapWorld, Drag, Pinch, Press, Back, Background, Shot };
+  enum class Kind { Wait, WaitHud, Tap, TapWorld, Drag, DragWorld, Pinch, Press, Back, Background, Shot };
   Kind kind;
   float a = 0, b = 0, c = 0, d = 0, seconds = 0;
   std::string text;

@@ -10,7 +10,9 @@
 #include <sstream>
 
 #include "battle/GameManager.h"
+#include "defenders/Barrier.h"
 #include "defenders/TurretSpawn.h"
+#include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/time.h"
 #include "tools/Script.h"
@@ -24,10 +26,12 @@ TEST(Script, ParsesEveryActionAndSkipsComments) {
   std::string err;
   ASSERT_TRUE(
       ParseScript("# a session\nwait 1.5\ntap 10 20\ntapworld -30 12.5\n\n  drag 1 2 3 4 0.5\n"
-                  "pinch 1.2\npress TurretSetupButton\nshot out.png\n",
+                  "pinch 1.2\npress TurretSetupButton\nshot out.png\ndragworld 12 6.5 12 -6.5 0.5\n",
                   &actions, &err))
       << err;
-  ASSERT_EQ(actions.size(), 7u);
+  ASSERT_EQ(actions.size(), 8u);
+  EXPECT_EQ(actions[7].kind, ScriptAction::Kind::DragWorld);
+  EXPECT_FLOAT_EQ(actions[7].d, -6.5f);
   EXPECT_EQ(actions[0].kind, ScriptAction::Kind::Wait);
   EXPECT_FLOAT_EQ(actions[0].seconds, 1.5f);
   EXPECT_EQ(actions[2].kind, ScriptAction::Kind::TapWorld);
@@ -92,6 +96,22 @@ TEST(ScriptInTheRealBattle, AWaitWhileThePauseHoldsTheGameCountsRealSeconds) {
   EXPECT_NEAR(Time::unscaledTime - real, 1.5, 0.05);
   EXPECT_EQ(Time::time, game) << "the game stayed paused";
   Time::timeScale = 1;
+}
+
+// Between two ground points wherever the screen shows them: a rope laid the
+// same way on a phone and a wide monitor.
+TEST(ScriptInTheRealBattle, DragworldLaysTheRopeAtEverySize) {
+  for (glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(844, 390), glm::ivec2(2400, 1080), glm::ivec2(1024, 768)}) {
+    Camera::SetScreenSize(size);
+    ScriptedBattle b;
+    Camera::SetScreenSize(size);
+    std::string err;
+    EXPECT_TRUE(b.Play("waithud\npress OptionsToggle\nwait 1.2\npress RopeButton\ndragworld 10 -10 20 -10 0.5\nwait 0.5\n",
+                       &err))
+        << err;
+    EXPECT_NE(b.session.engine.FindObjectOfType<Barrier>(), nullptr) << size.x << "x" << size.y << ": no rope";
+  }
+  Camera::SetScreenSize({1280, 720});
 }
 
 TEST(ScriptInTheLobby, WaithudWithNoBattleComingSaysSoAndStops) {
