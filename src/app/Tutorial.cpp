@@ -144,6 +144,9 @@ void Tutorial::LobbyStep(int step) {
     default:  // the end; tutorialOn stays set and carries the tutorial into the battle
       ShowPointer(false);
       target_ = nullptr;
+      // Its words go with the step.
+      TextPopup::Dismiss(lastPopup_.get());
+      stepText_.clear();
       if (tutorialPanel) tutorialPanel->SetActive(false);
       HighlightPlay(false);
       RaiseMenu(false);

@@ -6,6 +6,7 @@
 
 #include "app/LoadingScript.h"
 #include "shared/SFX.h"
+#include "shared/TextPopup.h"
 #include "content/LobbyParts.h"
 #include "content/UiKit.h"
 #include "lobby/MainMenu.h"
@@ -39,6 +40,21 @@ GameObject* StackWindows(LobbyRefs& refs) {
   if (selection) selection->transform.SetParent(&windows->transform, false);
   if (blur) blur->transform.SetParent(&windows->transform, false);
   for (GameObject* panel : panels) panel->transform.SetParent(&windows->transform, false);
+  // The screen in front: the last panel shown, else the selection screen,
+  // else the home screen (the stack itself).
+  TextPopup::screenNow = [stack = Ref<GameObject>(windows)]() -> const void* {
+    GameObject* w = stack.get();
+    if (!w) return nullptr;
+    const auto& children = w->transform.children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+      GameObject* o = (*it)->gameObject;
+      if (!o->activeSelf() || !(o->name.ends_with("Panel") || o->name == "SelectionScreen")) continue;
+      // The settings stay active while faded out.
+      if (auto* g = o->GetComponent<ui::UIGroup>(); g && (!g->blocksRaycasts || g->alpha <= 0)) continue;
+      return o;
+    }
+    return w;
+  };
   return windows;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/physics.h"
 #include "platform/problems.h"
 #include "platform/time.h"
+#include "shared/TextPopup.h"
 #include "shared/Timeline.h"
 #include "shared/TutorialDispatch.h"
 
@@ -31,6 +32,7 @@ void ResetRun() {
   SaveSystem::ResetProcessState();
   TutorialDispatch::ResetProcessState();
   Timeline::ResetProcessState();
+  TextPopup::ResetProcessState();
   MainMenu::ResetProcessState();
   CashAndExp::ResetProcessState();
   RunProfile::Forget();

@@ -30,6 +30,8 @@ void TextPopup::GeneratePopup(const std::string& text) {
   GameObject* panel = Instantiate(popupTextObject, glm::vec3(0), glm::quat(1, 0, 0, 0), &canvasObj->transform());
   if (!panel) return;
   popup = panel;
+  shownOver_ = screenNow ? screenNow() : nullptr;
+  leaving_ = false;
   if (auto* label = panel->GetComponentInChildren<ui::Label>(true)) label->text = text;
   Ref<GameObject> ref(panel);
   tweens.Scale(panel, glm::vec3(1), 0.5f).setEase(Ease::InOutElastic).setIgnoreTimeScale().setOnComplete([this, ref] {
@@ -47,6 +49,21 @@ void TextPopup::GeneratePopup(const std::string& text) {
       }
     });
   });
+}
+
+void TextPopup::Dismiss(const GameObject* which) {
+  TextPopup* p = instance.get();
+  GameObject* shown = p ? p->popup.get() : nullptr;
+  if (!shown || shown != which || p->leaving_) return;
+  p->leaving_ = true;
+  p->FadeAndDestroy(shown);
+}
+
+void TextPopup::Update() {
+  GameObject* p = popup.get();
+  if (!p || leaving_ || !screenNow || screenNow() == shownOver_) return;
+  leaving_ = true;
+  FadeAndDestroy(p);
 }
 
 void TextPopup::FadeAndDestroy(GameObject* panel) {
