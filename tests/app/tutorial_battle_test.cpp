@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Tutorial.h"
 #include "battle/GameManager.h"
 #include "data/Turret.h"
+#include "defenders/BuildSpot.h"
 #include "defenders/TurretController.h"
 #include "defenders/TurretSpawn.h"
 #include "defenders/RopeMaker.h"
@@ -14,6 +16,7 @@
 #include "shared/SceneChange.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/physics.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/widgets.h"
 #include "tools/BattleRun.h"
@@ -295,6 +298,45 @@ void PlayTurretSteps(TutorialBattle& b, glm::vec2 spot, const std::string& where
   EXPECT_FALSE(Tutorial::tutorialOn) << where;
   ASSERT_TRUE(panel->activeInHierarchy()) << where << ": the panel stays open after a level-up";
   ExpectPopupClearOf(ButtonsOf(panel), "the turret's buttons", where + " End");
+}
+
+// The step asking for a tap on open ground shows its words over the field; a
+// finger on open ground beneath them is the tap the step asks for.
+TEST(BattleTutorial, OpenGroundUnderTheStepsWordsTakesTheTap) {
+  for (glm::ivec2 size : {glm::ivec2(844, 390), glm::ivec2(1280, 720), glm::ivec2(2400, 1080)}) {
+    const std::string where = std::to_string(size.x) + "x" + std::to_string(size.y);
+    Camera::SetScreenSize(size);
+    TutorialBattle b;
+    Camera::SetScreenSize(size);
+    b.Frames(6 * 60 + 2);
+    Tap(b, "OptionsToggle");
+    b.Frames(70);
+    Tap(b, "RopeButton");
+    b.tutorial->PlayGameTutorial(5);  // the rope finished
+    b.Frames(70);
+    Tap(b, "TurretSetupButton");
+    b.Frames(40);  // the words spring up
+    ASSERT_EQ(b.tutorial->tutorialCount, 7) << where;
+    auto popup = test::PopupRect();
+    ASSERT_TRUE(popup) << where;
+    // Open ground somewhere under the words.
+    std::optional<glm::vec2> finger;
+    for (float y = popup->min.y + 10; y < popup->max.y && !finger; y += 20)
+      for (float x = popup->min.x + 10; x < popup->max.x && !finger; x += 20) {
+        const glm::vec2 screen = ui::EventSystem::CanvasToScreen({x, y});
+        RaycastHit hit;
+        glm::vec3 spot;
+        if (Physics::RaycastFromScreen(screen, &hit) && hit.gameObject()->layer == LayerMask::Ground &&
+            buildspot::SpotForTap(hit.point, hit.gameObject(), b.gm->turretSpawn, &spot))
+          finger = screen;
+      }
+    ASSERT_TRUE(finger) << where << ": no open ground under the words to try";
+    Input::FingerDown(0, *finger);
+    Input::FingerUp(0, *finger);
+    b.Frames(2);
+    EXPECT_TRUE(b.gm->turretSpawn->turretSelectUI->activeInHierarchy()) << where << ": the words took the tap";
+  }
+  Camera::SetScreenSize({1280, 720});
 }
 
 class BattleTutorialHand : public ::testing::TestWithParam<glm::ivec2> {

@@ -170,7 +170,12 @@ GameObject* EventSystem::ControlAt(glm::vec2 screen) {
   return best ? best : exact;
 }
 
-bool EventSystem::IsOverControl(glm::vec2 screen) { return ControlAt(screen) != nullptr; }
+bool EventSystem::IsOverControl(glm::vec2 screen) {
+  GameObject* hit = ControlAt(screen);
+  if (!hit) return false;
+  Button* b = ButtonOf(hit);
+  return !(b && b->passesTouches);
+}
 
 void EventSystem::Process(const std::vector<Touch>& touches) {
   if (!Engine::Exists()) return;

@@ -21,7 +21,9 @@ class EventSystem {
   // around its centre where nothing above it does (44 px on a 390 px high phone).
   static constexpr float kMinTouchSize = 124;
   static void Process(const std::vector<Touch>& touches);
-  // A control that takes touches lies under this screen point.
+  // A control that takes touches lies under this screen point. A button that
+  // passes touches (a note) does not count: the touch goes on to what lies
+  // beneath it, the scene as well as a control.
   static bool IsOverControl(glm::vec2 screen);
   // The topmost widget object under the point that takes touches, or null. A
   // button that passes touches yields to a control straight beneath it; where
