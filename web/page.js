@@ -167,6 +167,7 @@
     controlAt: function (x, y) { var o = origin(); return read(Module._gh_control_at(x - o.x, y - o.y)); },
     groundPoint: function (x, z) { return onPage(read(Module._gh_ground_point(x, z))); },
     renderFps: function (seconds) { return Module._gh_render_fps(seconds || 1); },
+    stepFrames: function (frames) { return Module._gh_step_frames(frames || 60); },
     audioRunning: function () { return Module._gh_web_audio_running() === 1; },
     audio: function () { return Module.ghAudio && Module.ghAudio.report ? Module.ghAudio.report() : null; },
     dataSync: function () { return Module.ghDataSync || null; },

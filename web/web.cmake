@@ -16,8 +16,13 @@ foreach(dir glm nlohmann stb)
   endif()
 endforeach()
 
-# The page is downloaded on a phone's network: built for size.
-set(GH_WEB_FLAGS -Os)
+# Built for speed: at -Os the small vector and matrix helpers stay calls and
+# the battle steps markedly slower, for about 60 kB less on the wire.
+# -DGH_WEB_OPT=... tries other flags.
+if(NOT DEFINED GH_WEB_OPT)
+  set(GH_WEB_OPT -O2)
+endif()
+set(GH_WEB_FLAGS ${GH_WEB_OPT})
 # libc++ 13 has only the experimental coroutines, which clang calls deprecated.
 set(GH_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-deprecated-experimental-coroutine)
 
@@ -71,7 +76,7 @@ target_compile_options(gridhold PRIVATE ${GH_WARNINGS} ${GH_WEB_FLAGS})
 target_link_libraries(gridhold PRIVATE gridhold_game)
 set_target_properties(gridhold PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${GH_WEB_RAW})
 target_link_options(gridhold PRIVATE
-  -Os
+  ${GH_WEB_OPT}
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sTOTAL_STACK=1048576
@@ -83,6 +88,11 @@ target_link_options(gridhold PRIVATE
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/fonts/DejaVuSans-Bold.ttf@${GH_FONTS}/DejaVuSans-Bold.ttf"
   # The balance tables, read where the game looks for them in the page.
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content/balance@/content/balance")
+# Function names kept in the wasm, for the browser's profiler (GH_TEST_PROFILE).
+option(GH_WEB_PROFILING "Keep function names in the page's wasm" OFF)
+if(GH_WEB_PROFILING)
+  target_link_options(gridhold PRIVATE --profiling-funcs)
+endif()
 set_property(TARGET gridhold APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js ${GH_SUBSET_FONTS})
 file(GLOB GH_BALANCE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/balance/*.json)
 set_property(TARGET gridhold APPEND PROPERTY LINK_DEPENDS ${GH_BALANCE_FILES})

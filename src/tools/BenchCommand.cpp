@@ -139,27 +139,51 @@ void BattleSpeedup(nlohmann::json& out) {
 // turret the lobby's first purchase gives), whole: the engine's mean step over
 // the frames with monsters on the field, and the same per game second, which the
 // browser test sets the page's beside (a page's clock is too coarse to time one frame).
+// The crowd's own part (the navigation library) comes with it. The battle's
+// steps add up to a few milliseconds, at the mercy of whatever else the machine
+// does: the run with the median total of five, each the same battle.
 void FirstBattleSteps(nlohmann::json& out, std::optional<uint64_t> seed) {
-  BattleOptions o;
-  o.seed = seed.value_or(1);
-  BattleRun run(o, false, false, true);
-  AutoPlayer::Style one;
-  one.maxTurrets = 1;
-  one.levelUps = one.ropes = one.hero = false;
-  run.SetPlayerStyle(one);
-  double total = 0, gameSeconds = 0;
-  long frames = 0;
-  run.TimeSteps([&](double ms) {
-    if (Engine::Get().FindObjectsOfType<MonsterController>().empty()) return;
-    total += ms;
-    gameSeconds += Time::deltaTime;
-    ++frames;
-  });
-  run.Run(-1);
-  if (frames > 0) out["first_battle_step_ms"] = total / static_cast<double>(frames);
+  struct Steps {
+    double total = 0, crowd = 0, gameSeconds = 0;
+    long frames = 0;
+  };
+  std::vector<Steps> runs;
+  for (int i = 0; i < 5; ++i) {
+    BattleOptions o;
+    o.seed = seed.value_or(1);
+    BattleRun run(o, false, false, true);
+    AutoPlayer::Style one;
+    one.maxTurrets = 1;
+    one.levelUps = one.ropes = one.hero = false;
+    run.SetPlayerStyle(one);
+    Steps s;
+    double crowdMs = 0;
+    NavMeshSurface::crowdStepMs = &crowdMs;
+    run.TimeSteps([&](double ms) {
+      const double crowd = crowdMs;
+      crowdMs = 0;
+      if (Engine::Get().FindObjectsOfType<MonsterController>().empty()) return;
+      s.total += ms;
+      s.crowd += crowd;
+      s.gameSeconds += Time::deltaTime;
+      ++s.frames;
+    });
+    run.Run(-1);
+    NavMeshSurface::crowdStepMs = nullptr;
+    runs.push_back(s);
+  }
+  std::sort(runs.begin(), runs.end(), [](const Steps& a, const Steps& b) { return a.total < b.total; });
+  const Steps& s = runs[runs.size() / 2];
+  if (s.frames > 0) {
+    out["first_battle_step_ms"] = s.total / static_cast<double>(s.frames);
+    out["first_battle_crowd_ms"] = s.crowd / static_cast<double>(s.frames);
+  }
   // A page drawing few frames a second steps more game time a frame: per game second compares.
-  if (gameSeconds > 0) out["first_battle_step_ms_per_game_s"] = total / gameSeconds;
-  out["first_battle_frames"] = frames;
+  if (s.gameSeconds > 0) {
+    out["first_battle_step_ms_per_game_s"] = s.total / s.gameSeconds;
+    out["first_battle_crowd_ms_per_game_s"] = s.crowd / s.gameSeconds;
+  }
+  out["first_battle_frames"] = s.frames;
 }
 
 // A full battle drawn offscreen at 1280 x 720, with every kind of feedback showing.

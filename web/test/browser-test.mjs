@@ -61,9 +61,11 @@ if (!fs.existsSync(path.join(dir, "index.html"))) {
 // bench --only first-battle`): the engine's steps added up over frames with
 // monsters on the field (a page's clock is too coarse to time one frame), per
 // frame and per game second. A page drawing few frames a second steps more
-// game time a frame, so the ratio is taken per game second. The page's battle
-// is the one this test plays by touch after its own lobby: the two fields and
-// players are alike, not the same.
+// game time a frame, so the ratio is taken per game second, and per frame
+// beside it. The crowds' own part (the navigation library, on the page a wasm
+// of its own reached through JavaScript) is reported on both sides. The page's
+// battle is the one this test plays by touch after its own lobby: the two
+// fields and players are alike, not the same.
 const native = opt("--native", path.join(here, "../../build/gridhold"));
 function battleStepFigures(stepped) {
   if (!check(stepped.frames >= 60 && stepped.gameSeconds > 0,
@@ -71,6 +73,8 @@ function battleStepFigures(stepped) {
     return;
   figures.page_battle_step_ms = stepped.ms / stepped.frames;
   figures.page_battle_step_ms_per_game_s = stepped.ms / stepped.gameSeconds;
+  figures.page_battle_crowd_ms = stepped.crowdMs / stepped.frames;
+  figures.page_battle_crowd_ms_per_game_s = stepped.crowdMs / stepped.gameSeconds;
   figures.page_battle_step_frames = stepped.frames;
   if (!fs.existsSync(native)) {
     console.log(`     no desktop build at ${native}: the page's step stands alone`);
@@ -86,8 +90,14 @@ function battleStepFigures(stepped) {
   }
   figures.native_battle_step_ms = bench.first_battle_step_ms;
   figures.native_battle_step_ms_per_game_s = bench.first_battle_step_ms_per_game_s;
+  figures.native_battle_crowd_ms = bench.first_battle_crowd_ms;
+  figures.native_battle_crowd_ms_per_game_s = bench.first_battle_crowd_ms_per_game_s;
   if (bench.first_battle_step_ms_per_game_s > 0)
     figures.page_over_native_step = figures.page_battle_step_ms_per_game_s / bench.first_battle_step_ms_per_game_s;
+  if (bench.first_battle_step_ms > 0) {
+    figures.page_over_native_frame_step = figures.page_battle_step_ms / bench.first_battle_step_ms;
+    if (figures.page_hot_step_ms > 0) figures.page_hot_over_native_step = figures.page_hot_step_ms / bench.first_battle_step_ms;
+  }
 }
 
 const server = await serve(dir, "127.0.0.1", 0);
@@ -100,6 +110,7 @@ const flags = [
   "--no-first-run", "--disable-quic", "--disable-background-timer-throttling",
   "--disable-renderer-backgrounding",
 ];
+if (process.env.GH_TEST_CHROMIUM_FLAGS) flags.push(...process.env.GH_TEST_CHROMIUM_FLAGS.split(" "));
 // Chromium refuses to start as root with its sandbox on.
 if (process.getuid?.() === 0) flags.push("--no-sandbox");
 const profileDirs = [];
@@ -653,13 +664,20 @@ try {
   let most = 0;
   // The engine's steps (no drawing) added up over the seconds that begin and
   // end with monsters on the field, for the figures.
-  const stepped = { ms: 0, frames: 0, gameSeconds: 0 };
+  const stepped = { ms: 0, crowdMs: 0, frames: 0, gameSeconds: 0 };
+  const profileTo = process.env.GH_TEST_PROFILE;
+  if (profileTo) {
+    await d.cdp.send("Profiler.enable");
+    await d.cdp.send("Profiler.setSamplingInterval", { interval: 100 });
+    await d.cdp.send("Profiler.start");
+  }
   let prev = await state();
   while (!lobbyButton && Date.now() < end) {
     await sleep(1000);
     const now = await state();
     if (now.scene === 1 && prev.monsters > 0 && now.monsters > 0 && !now.pauseMenuOpen && !prev.pauseMenuOpen) {
       stepped.ms += now.stepMsTotal - prev.stepMsTotal;
+      stepped.crowdMs += now.crowdMsTotal - prev.crowdMsTotal;
       stepped.frames += now.frames - prev.frames;
       stepped.gameSeconds += now.gameTime - prev.gameTime;
     }
@@ -669,8 +687,18 @@ try {
       figures.full_battle_monsters = most;
       figures.full_battle_render_fps = await page.evaluate(() => gridhold.renderFps(1));
       figures.full_battle_page_fps = (await state()).framesPerSecond;
+      // The same steps back to back at the desktop's 1/60 s, nothing drawn
+      // between them: the wasm's own speed, beside the desktop's per frame.
+      figures.page_hot_step_ms = await page.evaluate(() => gridhold.stepFrames(120));
+      figures.page_hot_step_monsters = most;
+      prev = await state();
     }
     lobbyButton = await widget("LobbyButton");
+  }
+  if (profileTo) {
+    const { profile } = await d.cdp.send("Profiler.stop");
+    fs.writeFileSync(profileTo, JSON.stringify(profile));
+    console.log(`     the battle's profile is in ${profileTo}`);
   }
   if (!check(lobbyButton !== null, "the end screen offers the way back to the lobby")) throw new Error("gave up");
   battleStepFigures(stepped);

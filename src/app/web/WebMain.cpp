@@ -99,6 +99,7 @@ nlohmann::json State() {
     s["framesPerSecond"] = t.framesPerSecond;
     s["stepMs"] = t.stepMs;
     s["stepMsTotal"] = t.stepMsTotal;
+    s["crowdMsTotal"] = t.crowdMsTotal;
     s["drawMs"] = t.drawMs;
   }
   s["backgroundSignals"] = g_backgroundSignals;
@@ -328,6 +329,15 @@ EMSCRIPTEN_KEEPALIVE const char* gh_rope_spans() { return gh::Keep(gh::RopeSpans
 EMSCRIPTEN_KEEPALIVE double gh_render_fps(double seconds) {
   glm::ivec2 size = gh::Camera::screenSize();
   return gh::render::MeasureRenderFps(size.x, size.y, seconds);
+}
+// The engine's mean step in ms over `frames` steps of 1/60 s back to back,
+// nothing drawn between them, as `gridhold bench` steps a battle on the
+// desktop: the game goes on by that much.
+EMSCRIPTEN_KEEPALIVE double gh_step_frames(int frames) {
+  if (!gh::Engine::Exists() || frames < 1) return 0;
+  const double t0 = emscripten_get_now();
+  for (int i = 0; i < frames; ++i) gh::Engine::Get().Step(1.0f / 60.0f);
+  return (emscripten_get_now() - t0) / frames;
 }
 }
 

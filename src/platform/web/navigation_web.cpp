@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -139,7 +141,31 @@ struct AgentState {
   float pathDistance = 0;
 };
 
-AgentState ReadAgent(int crowd, int index) {
+// A frame asks each agent's state several times (arrival, position, velocity,
+// path): each ask is a trip into the page's library, dozens of its getters.
+// The answers are kept until the crowd moves or the agent is changed.
+struct CachedAgent {
+  AgentState state;
+  bool valid = false;
+};
+std::unordered_map<int, std::vector<CachedAgent>>& AgentCache() {
+  static std::unordered_map<int, std::vector<CachedAgent>> cache;
+  return cache;
+}
+
+void Forget(int crowd, int index) {
+  auto it = AgentCache().find(crowd);
+  if (it != AgentCache().end() && index >= 0 && static_cast<size_t>(index) < it->second.size())
+    it->second[static_cast<size_t>(index)].valid = false;
+}
+
+void ForgetAll(int crowd) {
+  auto it = AgentCache().find(crowd);
+  if (it != AgentCache().end())
+    for (CachedAgent& c : it->second) c.valid = false;
+}
+
+AgentState FetchAgent(int crowd, int index) {
   float f[16] = {};
   GhNavCrowdAgent(crowd, index, f);
   AgentState s;
@@ -150,6 +176,18 @@ AgentState ReadAgent(int crowd, int index) {
   s.partial = f[10] != 0;
   s.pathDistance = f[11];
   return s;
+}
+
+AgentState ReadAgent(int crowd, int index) {
+  if (index < 0) return FetchAgent(crowd, index);
+  std::vector<CachedAgent>& slots = AgentCache()[crowd];
+  if (static_cast<size_t>(index) >= slots.size()) slots.resize(static_cast<size_t>(index) + 1);
+  CachedAgent& c = slots[static_cast<size_t>(index)];
+  if (!c.valid) {
+    c.state = FetchAgent(crowd, index);
+    c.valid = true;
+  }
+  return c.state;
 }
 
 }  // namespace
@@ -254,7 +292,9 @@ std::unique_ptr<Crowd> Crowd::Create(NavSurface& surface, int maxAgents, std::st
 }
 
 Crowd::~Crowd() {
-  if (crowd_) GhNavCrowdFree(HandleOf(crowd_));
+  if (!crowd_) return;
+  AgentCache().erase(HandleOf(crowd_));
+  GhNavCrowdFree(HandleOf(crowd_));
 }
 
 void Crowd::Apply(Agent& a) {
@@ -275,6 +315,7 @@ void Crowd::Apply(Agent& a) {
                        std::max(p.radius * 30.0f, 10.0f),
                        kMaxSeparation * static_cast<float>(priority) / 99.0f,
                        static_cast<float>(flags)};
+  Forget(HandleOf(crowd_), a.index);
   GhNavCrowdSetParams(HandleOf(crowd_), a.index, cp);
 }
 
@@ -282,6 +323,7 @@ bool Crowd::Place(Agent& a, glm::vec3 pos) {
   const float cp[8] = {std::max(a.params.radius, 0.01f), std::max(a.params.height, 0.01f), 0, 0, 1.0f, 10.0f, 0, 0};
   const int index = GhNavCrowdAdd(HandleOf(crowd_), &pos.x, cp);
   if (index < 0) return false;
+  Forget(HandleOf(crowd_), index);
   a.index = index;
   Apply(a);
   return true;
@@ -290,6 +332,7 @@ bool Crowd::Place(Agent& a, glm::vec3 pos) {
 void Crowd::Unplace(Agent& a) {
   if (a.index < 0) return;
   a.parkedPos = ReadAgent(HandleOf(crowd_), a.index).position;
+  Forget(HandleOf(crowd_), a.index);
   GhNavCrowdRemove(HandleOf(crowd_), a.index);
   a.index = -1;
 }
@@ -298,19 +341,26 @@ void Crowd::RequestTarget(Agent& a) {
   if (a.index < 0 || !a.hasDestination) return;
   a.arrived = false;
   Apply(a);
+  Forget(HandleOf(crowd_), a.index);
   GhNavCrowdRequestMove(HandleOf(crowd_), a.index, static_cast<int>(a.destinationRef), &a.destination.x);
 }
 
 void Crowd::Halt(Agent& a) {
-  if (a.index >= 0) GhNavCrowdHalt(HandleOf(crowd_), a.index);
+  if (a.index < 0) return;
+  Forget(HandleOf(crowd_), a.index);
+  GhNavCrowdHalt(HandleOf(crowd_), a.index);
 }
 
 void Crowd::RemoveSlot(Agent& a) {
+  Forget(HandleOf(crowd_), a.index);
   GhNavCrowdRemove(HandleOf(crowd_), a.index);
   a.index = -1;
 }
 
-void Crowd::StepAgents(float dt) { GhNavCrowdUpdate(HandleOf(crowd_), dt); }
+void Crowd::StepAgents(float dt) {
+  ForgetAll(HandleOf(crowd_));
+  GhNavCrowdUpdate(HandleOf(crowd_), dt);
+}
 
 bool Crowd::TargetValid(const Agent& a, glm::vec3* at, glm::vec3* end) const {
   const AgentState s = ReadAgent(HandleOf(crowd_), a.index);
