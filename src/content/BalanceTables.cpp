@@ -200,12 +200,15 @@ bool ReadCurve(Reader& r, const json& doc, const char* key, BalanceTables::Curve
 bool ReadBattle(const std::string& file, BalanceTables* t, std::string* error) {
   Reader r(file, error);
   auto doc = r.Open();
-  if (!doc || !r.Keys(*doc, "", {"startingCoins", "monsterHealth", "monsterDamage", "rewardCash"})) return false;
+  if (!doc ||
+      !r.Keys(*doc, "", {"startingCoins", "startingCoinsCurve", "monsterHealth", "monsterDamage", "rewardCash"}))
+    return false;
   double coins[9];
   if (!ReadGrid(r, *doc, "startingCoins", 3, "card", 0, 1e6, true, coins)) return false;
   for (size_t d = 0; d < 3; ++d)
     for (size_t c = 0; c < 3; ++c) t->startingCoins[d][c] = static_cast<int>(coins[d * 3 + c]);
-  return ReadCurve(r, *doc, "monsterHealth", &t->monsterHealth) &&
+  return ReadCurve(r, *doc, "startingCoinsCurve", &t->startingCoinsCurve) &&
+         ReadCurve(r, *doc, "monsterHealth", &t->monsterHealth) &&
          ReadCurve(r, *doc, "monsterDamage", &t->monsterDamage) && ReadCurve(r, *doc, "rewardCash", &t->rewardCash);
 }
 

@@ -25,9 +25,9 @@ struct BalanceTables {
   std::array<std::array<int, 3>, 3> startingCoins{};  // [difficulty][card]
   std::array<float, 6> upgradeValue{};
   // [difficulty][main level - 1]: factors on monster hit points and strike
-  // damage, and on the lobby cash a battle pays.
+  // damage, on the lobby cash a battle pays and on the starting coins.
   using Curve = std::array<std::array<float, 5>, 3>;
-  Curve monsterHealth{}, monsterDamage{}, rewardCash{};
+  Curve monsterHealth{}, monsterDamage{}, rewardCash{}, startingCoinsCurve{};
 };
 
 // The kinds' names in their fixed order: the files must list them so.

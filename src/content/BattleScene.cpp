@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -290,8 +291,11 @@ void BuildBattleScene(Scene& s) {
   gold->goldCountText = goldText;
   // Starting coins by difficulty and card, from the balance tables: the start
   // is what makes a harder difficulty's first wave a test.
-  const auto& start = content::Balance().startingCoins[std::clamp(ModeDetails::difficultySelected, 0, 2)];
-  gold->startGoldCount = {start[0], start[1], start[2]};
+  // The first main level's single road wants less than two roads do.
+  const int d = std::clamp(ModeDetails::difficultySelected, 0, 2);
+  const auto& start = content::Balance().startingCoins[d];
+  const float f = DifficultyCurve::At(content::Balance().startingCoinsCurve, d, ModeDetails::mainLevel);
+  for (int c = 0; c < 3; ++c) gold->startGoldCount[c] = static_cast<int>(std::lround(start[c] * f));
   DifficultyCurve::monsterHealth = content::Balance().monsterHealth;
   DifficultyCurve::monsterDamage = content::Balance().monsterDamage;
   DifficultyCurve::rewardCash = content::Balance().rewardCash;

@@ -80,6 +80,8 @@ TEST_F(BalanceTablesTest, ABadValueIsNamedByFileAndField) {
        "monsterHealth[1]"},
       {"a zero damage factor", "battle.json", [](json& d) { d["monsterDamage"][2][4] = 0; }, "monsterDamage[2][4]"},
       {"a missing cash curve", "battle.json", [](json& d) { d.erase("rewardCash"); }, "rewardCash"},
+      {"a zero factor on the starting coins", "battle.json", [](json& d) { d["startingCoinsCurve"][0][0] = 0; },
+       "startingCoinsCurve[0][0]"},
       {"an upgrade step that rounds away", "lobby.json", [](json& d) { d["upgradeValue"][4] = 0.001; },
        "upgradeValue[4]"},
   };
@@ -109,8 +111,10 @@ TEST_F(BalanceTablesTest, AFileThatIsNotJsonOrMissingIsNamed) {
 // The program plays another copy of the tables without a rebuild, and stops
 // with the file and field named, exit 1, when a value is bad.
 TEST_F(BalanceTablesTest, TheProgramPlaysTheFolderItIsGiven) {
+  // The start of the first card's lowest difficulty, times its first main level's factor.
   json battle = Read("battle.json");
-  battle["startingCoins"][0][0] = 4321;
+  battle["startingCoins"][0][0] = 4000;
+  battle["startingCoinsCurve"][0][0] = 0.5;
   Write("battle.json", battle);
   // Before the command, as `balance` hands it to its careers, or after it.
   for (bool before : {true, false}) {
@@ -119,7 +123,7 @@ TEST_F(BalanceTablesTest, TheProgramPlaysTheFolderItIsGiven) {
     argv.insert(before ? argv.begin() + 1 : argv.end(), {"--content", (dir_ / "content").string()});
     test::Ran r = test::RunProgram(argv, dir_);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(json::parse(r.out)["coins"], 4321);
+    EXPECT_EQ(json::parse(r.out)["coins"], 2000);
   }
   test::Ran r;
 
