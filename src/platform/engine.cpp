@@ -265,7 +265,10 @@ void Engine::DontDestroyOnLoad(GameObject* obj) {
 void Engine::Register(Behaviour* b) {
   b->registryIndex_ = behaviours_.size();
   behaviours_.push_back(b);
-  for (auto& list : passes_) list.push_back(static_cast<uint32_t>(b->registryIndex_));
+  constexpr uint8_t kPassSkip[kPasses] = {Behaviour::kSkipFixedUpdate, Behaviour::kSkipStart, Behaviour::kSkipUpdate,
+                                          Behaviour::kSkipLateUpdate};
+  for (int p = 0; p < kPasses; ++p)
+    if (!(b->skips_ & kPassSkip[p])) passes_[p].push_back(static_cast<uint32_t>(b->registryIndex_));
 }
 
 void Engine::Unregister(Behaviour* b) {

@@ -33,12 +33,47 @@ void Transform::SetRotation(const glm::quat& world) {
 }
 
 namespace {
+// Sine and cosine, exact without the library call for a zero angle (most
+// turns are about y alone).
+void SinCos(float a, float& s, float& c) {
+  if (a == 0) {
+    s = a;  // keeps the sign of a zero
+    c = 1;
+  } else {
+    s = std::sin(a);
+    c = std::cos(a);
+  }
+}
+
+// glm::eulerAngleYXZ term for term, so every bit matches it.
+glm::mat4 EulerYXZ(float yaw, float pitch, float roll) {
+  float sh, ch, sp, cp, sb, cb;
+  SinCos(yaw, sh, ch);
+  SinCos(pitch, sp, cp);
+  SinCos(roll, sb, cb);
+  glm::mat4 m(1.0f);
+  m[0][0] = ch * cb + sh * sp * sb;
+  m[0][1] = sb * cp;
+  m[0][2] = -sh * cb + ch * sp * sb;
+  m[0][3] = 0;
+  m[1][0] = -ch * sb + sh * sp * cb;
+  m[1][1] = cb * cp;
+  m[1][2] = sb * sh + ch * sp * cb;
+  m[1][3] = 0;
+  m[2][0] = sh * cp;
+  m[2][1] = -sp;
+  m[2][2] = ch * cp;
+  m[2][3] = 0;
+  return m;
+}
+
 glm::quat FromEuler(const glm::vec3& deg) {
   glm::vec3 r = glm::radians(deg);
-  return glm::quat_cast(glm::eulerAngleYXZ(r.y, r.x, r.z));
+  return glm::quat_cast(EulerYXZ(r.y, r.x, r.z));
 }
 float Wrap360(float d) {
-  d = std::fmod(d, 360.0f);
+  // fmod leaves anything under a turn as it is.
+  if (!(std::abs(d) < 360.0f)) d = std::fmod(d, 360.0f);
   if (d < 0) d += 360.0f;
   if (d >= 359.9995f) d = 0;
   return d;
@@ -185,6 +220,12 @@ void GameObject::PropagateActive(bool wasActive) {
   }
   for (Transform* child : std::vector<Transform*>(transform.children()))
     if (child->gameObject->active_) child->gameObject->PropagateActive(wasActive);
+}
+
+void GameObject::MarkInherited(Behaviour& b, bool update, bool lateUpdate, bool fixedUpdate) {
+  if (update) b.skips_ |= Behaviour::kSkipUpdate;
+  if (lateUpdate) b.skips_ |= Behaviour::kSkipLateUpdate;
+  if (fixedUpdate) b.skips_ |= Behaviour::kSkipFixedUpdate;
 }
 
 void GameObject::AttachComponent(std::shared_ptr<Component> c) {

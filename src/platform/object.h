@@ -157,6 +157,7 @@ class GameObject {
   friend class Engine;
   friend class Transform;
   void AttachComponent(std::shared_ptr<Component> c);
+  static void MarkInherited(Behaviour& b, bool update, bool lateUpdate, bool fixedUpdate);
   void PropagateActive(bool wasActive);
   // Recomputes activeInHierarchy for this object and everything under it: run
   // right after any change to an active flag or a parent, before any callback.
@@ -181,10 +182,29 @@ void Ref<T>::Reset(T* p) {
   }
 }
 
+// Whether T leaves an entry point as Behaviour has it (a do-nothing): the member
+// a class inherits has the type of the class that declares it.
+template <class T>
+constexpr bool kInheritsUpdate = requires {
+  requires std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;
+};
+template <class T>
+constexpr bool kInheritsLateUpdate = requires {
+  requires std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>;
+};
+template <class T>
+constexpr bool kInheritsFixedUpdate = requires {
+  requires std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>;
+};
+
 template <class T, class... Args>
 T* GameObject::AddComponent(Args&&... args) {
   auto c = std::make_shared<T>(std::forward<Args>(args)...);
   T* raw = c.get();
+  // Known before it is registered, so that the frame passes never list it for
+  // what it does not have, even while its object waits inactive.
+  if constexpr (std::is_base_of_v<Behaviour, T>)
+    MarkInherited(*raw, kInheritsUpdate<T>, kInheritsLateUpdate<T>, kInheritsFixedUpdate<T>);
   AttachComponent(std::move(c));
   return raw;
 }

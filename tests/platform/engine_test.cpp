@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <glm/gtx/euler_angles.hpp>
+
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -317,6 +321,25 @@ TEST(FramePasses, CreationOrderSurvivesIdleBehavioursLeavingAndTheRegistryCompac
   EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "made", "d", "b late"}));
 }
 
+// Update comes from a class between it and Behaviour.
+class InheritsTick : public Tick {};
+
+TEST(FramePasses, AnEntryPointFromAnIntermediateClassStillRuns) {
+  Engine engine;
+  HeadlessHost host;
+  std::vector<std::string> log;
+  GameObject* o = NewObject("o");
+  o->SetActive(false);  // waits inactive first, as pooled objects do
+  auto* t = o->AddComponent<InheritsTick>();
+  t->log = &log;
+  t->name = "inherited";
+  t->late = true;
+  host.Frame();
+  o->SetActive(true);
+  host.Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"inherited", "inherited late"}));
+}
+
 struct ActiveCase {
   const char* what;
   std::function<void(GameObject* root, GameObject* mid, GameObject* leaf, GameObject* other)> act;
@@ -379,6 +402,32 @@ TEST(ActiveInHierarchyCallbacks, OnEnableSeesTheChildrenAlreadyActive) {
   s->below = leaf;
   root->SetActive(true);
   EXPECT_TRUE(s->sawActive);
+}
+
+// Euler angles to a rotation and back, bit for bit as glm's own functions give
+// them: a battle replays the same only if every turn rounds the same way.
+TEST(TransformEuler, MatchesGlmBitForBit) {
+  const glm::vec3 angles[] = {{0, 0, 0},         {-0.0f, 37.5f, 0},   {0, -0.0f, -0.0f}, {0, 90, 0},
+                              {0, 359.99f, 0},   {12, 200, -7},       {-30, 0, 45},      {0, 720.25f, 0},
+                              {1e-30f, -180, 0}, {89.9f, 1e-7f, 3e5f}};
+  Engine engine;
+  Transform& t = NewObject("t")->transform;
+  for (const glm::vec3& a : angles) {
+    const glm::vec3 r = glm::radians(a);
+    const glm::quat want = glm::quat_cast(glm::eulerAngleYXZ(r.y, r.x, r.z));
+    t.SetLocalEulerAngles(a);
+    EXPECT_EQ(std::memcmp(&t.localRotation, &want, sizeof want), 0) << a.x << " " << a.y << " " << a.z;
+    float y, x, z;
+    glm::extractEulerAngleYXZ(glm::mat4_cast(want), y, x, z);
+    auto wrap = [](float d) {
+      d = std::fmod(d, 360.0f);
+      if (d < 0) d += 360.0f;
+      return d >= 359.9995f ? 0.0f : d;
+    };
+    const glm::vec3 back(wrap(glm::degrees(x)), wrap(glm::degrees(y)), wrap(glm::degrees(z)));
+    const glm::vec3 got = t.localEulerAngles();
+    EXPECT_EQ(std::memcmp(&got, &back, sizeof back), 0) << a.x << " " << a.y << " " << a.z;
+  }
 }
 
 TEST(Random, SeededDrawsRepeatAndRespectBounds) {
