@@ -38,19 +38,20 @@ void SetText(ui::Label* label, const std::string& text) {
     if (auto* inner = t->gameObject->GetComponent<ui::Label>()) inner->text = text;
 }
 
-void SetAlpha(ui::Label* label, float a) {
-  label->color.a = 0.85f * a;
-  if (Transform* t = label->gameObject->transform.Find("Text"))
-    if (auto* inner = t->gameObject->GetComponent<ui::Label>()) inner->color.a = a;
+template <class Parts>
+void SetAlpha(const Parts& l, float a) {
+  l.label->color.a = 0.85f * a;
+  if (l.inner) l.inner->color.a = a;
 }
 
-void SetColor(ui::Label* label, glm::vec4 c) {
-  if (Transform* t = label->gameObject->transform.Find("Text"))
-    if (auto* inner = t->gameObject->GetComponent<ui::Label>()) inner->color = c;
+template <class Parts>
+void SetColor(const Parts& l, glm::vec4 c) {
+  if (l.inner) l.inner->color = c;
 }
 
-void Place(ui::Label* label, glm::vec2 canvas) {
-  if (auto* rt = label->gameObject->GetComponent<ui::RectTransform>()) {
+template <class Parts>
+void Place(const Parts& l, glm::vec2 canvas) {
+  if (ui::RectTransform* rt = l.rect) {
     rt->anchorMin = rt->anchorMax = glm::vec2(0);
     rt->anchoredPosition = canvas;
   }
@@ -75,17 +76,28 @@ bool PartOfBody(const MeshRenderer& r, const MonsterController& m) {
 void BattleFeedback::Awake() { instance = this; }
 
 // The scene hands the pools over after the behaviour is made: take them on first use.
+BattleFeedback::LabelParts BattleFeedback::PartsOf(ui::Label* label) {
+  LabelParts l;
+  l.label = label;
+  if (!label) return l;
+  l.rect = label->gameObject->GetComponent<ui::RectTransform>();
+  if (Transform* t = label->gameObject->transform.Find("Text")) l.inner = t->gameObject->GetComponent<ui::Label>();
+  return l;
+}
+
 void BattleFeedback::Prepare() {
   if (prepared_) return;
   prepared_ = true;
   numbers_.assign(numberPool.size(), {});
   for (size_t i = 0; i < numberPool.size(); ++i) {
     numbers_[i].label = numberPool[i];
+    numbers_[i].parts = PartsOf(numberPool[i]);
     numberPool[i]->gameObject->SetActive(false);
   }
   coins_.assign(coinPool.size(), {});
   for (size_t i = 0; i < coinPool.size(); ++i) {
     coins_[i].label = coinPool[i];
+    coins_[i].parts = PartsOf(coinPool[i]);
     coinPool[i]->gameObject->SetActive(false);
   }
   if (hurtEdge) hurtEdge->alpha = 0;
@@ -155,7 +167,7 @@ void BattleFeedback::MonsterHit(MonsterController& monster, float dealt) {
   }
   slot->world = monster.transform().position() + glm::vec3(0, 4, 0);
   SetText(slot->label, "<b>" + Amount(slot->amount) + "</b>");
-  SetAlpha(slot->label, 1);
+  SetAlpha(slot->parts, 1);
   slot->label->gameObject->SetActive(true);
 }
 
@@ -183,7 +195,7 @@ void BattleFeedback::MonsterKilled(MonsterController& monster, int coins) {
   slot->from = from;
   slot->age = 0;
   SetText(slot->label, "<b>+" + std::to_string(coins) + "</b>");
-  Place(slot->label, from);
+  Place(slot->parts, from);
   slot->label->gameObject->SetActive(true);
 }
 
@@ -246,8 +258,8 @@ void BattleFeedback::Update() {
       n.label->gameObject->SetActive(false);
       continue;
     }
-    Place(n.label, p + glm::vec2(0, numberRise * Smooth(t)));
-    SetAlpha(n.label, t < 0.6f ? 1.0f : 1.0f - (t - 0.6f) / 0.4f);
+    Place(n.parts, p + glm::vec2(0, numberRise * Smooth(t)));
+    SetAlpha(n.parts, t < 0.6f ? 1.0f : 1.0f - (t - 0.6f) / 0.4f);
   }
 
   glm::vec2 target(0);
@@ -269,7 +281,7 @@ void BattleFeedback::Update() {
     const float e = Smooth(t);
     glm::vec2 p = glm::mix(c.from, target, e);
     p.y += 80 * std::sin(3.14159265f * t) * (1 - t);
-    Place(c.label, p);
+    Place(c.parts, p);
   }
   if (coinCounter) {
     pulse_ = std::max(0.0f, pulse_ - dt);
@@ -287,6 +299,7 @@ void BattleFeedback::Update() {
   }
 
   if (towerHealthText) {
+    if (towerText_.label != towerHealthText) towerText_ = PartsOf(towerHealthText);
     Tower* t = tower_ ? tower_.get() : nullptr;
     // The driver holds the tower; else a walk over every object, twice a second
     // at most, not every frame.
@@ -300,14 +313,14 @@ void BattleFeedback::Update() {
     if (visible) p = CanvasPointOf(bar->position(), &visible);
     towerHealthText->gameObject->SetActive(visible);
     if (visible) {
-      Place(towerHealthText, p + glm::vec2(0, 26));
+      Place(towerText_, p + glm::vec2(0, 26));
       // Rebuilt only when a figure changes: the text is longer than a short string.
       const glm::ivec2 health(static_cast<int>(std::ceil(t->currentHP)), static_cast<int>(std::ceil(t->hitPoints)));
       if (health != shownHealth_) {
         shownHealth_ = health;
         SetText(towerHealthText, "<b>" + std::to_string(health.x) + " / " + std::to_string(health.y) + "</b>");
       }
-      SetColor(towerHealthText, warned_ ? glm::vec4(1, 0.35f, 0.3f, 1) : glm::vec4(1));
+      SetColor(towerText_, warned_ ? glm::vec4(1, 0.35f, 0.3f, 1) : glm::vec4(1));
     }
   }
 

@@ -62,8 +62,17 @@ class BattleFeedback : public Behaviour {
   std::string NumberOver(const MonsterController& m) const;
 
  private:
+  // A pool label with the parts each frame touches, found once: its rectangle
+  // and the label of its "Text" child (its own text over a shadow copy), if any.
+  struct LabelParts {
+    ui::Label* label = nullptr;
+    ui::RectTransform* rect = nullptr;
+    ui::Label* inner = nullptr;
+  };
+  static LabelParts PartsOf(ui::Label* label);
   struct Number {
     ui::Label* label = nullptr;
+    LabelParts parts;
     Ref<MonsterController> monster;
     glm::vec3 world{0};
     float amount = 0;
@@ -71,6 +80,7 @@ class BattleFeedback : public Behaviour {
   };
   struct Coin {
     ui::Label* label = nullptr;
+    LabelParts parts;
     glm::vec2 from{0};
     float age = -1;
   };
@@ -95,6 +105,7 @@ class BattleFeedback : public Behaviour {
   bool warned_ = false;
   bool prepared_ = false;
   Ref<Tower> tower_;
+  LabelParts towerText_;
   glm::ivec2 shownHealth_{-1, -1};  // the figures towerHealthText shows
 };
 

@@ -77,12 +77,21 @@ void ParticleSystem::Stop(bool withChildren) {
       }
 }
 
+namespace {
+// The object's renderers in their order, without building a list each frame.
+template <class Fn>
+void ForEachRenderer(const GameObject& o, Fn&& fn) {
+  size_t i = 0;
+  for (const auto& c : o.components())
+    if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) fn(i++, *r);
+}
+}  // namespace
+
 void ParticleSystem::Show(bool on) {
-  auto renderers = gameObject->GetComponents<MeshRenderer>();
-  for (size_t i = 0; i < renderers.size(); ++i) {
-    if (hideWhenStopped) renderers[i]->visible = on;
-    if (on && i < baseAlpha_.size()) renderers[i]->tint.a = baseAlpha_[i];
-  }
+  ForEachRenderer(*gameObject, [&](size_t i, MeshRenderer& r) {
+    if (hideWhenStopped) r.visible = on;
+    if (on && i < baseAlpha_.size()) r.tint.a = baseAlpha_[i];
+  });
   for (auto& p : pieces_)
     if (GameObject* o = p.get())
       if (auto* r = o->GetComponent<MeshRenderer>()) r->visible = on;
@@ -147,9 +156,9 @@ void ParticleSystem::Update() {
   const float t = duration > 0 ? time_ / duration : 1.0f;
   if (flashGrow != 0) transform().localScale = baseScale_ * (1 + flashGrow * t);
   if (fade) {
-    auto renderers = gameObject->GetComponents<MeshRenderer>();
-    for (size_t i = 0; i < renderers.size() && i < baseAlpha_.size(); ++i)
-      renderers[i]->tint.a = baseAlpha_[i] * (1 - t);
+    ForEachRenderer(*gameObject, [&](size_t i, MeshRenderer& r) {
+      if (i < baseAlpha_.size()) r.tint.a = baseAlpha_[i] * (1 - t);
+    });
   }
   PlacePieces();
 }
