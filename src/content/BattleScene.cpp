@@ -53,6 +53,7 @@ SFX* AddSoundPlayer(Scene& s, const ClipRef& music) {
   musicSource->clip = music;
   musicSource->loop = true;
   musicSource->playOnAwake = true;
+  musicSource->volume = 0;  // silent until the sound player's fade-in
   auto* effects = o->AddComponent<AudioSource>();
   auto* sfx = o->AddComponent<SFX>();
   sfx->musicSource = musicSource;

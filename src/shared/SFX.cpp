@@ -35,6 +35,9 @@ void SFX::PlaySoundClip(int index) {
 }
 
 void SFX::IncreaseMusicOverTime(float time, float value) {
+  // The fade starts from its low point at once: a scene still loading runs no
+  // game time, and the tween alone would leave the music loud until it does.
+  if (MusicAlive()) musicSource->volume = value;
   Engine::Get().tweens().Value(gameObject, value, PlayerSettings::music / 100.0f, time).setOnUpdate([this](float v) {
     if (MusicAlive()) musicSource->volume = v;
   });

@@ -5,6 +5,8 @@
 #include "data/PlayerSettings.h"
 #include "platform/engine.h"
 #include "platform/headless.h"
+#include "platform/time.h"
+#include "tools/Session.h"
 
 namespace gh {
 namespace {
@@ -44,6 +46,28 @@ TEST(SFX, SceneStartFadesMusicInFromSilenceOverOneSecond) {
   s.host.Frames(40);
   EXPECT_FLOAT_EQ(s.sfx->musicSource->volume, 0.8f);
   EXPECT_FLOAT_EQ(s.sfx->audioSource->volume, 0.5f);
+}
+
+// The battle's music starts while the scene still loads, before any game
+// time runs: it must start silent there, not at full level until the fade.
+TEST(SFX, TheBattlesMusicStartsSilentWhileTheSceneLoads) {
+  Session session(1);
+  ResetProcessState();
+  ClearRecordedPlays();
+  session.StartBattle(0, 0, 1, 1);
+  const double start = Time::time;
+  bool started = false;
+  for (int i = 0; i < 600 && Time::time - start < 0.05; ++i) {
+    session.host.Frame();
+    for (const AudioPlay& p : RecordedPlays())
+      if (!p.oneShot) {
+        started = true;
+        EXPECT_LT(p.volume, 0.01f) << p.clip << " began loud";
+      }
+    SFX* sfx = SFX::instance.get();
+    if (sfx && sfx->musicSource) EXPECT_LT(sfx->musicSource->volume, 0.1f) << "at frame " << i;
+  }
+  EXPECT_TRUE(started) << "the battle's music never started";
 }
 
 struct FadeCase {

@@ -39,9 +39,13 @@ class MixerBackend final : public AudioBackend {
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk) return;
     if (!oneShot) Stop(source);
-    int ch = Mix_PlayChannel(-1, chunk, (!oneShot && source && source->loop) ? -1 : 0);
-    if (ch < 0 || ch >= static_cast<int>(playing_.size())) return;  // every channel busy: dropped
+    // The level is set before the channel starts: set after, the mixer could
+    // play a first slice at whatever level the channel had last.
+    int ch = 0;
+    while (ch < static_cast<int>(playing_.size()) && Mix_Playing(ch)) ++ch;
+    if (ch >= static_cast<int>(playing_.size())) return;  // every channel busy: dropped
     Mix_Volume(ch, MixVolume(volume));
+    if (Mix_PlayChannel(ch, chunk, (!oneShot && source && source->loop) ? -1 : 0) != ch) return;
     playing_[ch] = {source, oneShot};
   }
 
