@@ -463,9 +463,12 @@ void Tutorial::PlacePointer() {
   // (a menu over the battle): no hand.
   glm::vec2 at0;
   std::string why;
+  // In the lobby a step's words come with its control when a panel that was
+  // over it goes (its popup went with that panel's screen).
+  const bool lobby = playButton != nullptr;
   if (GameObject* reach = ui::EventSystem::Reachable(target->name, &at0, &why)) {
     target = reach;
-    if (targetLost_ && !stepText_.empty()) Popup(stepText_);
+    if (targetLost_ && !stepText_.empty() && !TextPopup::Showing(lastPopup_.get())) Popup(stepText_);
     targetSeen_ = true;
     targetLost_ = false;
   } else if (target->GetComponent<ui::Button>()) {
@@ -473,9 +476,9 @@ void Tutorial::PlacePointer() {
     // the panel over it.
     GameObject* opener = target->activeInHierarchy() ? nullptr : OpenerOf(target);
     target = opener ? opener : ReachableClose();
-    targetLost_ = targetSeen_;
+    targetLost_ = targetSeen_ || lobby;
   } else {
-    targetLost_ = targetSeen_;
+    targetLost_ = targetSeen_ || lobby;
   }
   if (!target) {
     pointer->SetActive(false);
@@ -573,7 +576,8 @@ void Tutorial::OtherControls(GameObject* target, const ui::Rect& area) {
     auto* b = o.GetComponent<ui::Button>();
     auto* s = o.GetComponent<ui::Slider>();
     if (!((b && !b->passesTouches) || (s && s->drawn)) || !ui::IsInteractable(o)) return;
-    if (related(&o, ask.target) || related(ask.target, &o) || (ask.hand && related(&o, ask.hand))) return;
+    if (ask.target && (related(&o, ask.target) || related(ask.target, &o))) return;
+    if (ask.hand && related(&o, ask.hand)) return;
     const ui::Rect r = RectOf(&o);
     if (!Overlap(r, ask.area)) return;
     // Only what a finger reaches now: a control under the overlay or a panel
@@ -669,6 +673,8 @@ void Tutorial::KeepPopupClear() {
   if (pointer && pointer->activeInHierarchy()) keep.Add(RectOf(pointer.get()));
   if (!playButton) TurretMenuParts(gameManager, tutorialCount, &keep, &rather);
   if (keep.empty()) return;
+  const bool lobby = playButton != nullptr;
+  if (lobby) OtherControls(shownTarget_.get(), {glm::vec2(0), ui::CanvasSize()});
   // Its full size, whatever its spring-in scale now.
   const glm::vec2 canvas = ui::CanvasSize(), half = rt->sizeDelta * 0.5f;
   const glm::vec2 origin = canvas * rt->anchorMin;
@@ -704,12 +710,33 @@ void Tutorial::KeepPopupClear() {
                         all.min.y - kGap - half.y - origin.y};
     const float xs[] = {rt->anchoredPosition.x, 0.0f, all.max.x + kGap + half.x - origin.x,
                         all.min.x - kGap - half.x - origin.x};
+    // Of the places clear of all that, the first covering the least of the
+    // other controls a finger may want (in the lobby; the battle's field
+    // takes the taps there).
+    std::optional<glm::vec2> best;
+    float least = 0;
     for (float x : xs)
-      for (float y : ys)
-        if (clearAt({x, y}, strict)) {
-          rt->anchoredPosition = {x, y};
-          return;
+      for (float y : ys) {
+        if (!clearAt({x, y}, strict)) continue;
+        const glm::vec2 c = origin + glm::vec2(x, y);
+        float covered = 0;
+        // A control whose middle it hides counts for more than any edge.
+        if (lobby)
+          for (const ui::Rect& o : otherControls_) {
+            const glm::vec2 lo = glm::max(c - half, o.min), hi = glm::min(c + half, o.max);
+            if (lo.x < hi.x && lo.y < hi.y) covered += (hi.x - lo.x) * (hi.y - lo.y);
+            if (ui::Rect{c - half, c + half}.Contains(o.center())) covered += 1e7f;
+          }
+        if (!best || covered < least) {
+          best = glm::vec2(x, y);
+          least = covered;
         }
+        if (covered == 0) break;
+      }
+    if (best) {
+      rt->anchoredPosition = *best;
+      return;
+    }
   }
 }
 

@@ -59,6 +59,11 @@ void TextPopup::Dismiss(const GameObject* which) {
   p->FadeAndDestroy(shown);
 }
 
+bool TextPopup::Showing(const GameObject* which) {
+  TextPopup* p = instance.get();
+  return which && p && p->popup.get() == which && !p->leaving_;
+}
+
 void TextPopup::Update() {
   GameObject* p = popup.get();
   if (!p || leaving_ || !screenNow || screenNow() == shownOver_) return;

@@ -32,6 +32,8 @@ class TextPopup : public Behaviour {
   static void Show(const std::string& text);
   // Fades `which` out now if it is still the popup showing.
   static void Dismiss(const GameObject* which);
+  // `which` is the popup showing, and not on its way out for its screen.
+  static bool Showing(const GameObject* which);
 
  private:
   void FadeAndDestroy(GameObject* panel);

@@ -328,6 +328,25 @@ TEST_F(LobbyTutorialTest, ADamagedRecordIsKeptAsideAndTheLobbyPlays) {
   EXPECT_TRUE(Press("ShopButton"));
 }
 
+// Bought in the shop opened from home: its X leaves the home screen, where the
+// step's words (which went with the shop) come back beside the hand on EQUIPMENT.
+TEST_F(LobbyTutorialTest, TheStepsWordsComeBackWithItsControl) {
+  StartLobby();
+  for (const char* name : {"PlayButton", "EquipmentButton", "EquipmentPanelCloseButton", "ShopButton", "ShopEntry0",
+                           "PurchaseButton"}) {
+    ASSERT_TRUE(Press(name)) << name;
+    RunSeconds(0.8);
+  }
+  const std::string back = "Lets head back to the EQUIPMENT tab and equip the newly purchased turret";
+  ASSERT_EQ(popups.back(), back);
+  const size_t shown = popups.size();
+  ASSERT_TRUE(Press("ShopPanelCloseButton"));
+  RunSeconds(0.8);
+  ExpectPointsAt("EquipmentButton");
+  ASSERT_EQ(popups.size(), shown + 1);
+  EXPECT_EQ(popups.back(), back);
+}
+
 TEST_F(LobbyTutorialTest, AResetAfterTheStepsLeavesNoneForTheBattle) {
   StartLobby();
   for (const char* name : {"PlayButton", "EquipmentButton", "EquipmentPurchaseButton", "ShopEntry0"}) {
