@@ -65,7 +65,9 @@ TEST(SFX, TheBattlesMusicStartsSilentWhileTheSceneLoads) {
         EXPECT_LT(p.volume, 0.01f) << p.clip << " began loud";
       }
     SFX* sfx = SFX::instance.get();
-    if (sfx && sfx->musicSource) EXPECT_LT(sfx->musicSource->volume, 0.1f) << "at frame " << i;
+    if (sfx && sfx->musicSource) {
+      EXPECT_LT(sfx->musicSource->volume, 0.1f) << "at frame " << i;
+    }
   }
   EXPECT_TRUE(started) << "the battle's music never started";
 }
