@@ -373,7 +373,8 @@ void MainMenu::LoadInfo() {
     // Before anything saves over it: the file as it was on disk.
     SaveSystem::KeepLoadedCopy(what);
   }
-  TakeUpGuidedSteps();
+  // Later in a run the steps live in the process: ended there, they stay ended.
+  if (fromFile || TutorialDispatch::tutorialOn) TakeUpGuidedSteps();
 }
 
 void MainMenu::TakeUpGuidedSteps() {
