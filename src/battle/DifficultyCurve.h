@@ -16,14 +16,30 @@ struct DifficultyCurve {
     for (auto& row : t) row.fill(1.0f);
     return t;
   }
+  // By difficulty and card: the cards' monsters differ in more than the factor
+  // every stat gets (pace, reach and strikes a second grow with it too).
+  using CardTable = std::array<std::array<float, 3>, 3>;
+  static CardTable CardOnes() {
+    CardTable t;
+    for (auto& row : t) row.fill(1.0f);
+    return t;
+  }
   // Process-wide: reset by ResetRun().
   static inline Table monsterHealth = Ones();
   static inline Table monsterDamage = Ones();
   static inline Table rewardCash = Ones();
-  static void ResetProcessState() { monsterHealth = monsterDamage = rewardCash = Ones(); }
+  static inline CardTable cardHealth = CardOnes();
+  static inline CardTable cardDamage = CardOnes();
+  static void ResetProcessState() {
+    monsterHealth = monsterDamage = rewardCash = Ones();
+    cardHealth = cardDamage = CardOnes();
+  }
 
   static float At(const Table& t, int difficulty, int mainLevel) {
     return t[std::clamp(difficulty, 0, 2)][std::clamp(mainLevel - 1, 0, 4)];
+  }
+  static float AtCard(const CardTable& t, int difficulty, int card) {
+    return t[std::clamp(difficulty, 0, 2)][std::clamp(card, 0, 2)];
   }
 };
 

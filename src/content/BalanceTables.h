@@ -28,6 +28,8 @@ struct BalanceTables {
   // damage, on the lobby cash a battle pays and on the starting coins.
   using Curve = std::array<std::array<float, 5>, 3>;
   Curve monsterHealth{}, monsterDamage{}, rewardCash{}, startingCoinsCurve{};
+  // [difficulty][card]: factors on monster hit points and strike damage.
+  std::array<std::array<float, 3>, 3> cardHealth{}, cardDamage{};
 };
 
 // The kinds' names in their fixed order: the files must list them so.

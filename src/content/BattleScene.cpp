@@ -300,6 +300,8 @@ void BuildBattleScene(Scene& s) {
   DifficultyCurve::monsterHealth = content::Balance().monsterHealth;
   DifficultyCurve::monsterDamage = content::Balance().monsterDamage;
   DifficultyCurve::rewardCash = content::Balance().rewardCash;
+  DifficultyCurve::cardHealth = content::Balance().cardHealth;
+  DifficultyCurve::cardDamage = content::Balance().cardDamage;
 
   SFX* sfx = AddSoundPlayer(s, BattleMusic(ModeDetails::currentCardOpen));
   AddPopupService(s);

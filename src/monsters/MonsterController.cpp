@@ -41,8 +41,11 @@ MonsterController::Stats MonsterController::ScaledStats(const Monster& def) {
   s.hitPoints *= 3.75f;
   // The main level's share: a difficulty's later levels bite harder.
   int d = ModeDetails::difficultySelected, main = ModeDetails::mainLevel;
-  s.hitPoints *= DifficultyCurve::At(DifficultyCurve::monsterHealth, d, main);
-  s.attackDamage *= DifficultyCurve::At(DifficultyCurve::monsterDamage, d, main);
+  const int card = ModeDetails::currentCardOpen;
+  s.hitPoints *= DifficultyCurve::At(DifficultyCurve::monsterHealth, d, main) *
+                 DifficultyCurve::AtCard(DifficultyCurve::cardHealth, d, card);
+  s.attackDamage *= DifficultyCurve::At(DifficultyCurve::monsterDamage, d, main) *
+                    DifficultyCurve::AtCard(DifficultyCurve::cardDamage, d, card);
   s.goldDrop = mathf::RoundToInt(static_cast<float>(gold) * 7.5f);
   return s;
 }

@@ -82,6 +82,8 @@ TEST_F(BalanceTablesTest, ABadValueIsNamedByFileAndField) {
       {"a missing cash curve", "battle.json", [](json& d) { d.erase("rewardCash"); }, "rewardCash"},
       {"a zero factor on the starting coins", "battle.json", [](json& d) { d["startingCoinsCurve"][0][0] = 0; },
        "startingCoinsCurve[0][0]"},
+      {"a card row short of a card", "battle.json", [](json& d) { d["cardHealth"][2] = json::array({1, 1}); },
+       "cardHealth[2]"},
       {"an upgrade step that rounds away", "lobby.json", [](json& d) { d["upgradeValue"][4] = 0.001; },
        "upgradeValue[4]"},
   };

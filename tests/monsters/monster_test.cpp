@@ -71,6 +71,15 @@ TEST(MonsterScalingCurve, TheMainLevelsColumnOfTheDifficultysRow) {
     EXPECT_FLOAT_EQ(s.attackDamage, c.damage) << c.difficulty << " " << c.mainLevel;
     EXPECT_FLOAT_EQ(s.speed, 4 * (1 + 0.5f * c.difficulty)) << "speed is not on the curve";
   }
+  // The card's factor comes on top, by difficulty and card.
+  DifficultyCurve::cardHealth[1] = {1, 2, 1};
+  DifficultyCurve::cardDamage[1] = {1, 0.5f, 1};
+  ModeDetails::difficultySelected = 1;
+  ModeDetails::mainLevel = 3;
+  ModeDetails::currentCardOpen = 1;
+  MonsterController::Stats s = MonsterController::ScaledStats(def);
+  EXPECT_FLOAT_EQ(s.hitPoints, 100 * 1.75f * 3.75f * 2 * 2);
+  EXPECT_FLOAT_EQ(s.attackDamage, 10 * 1.75f * 1.2f * 0.5f);
   ResetProcessState();
 }
 
