@@ -172,10 +172,10 @@ void Tutorial::ResumeLobbySteps(int reached) {
   // pointing at what opens its panel.
   if (!equipped && !owned && reached <= 2) return LobbyStep(1);
   ShowOverlay();
-  if (equipped) LobbyStep(8);       // PLAY again
-  else if (owned) LobbyStep(5);     // back to the equipment to equip it
+  if (equipped) LobbyStep(8);           // PLAY again
+  else if (owned) LobbyStep(5);         // back to the equipment to equip it
   else if (reached >= 4) LobbyStep(3);  // to the shop
-  else LobbyStep(2);                // PLAY was refused: the equipment
+  else LobbyStep(2);                    // PLAY was refused: the equipment
 }
 
 void Tutorial::BattleStep(int step) {

@@ -107,7 +107,7 @@ class Tutorial : public TutorialDispatch {
   int side_ = 1;
   float size_ = 1;
   Pointing pointing_ = Pointing::Left;
-  glm::vec2 handSize_{0};             // the pointer's size pointing sideways, at scale 1
+  glm::vec2 handSize_{0};                // the pointer's size pointing sideways, at scale 1
   std::vector<ui::Rect> otherControls_;  // kept between frames: no allocation once warm
   std::string stepText_;
   Ref<GameObject> lastPopup_;  // the popup the steps showed last, kept clear after they end

@@ -66,7 +66,8 @@ void RegisterHand() {
   std::vector<uint8_t> down(px.size()), up(px.size());
   for (int y = 0; y < kW; ++y)
     for (int x = 0; x < kH; ++x) {
-      std::copy_n(&px[(static_cast<size_t>(x) * kW + (kW - 1 - y)) * 4], 4, &down[(static_cast<size_t>(y) * kH + x) * 4]);
+      std::copy_n(&px[(static_cast<size_t>(x) * kW + (kW - 1 - y)) * 4], 4,
+                  &down[(static_cast<size_t>(y) * kH + x) * 4]);
       std::copy_n(&px[(static_cast<size_t>(x) * kW + y) * 4], 4, &up[(static_cast<size_t>(y) * kH + x) * 4]);
     }
   ui::RegisterSprite(kHandSprite, kW, kH, std::move(px));

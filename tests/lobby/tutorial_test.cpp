@@ -208,25 +208,34 @@ struct QuitAt {
 };
 
 const QuitAt kQuits[] = {
-    {"AtTheFirstStep", {}, "PlayButton", "Try clicking the highlighted PLAY Button",
+    {"AtTheFirstStep",
+     {},
+     "PlayButton",
+     "Try clicking the highlighted PLAY Button",
      {"PlayButton", "EquipmentButton", "EquipmentPurchaseButton", "ShopEntry0", "PurchaseButton",
       "ShopPanelCloseButton", "EquipButton", "EquipmentPanelCloseButton"}},
-    {"AfterPlayWasRefused", {"PlayButton"}, "EquipmentButton", "",
+    {"AfterPlayWasRefused",
+     {"PlayButton"},
+     "EquipmentButton",
+     "",
      {"EquipmentButton", "EquipmentPurchaseButton", "ShopEntry0", "PurchaseButton", "ShopPanelCloseButton",
       "EquipButton", "EquipmentPanelCloseButton"}},
-    {"InTheShopBeforeBuying", {"PlayButton", "EquipmentButton", "EquipmentPurchaseButton", "ShopEntry0"},
+    {"InTheShopBeforeBuying",
+     {"PlayButton", "EquipmentButton", "EquipmentPurchaseButton", "ShopEntry0"},
      "ShopButton",
      "Looks like you will need to purhcase a turret first, lets head to the SHOP, you can click Purchase",
      {"ShopButton", "ShopEntry0", "PurchaseButton", "ShopPanelCloseButton", "EquipmentButton", "EquipButton",
       "EquipmentPanelCloseButton"}},
     {"BoughtNotEquipped",
      {"PlayButton", "EquipmentButton", "EquipmentPurchaseButton", "ShopEntry0", "PurchaseButton"},
-     "EquipmentButton", "Lets head back to the EQUIPMENT tab and equip the newly purchased turret",
+     "EquipmentButton",
+     "Lets head back to the EQUIPMENT tab and equip the newly purchased turret",
      {"EquipmentButton", "EquipButton", "EquipmentPanelCloseButton"}},
     {"EquippedInTheEquipment",
      {"PlayButton", "EquipmentButton", "EquipmentPurchaseButton", "ShopEntry0", "PurchaseButton",
       "ShopPanelCloseButton", "EquipButton"},
-     "PlayButton", "Now hit PLAY Button again, we can finally start\n<size=75%> Tip: Click on this popup to close it",
+     "PlayButton",
+     "Now hit PLAY Button again, we can finally start\n<size=75%> Tip: Click on this popup to close it",
      {}},
 };
 
@@ -332,8 +341,8 @@ TEST_F(LobbyTutorialTest, ADamagedRecordIsKeptAsideAndTheLobbyPlays) {
 // step's words (which went with the shop) come back beside the hand on EQUIPMENT.
 TEST_F(LobbyTutorialTest, TheStepsWordsComeBackWithItsControl) {
   StartLobby();
-  for (const char* name : {"PlayButton", "EquipmentButton", "EquipmentPanelCloseButton", "ShopButton", "ShopEntry0",
-                           "PurchaseButton"}) {
+  for (const char* name :
+       {"PlayButton", "EquipmentButton", "EquipmentPanelCloseButton", "ShopButton", "ShopEntry0", "PurchaseButton"}) {
     ASSERT_TRUE(Press(name)) << name;
     RunSeconds(0.8);
   }
