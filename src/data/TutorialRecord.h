@@ -26,7 +26,7 @@ struct TutorialRecord {
   static bool SaveLobbyStep(int step);
   static bool SaveBattleToCome();
   static bool SaveFinished();
-  // Process-wide state, reset by ResetRun(): whether a damaged file that
+  // Process-wide: reset by ResetRun(). Whether a damaged file that
   // could not be kept aside stops every write this run.
   static void ResetProcessState();
 };

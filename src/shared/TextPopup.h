@@ -17,7 +17,8 @@ class TextPopup : public Behaviour {
   // What the player looks at now (the lobby's panel in front, its mode
   // selection, its home screen), compared only; set by a scene with screens.
   // A popup belongs to the screen it was shown over: it goes when that does,
-  // so it never lies over the next screen's controls. Process-wide.
+  // so it never lies over the next screen's controls.
+  // Process-wide: reset by ResetRun().
   static inline std::function<const void*()> screenNow;
   static void ResetProcessState() { screenNow = nullptr; }
 
