@@ -79,7 +79,7 @@ serve-web: web
 
 # Plays the page in headless chromium with touches only (web/test/browser-test.mjs).
 test-web: web
-	node web/test/browser-test.mjs --dir build-web --native $(BUILD_DIR)/gridhold
+	node web/test/browser-test.mjs --dir build-web --native $(BUILD_DIR)/gridhold --bench $(WEB_CMAKE_DIR)/bench
 
 clean:
 	rm -rf $(BUILD_DIR) build-fuzz $(SANITIZE_DIR) build-web $(WEB_CMAKE_DIR)

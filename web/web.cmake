@@ -7,7 +7,7 @@
 # of reach of the browser's libc.
 set(GH_SYSTEM_HEADERS ${CMAKE_BINARY_DIR}/system-headers)
 file(MAKE_DIRECTORY ${GH_SYSTEM_HEADERS})
-foreach(dir glm nlohmann stb)
+foreach(dir glm nlohmann stb CLI)
   if(NOT EXISTS /usr/include/${dir})
     message(FATAL_ERROR "/usr/include/${dir} is missing: run scripts/bootstrap")
   endif()
@@ -90,9 +90,6 @@ target_link_options(gridhold PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content/balance@/content/balance")
 # Function names kept in the wasm, for the browser's profiler (GH_TEST_PROFILE).
 option(GH_WEB_PROFILING "Keep function names in the page's wasm" OFF)
-if(GH_WEB_PROFILING)
-  target_link_options(gridhold PRIVATE --profiling-funcs)
-endif()
 set_property(TARGET gridhold APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js ${GH_SUBSET_FONTS})
 file(GLOB GH_BALANCE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/balance/*.json)
 set_property(TARGET gridhold APPEND PROPERTY LINK_DEPENDS ${GH_BALANCE_FILES})
@@ -108,6 +105,41 @@ add_custom_command(OUTPUT ${GH_WEB_RAW}/navigation.js ${GH_WEB_RAW}/navigation.w
   COMMAND ${CMAKE_COMMAND} -E copy ${GH_NAV_WASM} ${GH_WEB_RAW}/navigation.wasm
   DEPENDS ${CMAKE_SOURCE_DIR}/web/navigation.js ${CMAKE_SOURCE_DIR}/web/package-lock.json
   COMMENT "Bundling the navigation library")
+
+# The desktop bench's first battle for the browser test (web/test/bench.html):
+# the same battle and steps in wasm, beside the desktop's. Not part of the page.
+set(GH_BENCH_OUT ${CMAKE_BINARY_DIR}/bench)
+add_executable(gridhold_bench
+  ${CMAKE_SOURCE_DIR}/src/app/web/WebBench.cpp
+  ${CMAKE_SOURCE_DIR}/src/tools/FirstBattle.cpp ${CMAKE_SOURCE_DIR}/src/tools/BattleRun.cpp
+  ${CMAKE_SOURCE_DIR}/src/tools/AutoPlayer.cpp ${CMAKE_SOURCE_DIR}/src/tools/PlayerView.cpp
+  ${CMAKE_SOURCE_DIR}/src/tools/Session.cpp ${CMAKE_SOURCE_DIR}/src/tools/Script.cpp
+  ${CMAKE_SOURCE_DIR}/src/tools/CliOptions.cpp)
+add_dependencies(gridhold_bench web_fonts)
+target_compile_options(gridhold_bench PRIVATE ${GH_WARNINGS} ${GH_WEB_FLAGS})
+target_link_libraries(gridhold_bench PRIVATE gridhold_game)
+target_include_directories(gridhold_bench PRIVATE ${CMAKE_SOURCE_DIR}/src)
+set_target_properties(gridhold_bench PROPERTIES OUTPUT_NAME bench SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${GH_BENCH_OUT})
+target_link_options(gridhold_bench PRIVATE
+  ${GH_WEB_OPT}
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+  -sTOTAL_STACK=1048576
+  -sEXPORTED_RUNTIME_METHODS=[UTF8ToString]
+  -sENVIRONMENT=web
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/fonts/DejaVuSans.ttf@${GH_FONTS}/DejaVuSans.ttf"
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/fonts/DejaVuSans-Bold.ttf@${GH_FONTS}/DejaVuSans-Bold.ttf"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content/balance@/content/balance")
+set_property(TARGET gridhold_bench APPEND PROPERTY LINK_DEPENDS ${GH_SUBSET_FONTS} ${GH_BALANCE_FILES})
+add_custom_command(OUTPUT ${GH_BENCH_OUT}/index.html ${GH_BENCH_OUT}/navigation.js ${GH_BENCH_OUT}/navigation.wasm
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/test/bench.html ${GH_BENCH_OUT}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${GH_WEB_RAW}/navigation.js ${GH_WEB_RAW}/navigation.wasm ${GH_BENCH_OUT}
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/test/bench.html ${GH_WEB_RAW}/navigation.js ${GH_WEB_RAW}/navigation.wasm
+  COMMENT "Assembling the browser test's bench")
+add_custom_target(web_bench ALL DEPENDS gridhold_bench ${GH_BENCH_OUT}/index.html)
+if(GH_WEB_PROFILING)
+  target_link_options(gridhold PRIVATE --profiling-funcs)
+  target_link_options(gridhold_bench PRIVATE --profiling-funcs)
+endif()
 
 set(GH_PAGE_SOURCES index.html page.js sw.js manifest.webmanifest finish.mjs icon.mjs)
 list(TRANSFORM GH_PAGE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/web/)

@@ -273,7 +273,9 @@ bool AutoPlayer::PlanRope(const BattleView& v) {
     for (const RoadCell* cp : order) {
       const RoadCell& c = *cp;
       if (glm::length(c.pos) < kCell * 1.5f) continue;
-      auto [cx, cz] = CellOf(c.pos);
+      // Plain names, not a structured binding: the browser's compiler cannot capture those.
+      const std::pair<int, int> cell = CellOf(c.pos);
+      const int cx = cell.first, cz = cell.second;
       auto open = [&](glm::vec3 s) {
         std::pair<int, int> n{cx + static_cast<int>(s.x), cz + static_cast<int>(s.z)};
         return !roadCells.count(n) && std::abs(n.first) < fieldHalf_ && std::abs(n.second) < fieldHalf_;

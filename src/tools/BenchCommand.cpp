@@ -17,6 +17,7 @@
 #include "platform/safe_file.h"
 #include "tools/BattleRun.h"
 #include "tools/CareerRun.h"
+#include "tools/FirstBattle.h"
 #include "tools/GenCommand.h"
 #include "battle/GameManager.h"
 #include "battle/Tower.h"
@@ -133,57 +134,6 @@ void BattleSpeedup(nlohmann::json& out) {
     if (wall > 0) speedups.push_back(game / wall);
   }
   if (!speedups.empty()) out["battle_speedup"] = Percentile(speedups, 0.5);
-}
-
-// The first battle a new player meets (1-1, the lowest difficulty, the one
-// turret the lobby's first purchase gives), whole: the engine's mean step over
-// the frames with monsters on the field, and the same per game second, which the
-// browser test sets the page's beside (a page's clock is too coarse to time one frame).
-// The crowd's own part (the navigation library) comes with it. The battle's
-// steps add up to a few milliseconds, at the mercy of whatever else the machine
-// does: the run with the median total of five, each the same battle.
-void FirstBattleSteps(nlohmann::json& out, std::optional<uint64_t> seed) {
-  struct Steps {
-    double total = 0, crowd = 0, gameSeconds = 0;
-    long frames = 0;
-  };
-  std::vector<Steps> runs;
-  for (int i = 0; i < 5; ++i) {
-    BattleOptions o;
-    o.seed = seed.value_or(1);
-    BattleRun run(o, false, false, true);
-    AutoPlayer::Style one;
-    one.maxTurrets = 1;
-    one.levelUps = one.ropes = one.hero = false;
-    run.SetPlayerStyle(one);
-    Steps s;
-    double crowdMs = 0;
-    NavMeshSurface::crowdStepMs = &crowdMs;
-    run.TimeSteps([&](double ms) {
-      const double crowd = crowdMs;
-      crowdMs = 0;
-      if (Engine::Get().FindObjectsOfType<MonsterController>().empty()) return;
-      s.total += ms;
-      s.crowd += crowd;
-      s.gameSeconds += Time::deltaTime;
-      ++s.frames;
-    });
-    run.Run(-1);
-    NavMeshSurface::crowdStepMs = nullptr;
-    runs.push_back(s);
-  }
-  std::sort(runs.begin(), runs.end(), [](const Steps& a, const Steps& b) { return a.total < b.total; });
-  const Steps& s = runs[runs.size() / 2];
-  if (s.frames > 0) {
-    out["first_battle_step_ms"] = s.total / static_cast<double>(s.frames);
-    out["first_battle_crowd_ms"] = s.crowd / static_cast<double>(s.frames);
-  }
-  // A page drawing few frames a second steps more game time a frame: per game second compares.
-  if (s.gameSeconds > 0) {
-    out["first_battle_step_ms_per_game_s"] = s.total / s.gameSeconds;
-    out["first_battle_crowd_ms_per_game_s"] = s.crowd / s.gameSeconds;
-  }
-  out["first_battle_frames"] = s.frames;
 }
 
 // A full battle drawn offscreen at 1280 x 720, with every kind of feedback showing.
@@ -342,7 +292,7 @@ void AddBenchCommand(CLI::App& app, int& exitCode) {
     }
     if (want("battle")) BattleFrame(out);
     if (want("speedup")) BattleSpeedup(out);
-    if (want("first-battle")) FirstBattleSteps(out, *seed);
+    if (want("first-battle")) out.update(FirstBattleSteps(*seed));
     if (want("render")) RenderFps(out);
     if (want("roundtrips")) RoundTrips(out, false);
     if (want("roundtrips-render")) RoundTrips(out, true);

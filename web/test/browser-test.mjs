@@ -5,6 +5,7 @@
 // lobby, the profile surviving a reload, and no error in the console.
 //
 //   node web/test/browser-test.mjs [--dir build-web] [--shots DIR] [--chromium PATH] [--seed N] [--native build/gridhold]
+//                                  [--bench build-web-cmake/bench]
 //
 // Chromium is found on PATH (chromium, chromium-browser) unless --chromium or
 // $CHROMIUM says where. Prints one JSON line of figures (render_fps ...) at the end.
@@ -62,19 +63,41 @@ if (!fs.existsSync(path.join(dir, "index.html"))) {
 // monsters on the field (a page's clock is too coarse to time one frame), per
 // frame and per game second. A page drawing few frames a second steps more
 // game time a frame, so the ratio is taken per game second, and per frame
-// beside it. The crowds' own part (the navigation library, on the page a wasm
-// of its own reached through JavaScript) is reported on both sides. The page's
-// battle is the one this test plays by touch after its own lobby: the two
-// fields and players are alike, not the same.
+// beside it. The page's battle is the one this test plays by touch after its
+// own lobby: the two fields and players are alike, not the same. The same
+// work on both sides is the bench's own battle compiled to wasm (--bench, a
+// page of its own built beside the game's, src/app/web/WebBench.cpp): the
+// same seed, player, frames and 1/60 s steps, nothing drawn.
 const native = opt("--native", path.join(here, "../../build/gridhold"));
-function battleStepFigures(stepped) {
+const benchDir = path.resolve(opt("--bench", path.join(here, "../../build-web-cmake/bench")));
+async function wasmBench() {
+  if (!fs.existsSync(path.join(benchDir, "bench.js"))) {
+    console.log(`     no wasm bench at ${benchDir}: the page's step stands beside the desktop's alone`);
+    return null;
+  }
+  const benchServer = await serve(benchDir, "127.0.0.1", 0);
+  const b = await launch();
+  try {
+    const page = await b.newPage();
+    await page.goto(`http://127.0.0.1:${benchServer.address().port}/?seed=${opt("--seed", "1")}`);
+    await page.waitForFunction(() => window.benchResult, { timeout: 120000 });
+    const r = await page.evaluate(() => window.benchResult);
+    if (!check(!r.error, `the first battle ran in wasm (${r.error || "done"})`)) return null;
+    return r.figures;
+  } catch (e) {
+    check(false, `the first battle ran in wasm (${e.message.split("\n")[0]})`);
+    return null;
+  } finally {
+    await b.close();
+    benchServer.close();
+  }
+}
+function battleStepFigures(stepped, wasm) {
   if (!check(stepped.frames >= 60 && stepped.gameSeconds > 0,
              `the page's battle steps timed (${stepped.frames} frames, ${stepped.gameSeconds.toFixed(1)} game s with monsters)`))
     return;
   figures.page_battle_step_ms = stepped.ms / stepped.frames;
   figures.page_battle_step_ms_per_game_s = stepped.ms / stepped.gameSeconds;
-  figures.page_battle_crowd_ms = stepped.crowdMs / stepped.frames;
-  figures.page_battle_crowd_ms_per_game_s = stepped.crowdMs / stepped.gameSeconds;
   figures.page_battle_step_frames = stepped.frames;
   if (!fs.existsSync(native)) {
     console.log(`     no desktop build at ${native}: the page's step stands alone`);
@@ -98,6 +121,14 @@ function battleStepFigures(stepped) {
     figures.page_over_native_frame_step = figures.page_battle_step_ms / bench.first_battle_step_ms;
     if (figures.page_hot_step_ms > 0) figures.page_hot_over_native_step = figures.page_hot_step_ms / bench.first_battle_step_ms;
   }
+  figures.native_battle_frames = bench.first_battle_frames;
+  if (!wasm) return;
+  figures.wasm_battle_step_ms = wasm.first_battle_step_ms;
+  figures.wasm_battle_crowd_ms = wasm.first_battle_crowd_ms;
+  // Equal when the two navigation libraries walk the monsters alike.
+  figures.wasm_battle_frames = wasm.first_battle_frames;
+  if (bench.first_battle_step_ms > 0) figures.wasm_over_native_step = wasm.first_battle_step_ms / bench.first_battle_step_ms;
+  if (bench.first_battle_crowd_ms > 0) figures.wasm_over_native_crowd = wasm.first_battle_crowd_ms / bench.first_battle_crowd_ms;
 }
 
 const server = await serve(dir, "127.0.0.1", 0);
@@ -121,6 +152,8 @@ function launch(userDataDir) {
   }
   return puppeteer.launch({ executablePath: chromium, headless: true, args: flags, userDataDir });
 }
+// First, on a machine the game's page does not share yet.
+const wasmSteps = await wasmBench();
 const browser = await launch();
 const figures = {};
 const consoleErrors = [];
@@ -664,7 +697,7 @@ try {
   let most = 0;
   // The engine's steps (no drawing) added up over the seconds that begin and
   // end with monsters on the field, for the figures.
-  const stepped = { ms: 0, crowdMs: 0, frames: 0, gameSeconds: 0 };
+  const stepped = { ms: 0, frames: 0, gameSeconds: 0 };
   const profileTo = process.env.GH_TEST_PROFILE;
   if (profileTo) {
     await d.cdp.send("Profiler.enable");
@@ -677,7 +710,6 @@ try {
     const now = await state();
     if (now.scene === 1 && prev.monsters > 0 && now.monsters > 0 && !now.pauseMenuOpen && !prev.pauseMenuOpen) {
       stepped.ms += now.stepMsTotal - prev.stepMsTotal;
-      stepped.crowdMs += now.crowdMsTotal - prev.crowdMsTotal;
       stepped.frames += now.frames - prev.frames;
       stepped.gameSeconds += now.gameTime - prev.gameTime;
     }
@@ -701,7 +733,7 @@ try {
     console.log(`     the battle's profile is in ${profileTo}`);
   }
   if (!check(lobbyButton !== null, "the end screen offers the way back to the lobby")) throw new Error("gave up");
-  battleStepFigures(stepped);
+  battleStepFigures(stepped, wasmSteps);
   img = await shot("4-battle-end");
   notBlank(img, "end screen");
   // What the end screen shows is already in the browser's storage.

@@ -99,7 +99,6 @@ nlohmann::json State() {
     s["framesPerSecond"] = t.framesPerSecond;
     s["stepMs"] = t.stepMs;
     s["stepMsTotal"] = t.stepMsTotal;
-    s["crowdMsTotal"] = t.crowdMsTotal;
     s["drawMs"] = t.drawMs;
   }
   s["backgroundSignals"] = g_backgroundSignals;

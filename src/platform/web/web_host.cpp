@@ -11,7 +11,6 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
-#include "platform/navmesh_surface.h"
 #include "platform/render/renderer_internal.h"
 #include "platform/web/web_context.h"
 #include "platform/web/web_input.h"
@@ -44,7 +43,6 @@ EM_JS(void, GhWatchLifecycle, (), {
 WebHost::WebHost() = default;
 WebHost::~WebHost() {
   if (g_current == this) g_current = nullptr;
-  if (NavMeshSurface::crowdStepMs == &timing_.crowdMsTotal) NavMeshSurface::crowdStepMs = nullptr;
 }
 
 WebHost* WebHost::Current() { return g_current; }
@@ -83,7 +81,6 @@ void WebHost::Run(std::function<void()> beforeFrame) {
   beforeFrame_ = std::move(beforeFrame);
   last_ = emscripten_get_now();
   secondStart_ = last_;
-  NavMeshSurface::crowdStepMs = &timing_.crowdMsTotal;
   // fps 0: the browser's requestAnimationFrame paces the frames.
   emscripten_set_main_loop_arg(FrameThunk, this, 0, false);
 }

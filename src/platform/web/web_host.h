@@ -14,7 +14,6 @@ struct FrameTiming {
   double framesPerSecond = 0;  // frames the page showed per second, last second
   double stepMs = 0;           // engine step of the last frame
   double stepMsTotal = 0;      // engine steps since the start, added up
-  double crowdMsTotal = 0;     // the crowds' own part of those steps (the navigation library)
   double drawMs = 0;           // drawing of the last frame (GPU work not waited for)
   long frames = 0;             // frames since the start
 };
