@@ -232,6 +232,7 @@ struct PhysicsWorld {
     return m;
   }
   void Sweep();
+  // Called by the sweep once it has checked the tags both ways and the overlap in z.
   void Test(int a, int b);
   void Deliver(uint64_t pair, bool enter, const GameObject* skipSubtree = nullptr);
   void DeliverSide(Collider& self, Collider& other, uint32_t selfSerial, uint32_t otherSerial, bool enter,
@@ -347,6 +348,16 @@ bool ChainUnchanged(const PhysicsWorld::Slot& s, const Transform& t) {
   return cur == nullptr;
 }
 
+// The same transforms from the collider's object to the root as last step,
+// whatever their values: its body is found again only when that path changed.
+bool SamePath(const PhysicsWorld::Slot& s, const Transform& t) {
+  if (s.levels == 0) return false;
+  const Transform* cur = &t;
+  for (int i = 0; i < s.levels; ++i, cur = cur->parent())
+    if (cur != s.chain[i].t) return false;
+  return cur == nullptr;
+}
+
 void KeepChain(PhysicsWorld::Slot& s, const Transform& t) {
   int n = 0;
   const Transform* cur = &t;
@@ -400,7 +411,7 @@ void PhysicsWorld::Refresh(size_t i) {
     return;
   }
   glm::mat4 m = PlacedMatrix(t);
-  const void* key = BodyKeyOf(*c);
+  const void* key = s.cached && s.bodyEpoch == bodyEpoch && SamePath(s, t) ? p.key : BodyKeyOf(*c);
   uint8_t cat = trigger ? (key ? kBodyTrigger : kTrigger) : (key ? kBody : kStatic);
   bool same = s.cached && cat == p.category && key == p.key && m == s.matrix && paramsSame;
   p.still = same;
@@ -513,22 +524,26 @@ void PhysicsWorld::Sweep() {
       if (!(kPairsWith[cat] & (1u << other))) continue;
       for (int m = moved ? 0 : 1; m < 2; ++m) {
         for (uint64_t tags = activeTags[other][m] & p.accepts; tags; tags &= tags - 1) {
-          if (!(listAccepts[other][m][std::countr_zero(tags)] & p.tagBit)) continue;
-          std::vector<int>& list = active[other][m][std::countr_zero(tags)];
-          for (size_t k = 0; k < list.size();) {
-            int o = list[k];
+          const int tag = std::countr_zero(tags);
+          if (!(listAccepts[other][m][tag] & p.tagBit)) continue;
+          // Through a pointer and a count of its own: Test only adds to `fresh`.
+          std::vector<int>& list = active[other][m][tag];
+          int* items = list.data();
+          size_t count = list.size();
+          for (size_t k = 0; k < count;) {
+            const int o = items[k];
             const Proxy& q = proxies[o];
             if (q.hi.x < lo) {
-              list[k] = list.back();
-              list.pop_back();
+              items[k] = items[--count];
               continue;
             }
             ++k;
             // Most pairs met along x lie apart in z or are refused by the other's tags.
             if (!(q.accepts & p.tagBit)) continue;
             if (q.lo.z > p.hi.z || p.lo.z > q.hi.z) continue;
-            Test(o, slot);
+            Test(o, slot);  // the list was picked by a tag the walker takes
           }
+          list.resize(count);
         }
       }
     }
@@ -543,8 +558,7 @@ void PhysicsWorld::Sweep() {
 void PhysicsWorld::Test(int a, int b) {
   const Proxy &pa = proxies[a], &pb = proxies[b];
   if (pa.key && pa.key == pb.key) return;  // parts of one body
-  if (!(pa.accepts & pb.tagBit) || !(pb.accepts & pa.tagBit)) return;
-  if (pa.lo.y > pb.hi.y || pb.lo.y > pa.hi.y || pa.lo.z > pb.hi.z || pb.lo.z > pa.hi.z) return;
+  if (pa.lo.y > pb.hi.y || pb.lo.y > pa.hi.y) return;
   if (pa.lo.x > pb.hi.x || pb.lo.x > pa.hi.x) return;
   const Slot &sa = slots[a], &sb = slots[b];
   if (sa.collider->gameObject == sb.collider->gameObject) return;
