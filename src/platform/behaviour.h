@@ -22,6 +22,7 @@ class Behaviour : public Component {
   bool isActiveAndEnabled() const {
     return enabled_ && gameObject && gameObject->activeInHierarchy() && !gameObject->destroyed();
   }
+  Behaviour* AsBehaviour() final { return this; }
   // Whether Start has run.
   bool started() const { return started_; }
 

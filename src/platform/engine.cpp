@@ -121,7 +121,7 @@ std::vector<std::string> Scene::CheckWiring() const {
   std::vector<std::string> out;
   for (const auto& o : objects_)
     for (const auto& c : o->components())
-      if (auto* b = dynamic_cast<const Behaviour*>(c.get()))
+      if (auto* b = c->AsBehaviour())
         for (const RequiredRef& r : b->RequiredRefs())
           if (!r.set)
             out.push_back("scene " + name + ", object " + o->name + ", field " + TypeName(*b) + "." + r.field +
@@ -281,7 +281,7 @@ void Engine::Unregister(Behaviour* b) {
 
 void Engine::NotifyActivated(GameObject* obj) {
   for (auto& c : std::vector<std::shared_ptr<Component>>(obj->components_))
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+    if (auto* b = c->AsBehaviour()) {
       if (g_buildDepth > 0) g_deferred.push_back(b->self_);
       else Wake(*b);
     }
@@ -447,7 +447,7 @@ void Engine::DestroyImmediate(GameObject* obj) {
   for (GameObject* o : subtree) {
     o->destroyed_ = true;
     for (auto& c : o->components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+      if (auto* b = c->AsBehaviour()) {
         StopRoutines(b);
         if (b->enabledCalled_) {
           b->enabledCalled_ = false;

@@ -210,7 +210,7 @@ void GameObject::PropagateActive(bool wasActive) {
     Engine::Get().NotifyActivated(this);
   } else {
     for (auto& c : components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+      if (auto* b = c->AsBehaviour()) {
         Engine::Get().StopRoutines(b);
         if (b->enabledCalled_) {
           b->enabledCalled_ = false;

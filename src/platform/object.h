@@ -74,6 +74,8 @@ class Component {
   GameObject* gameObject = nullptr;
   Transform& transform() const;
   bool IsAlive() const;
+  // The engine asks this of every component it walks: cheaper than a dynamic_cast.
+  virtual Behaviour* AsBehaviour() { return nullptr; }
 
  protected:
   friend class GameObject;

@@ -590,7 +590,7 @@ void PhysicsWorld::DeliverSide(Collider& self, Collider& other, uint32_t selfSer
     if (!go) continue;
     if (skipSubtree && go->transform.IsChildOf(&skipSubtree->transform)) continue;
     for (const auto& comp : go->components())
-      if (dynamic_cast<Behaviour*>(comp.get())) list.push_back(comp);
+      if (comp->AsBehaviour()) list.push_back(comp);
   }
   ++depth;
   // Handlers may destroy, disable or add anything: each call re-checks what it touches.
