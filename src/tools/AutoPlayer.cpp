@@ -440,7 +440,7 @@ void AutoPlayer::BuyMostFirepower(const BattleView& v, const Outlook& o) {
       if (val > affordable.value) affordable = {val, priceOf(t.cost, t.hits), nullptr, -1, i};
     }
   }
-  if (style_.levelUps)
+  if (style_.levelUps && !GunsFirst(o))
     for (const auto& tc : v.turrets) {
       // A turret whose panel did not open lately (hidden behind the HUD where
       // the camera cannot bring it out) waits, so the coins go elsewhere.
@@ -475,6 +475,10 @@ void AutoPlayer::BuyMostFirepower(const BattleView& v, const Outlook& o) {
   QueueLevelUp(*best.tc, best.type);
 }
 
+bool AutoPlayer::GunsFirst(const Outlook& o) const {
+  return style_.lostHereBefore && o.canPlace && o.groundGuns < 2 * roads_;
+}
+
 void AutoPlayer::QueueLevelUp(const BattleView::PlacedTurret& tc, int type) {
   glm::vec3 at = tc.pos + glm::vec3(0, 1.5f, 0);
   intents_.push_back({Intent::Kind::LevelUp, type, tc.pos});
@@ -495,7 +499,7 @@ void AutoPlayer::Decide(const BattleView& v) {
   const Outlook o = Look(v);
   if (PlaceByStuckMonster(v, o) || PlaceWhatIsLacking(v, o)) return;
   // A rope only holds walkers: none while flyers are under way or next.
-  if (style_.ropes && style_.maxTurrets < 0 && !o.airNow && PlanRope(v)) return;
+  if (style_.ropes && style_.maxTurrets < 0 && !o.airNow && !GunsFirst(o) && PlanRope(v)) return;
   BuyMostFirepower(v, o);
 }
 

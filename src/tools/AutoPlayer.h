@@ -24,6 +24,9 @@ class AutoPlayer {
     bool levelUps = true;
     bool ropes = true;
     bool hero = true;
+    // It lost this level last time, as a person remembers: guns first, two a
+    // road, before any level-up or rope.
+    bool lostHereBefore = false;
   };
   // What it decided to do, in order; the touches that do it follow.
   struct Intent {
@@ -93,6 +96,7 @@ class AutoPlayer {
   bool PlaceByStuckMonster(const BattleView& v, const Outlook& o);
   bool PlaceWhatIsLacking(const BattleView& v, const Outlook& o);
   void BuyMostFirepower(const BattleView& v, const Outlook& o);
+  bool GunsFirst(const Outlook& o) const;
   void QueueLevelUp(const BattleView::PlacedTurret& tc, int type);
 
   Style style_;

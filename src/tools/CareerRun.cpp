@@ -105,6 +105,7 @@ nlohmann::json CareerRun::Run(const std::function<void(const nlohmann::json&)>& 
   const auto& cards = content::CardAssets();
   std::string stop = "finished";
   std::map<std::pair<int, int>, int> attempts;  // (card, level) -> attempts so far
+  std::map<std::pair<int, int>, bool> lostLast;  // (card, level) -> its last attempt was lost
   const long kLobbyFrames = 60L * 60;           // a minute of the lobby's time at most
   const long kBattleFrames = 60L * 60 * 60;     // an hour of battle at most
 
@@ -160,7 +161,9 @@ nlohmann::json CareerRun::Run(const std::function<void(const nlohmann::json&)>& 
       stop = "the battle did not start";
       break;
     }
-    auto player = std::make_unique<AutoPlayer>();
+    AutoPlayer::Style style;
+    style.lostHereBefore = lostLast[{card, level}];
+    auto player = std::make_unique<AutoPlayer>(style);
     if (!FramesUntil(
             session,
             [&] {
@@ -221,6 +224,7 @@ nlohmann::json CareerRun::Run(const std::function<void(const nlohmann::json&)>& 
     b["cash"] = after && after->cashAndExp ? after->cashAndExp->PlayerCash() : 0;
     if (onBattle) onBattle(b);
     battles.push_back(b);
+    lostLast[{card, level}] = result != "VICTORY";
     if (result != "VICTORY" && attempt >= opts_.maxAttempts && card == opts_.card) {
       stop = "lost " + LevelLabel(level) + " " + std::to_string(attempt) + " times";
       break;

@@ -55,6 +55,9 @@ TEST_P(HealthBars, FillShowsTheFractionLeftOnTheTowerAndOnAMonster) {
   ASSERT_NE(tower, nullptr);
   tower->DamageCheck(tower->hitPoints / 2);
   monster->DamageCheck(monster->hitPoints / 2);
+  // The hit's number rises over the bar for under a second; the fill is
+  // looked at once it has gone (a wider number had covered part of it).
+  for (int i = 0; i < 60; ++i) session.host.Frame();
   Camera* cam = Camera::main();
   ASSERT_NE(cam, nullptr);
   cam->orthographicSize = GetParam();

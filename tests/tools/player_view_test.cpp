@@ -152,6 +152,24 @@ TEST(ReferencePlayerView, GuardsEachOfTwoRoads) {
   EXPECT_NE(north(p.intents()[0].at), north(p.intents()[1].at)) << "one gun beside each road";
 }
 
+// A level lost last time is met with guns before level-ups or a rope: with one
+// gun standing and its level-ups cheap, the fresh player levels it up and the
+// one who lost here places a second gun.
+TEST(ReferencePlayerView, AfterALossGunsComeFirst) {
+  for (bool lost : {false, true}) {
+    BattleView v = StraightRoad();
+    v.waveFlies = false;
+    v.turrets.push_back({1, 0, {10, 0, 7.5f}, Hits::Ground, true, 0.8f, 210, 18, 0.1f, 42, 5, 5});
+    AutoPlayer::Style style;
+    style.lostHereBefore = lost;
+    AutoPlayer p(style);
+    p.Decide(v);
+    ASSERT_EQ(p.intents().size(), 1u) << lost;
+    EXPECT_EQ(p.intents()[0].kind, lost ? AutoPlayer::Intent::Kind::Place : AutoPlayer::Intent::Kind::LevelUp)
+        << (lost ? "lost here before" : "first attempt");
+  }
+}
+
 // Plays a battle of the real scene, frame by frame, with the player's touches.
 struct Battle {
   explicit Battle(const std::string& level, int difficulty = 0, uint64_t seed = 1) {
