@@ -17,7 +17,7 @@ foreach(dir glm nlohmann stb CLI)
 endforeach()
 
 # Built for speed: at -Os the small vector and matrix helpers stay calls and
-# the battle steps markedly slower, for about 60 kB less on the wire.
+# the battle steps about a third slower, for about 60 kB less on the wire.
 # -DGH_WEB_OPT=... tries other flags.
 if(NOT DEFINED GH_WEB_OPT)
   set(GH_WEB_OPT -O2)

@@ -92,25 +92,27 @@ async function wasmBench() {
     benchServer.close();
   }
 }
-function battleStepFigures(stepped, wasm) {
+function nativeBench() {
+  if (!fs.existsSync(native)) {
+    console.log(`     no desktop build at ${native}: the page's step stands alone`);
+    return null;
+  }
+  try {
+    return JSON.parse(execFileSync(native, ["bench", "--only", "first-battle", "--seed", opt("--seed", "1"), "--json"],
+                                   { encoding: "utf8", timeout: 120000 }));
+  } catch (e) {
+    check(false, `the desktop build's first battle ran (${e.message.split("\n")[0]})`);
+    return null;
+  }
+}
+function battleStepFigures(stepped, bench, wasm) {
   if (!check(stepped.frames >= 60 && stepped.gameSeconds > 0,
              `the page's battle steps timed (${stepped.frames} frames, ${stepped.gameSeconds.toFixed(1)} game s with monsters)`))
     return;
   figures.page_battle_step_ms = stepped.ms / stepped.frames;
   figures.page_battle_step_ms_per_game_s = stepped.ms / stepped.gameSeconds;
   figures.page_battle_step_frames = stepped.frames;
-  if (!fs.existsSync(native)) {
-    console.log(`     no desktop build at ${native}: the page's step stands alone`);
-    return;
-  }
-  let bench;
-  try {
-    bench = JSON.parse(execFileSync(native, ["bench", "--only", "first-battle", "--seed", opt("--seed", "1"), "--json"],
-                                    { encoding: "utf8", timeout: 120000 }));
-  } catch (e) {
-    check(false, `the desktop build's first battle ran (${e.message.split("\n")[0]})`);
-    return;
-  }
+  if (!bench) return;
   figures.native_battle_step_ms = bench.first_battle_step_ms;
   figures.native_battle_step_ms_per_game_s = bench.first_battle_step_ms_per_game_s;
   figures.native_battle_crowd_ms = bench.first_battle_crowd_ms;
@@ -152,8 +154,10 @@ function launch(userDataDir) {
   }
   return puppeteer.launch({ executablePath: chromium, headless: true, args: flags, userDataDir });
 }
-// First, on a machine the game's page does not share yet.
+// First, on a machine the game's page does not share yet, one right after
+// the other so that both meet the same load.
 const wasmSteps = await wasmBench();
+const nativeSteps = nativeBench();
 const browser = await launch();
 const figures = {};
 const consoleErrors = [];
@@ -733,7 +737,7 @@ try {
     console.log(`     the battle's profile is in ${profileTo}`);
   }
   if (!check(lobbyButton !== null, "the end screen offers the way back to the lobby")) throw new Error("gave up");
-  battleStepFigures(stepped, wasmSteps);
+  battleStepFigures(stepped, nativeSteps, wasmSteps);
   img = await shot("4-battle-end");
   notBlank(img, "end screen");
   // What the end screen shows is already in the browser's storage.
