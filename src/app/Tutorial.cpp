@@ -13,6 +13,7 @@
 #include "shared/TextPopup.h"
 #include "shared/Timeline.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/tween.h"
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/event_system.h"
@@ -434,12 +435,17 @@ void Tutorial::BattleChecks() {
   else if ((c == 6 || c == 7) && !placed && (cheapest < 0 || coins < cheapest) && !(spawn && spawn->menuShown()))
     BattleStep(10);  // no turret to be had: the waves come
   if (!tutorialOn) return;
-  // However it stands, a step that waits too long lets the waves come.
+  // However it stands, a step that waits too long lets the waves come; only
+  // idle time counts: a finger down, a mode on or a turret menu open is a
+  // player at work on the step, however slow (unless no turret is to be had).
   if (waitingFor_ != tutorialCount) {
     waitingFor_ = tutorialCount;
     waited_ = 0;
   }
-  if (tutorialCount >= 3) waited_ += Time::deltaTime;
+  const bool turretOutOfReach = tutorialCount >= 6 && !placed && (cheapest < 0 || coins < cheapest);
+  const bool busy = Input::touchCount() > 0 || (rope && rope->makeRope) ||
+                    (spawn && (spawn->turretSpawnClicked || spawn->menuShown()));
+  if (tutorialCount >= 3 && !(busy && !turretOutOfReach)) waited_ += Time::deltaTime;
   if (waited_ > stepPatience) BattleStep(10);
 }
 

@@ -38,8 +38,8 @@ class Tutorial : public TutorialDispatch {
 
   int tutorialCount = 1;
   GameManager* gameManager = nullptr;
-  // Game seconds a battle step may wait before the guided steps give way to
-  // the waves: a player who cannot or will not do it is never held for ever.
+  // Idle game seconds a battle step may wait before the guided steps give way
+  // to the waves: a player who cannot or will not do it is never held for ever.
   float stepPatience = 45;
 
   // A step also moves on when what it waits for is already there (a panel

@@ -332,6 +332,23 @@ tapworld -8 -4
 press OptionSpeed
 press ConfirmSpeed
 )";
+// A slow player: the ring open for a minute, then the turret's panel for
+// another, each longer than the steps wait for a player doing nothing.
+const char* kBattleSlowRing = R"(
+press OptionsToggle
+wait 1.2
+press RopeButton
+drag 780 305 780 425 0.5
+wait 1.2
+press TurretSetupButton
+tapworld 10 -10
+wait 60
+press RingButton0
+tapworld 10 -10
+wait 60
+press OptionSpeed
+press ConfirmSpeed
+)";
 const char* kWin = R"(
 tapworld 12 -6
 wait 200
@@ -344,6 +361,11 @@ struct Path {
   bool battleSteps = true;
   // Played first in a run of the program of its own, which then quits.
   std::vector<const char*> beforeQuit = {};
+  // The run after the quit has the lobby's steps still to do.
+  bool lobbySteps = true;
+  // A battle step the run must reach before the steps end: they are not
+  // given up on a player still at it.
+  const char* mustReach = nullptr;
 };
 
 class TutorialPaths : public LobbyTest, public ::testing::WithParamInterface<Path> {};
@@ -370,13 +392,18 @@ TEST_P(TutorialPaths, EndsBothSequencesAndTheWavesCome) {
   const auto run = nlohmann::json::parse(sim.out);
   double lobbyEnd = -1, battleEnd = -1, firstSpawn = -1;
   int battleSteps = 0;
+  bool reached = !path.mustReach;
   for (const auto& e : run["events"]) {
+    if (path.mustReach && e["type"] == "tutorial" && e["step"] == path.mustReach) reached = true;
     if (e["type"] == "spawn" && firstSpawn < 0) firstSpawn = e["t"];
     if (e["type"] == "tutorial" && e["step"] == "lobby End") lobbyEnd = 1;
     if (e["type"] == "tutorial" && e["step"] == "battle End") battleEnd = e["t"];
     if (e["type"] == "tutorial" && std::string(e["step"]).starts_with("battle")) ++battleSteps;
   }
-  EXPECT_GT(lobbyEnd, 0) << "the lobby's steps never ended";
+  if (path.lobbySteps) {
+    EXPECT_GT(lobbyEnd, 0) << "the lobby's steps never ended";
+  }
+  EXPECT_TRUE(reached) << "the battle's steps were given up before " << path.mustReach;
   if (path.battleSteps) {
     EXPECT_GE(battleEnd, 0) << "the battle's steps never ended";
     EXPECT_GT(firstSpawn, battleEnd) << "no wave came after them";
@@ -405,7 +432,8 @@ INSTANTIATE_TEST_SUITE_P(
              true,
              {kLobbyQuitBought}},
         Path{"TurretBeforeRope", {kLobbyExpected, kStartEasy, kBattleTurretFirst, kWin}},
-        Path{"ThreeRopesOnHard", {kLobbyExpected, kStartHard, kBattleThreeRopes, kWin}}),
+        Path{"ThreeRopesOnHard", {kLobbyExpected, kStartHard, kBattleThreeRopes, kWin}},
+        Path{"SlowAtTheRing", {kLobbyExpected, kStartEasy, kBattleSlowRing, kWin}, true, {}, true, "battle V9"}),
     [](const ::testing::TestParamInfo<Path>& info) { return std::string(info.param.name); });
 
 }  // namespace
