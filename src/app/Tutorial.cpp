@@ -27,6 +27,7 @@
 #include "platform/camera.h"
 #include "battle/GoldManager.h"
 #include "lobby/MainMenu.h"
+#include "data/ModeDetails.h"
 
 namespace gh {
 namespace {
@@ -152,6 +153,7 @@ void Tutorial::LobbyStep(int step) {
       HighlightPlay(false);
       RaiseMenu(false);
       tutorialCount = 1;
+      choosing_ = true;
       break;
   }
   // Where a restart takes them up again.
@@ -373,9 +375,23 @@ void Tutorial::Update() {
   else if (gameManager) BattleChecks();
 }
 
+void Tutorial::GuideSelection() {
+  // No card open, START refuses: the hand is on the card until one is.
+  GameObject* want = ModeDetails::currentCardOpen < 0 ? cardButton.get() : startButton.get();
+  if (!Reachable(want)) {
+    if (pointer && pointer->activeSelf()) ShowPointer(false);
+    return;
+  }
+  if (want != target_.get()) {
+    ShowPointer(true);
+    PointAt(want, -1, want == cardButton.get() ? 0.5f : 0.8f);
+  }
+}
+
 void Tutorial::LobbyChecks() {
   MainMenu* menu = MainMenu::instance.get();
   if (!menu) return;
+  if (choosing_) return GuideSelection();
   const bool owned = !menu->ownedTurrets.empty(), equipped = !MainMenu::equippedTurrets.empty();
   const bool shop = Shown(shopPanel), equipment = Shown(equipmentPanel) && !shop;
   const int c = tutorialCount;

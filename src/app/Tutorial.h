@@ -29,6 +29,8 @@ class Tutorial : public TutorialDispatch {
   // MENU stays above the overlay for the whole lobby sequence, so a player
   // can always reach the settings (and reset) without finishing it.
   Ref<GameObject> settingsButton;
+  // The mode selection, where the hand leads after PLAY: the first card, then START.
+  Ref<GameObject> cardButton, startButton;
   // Its sibling index above the overlay (steps 2 to 7) and under it.
   int raiseWindowIndex = 13, lowerWindowIndex = 5;
   // Battle.
@@ -80,6 +82,8 @@ class Tutorial : public TutorialDispatch {
   // After one second of game time, and only if the pointer is still there.
   void PointLater(Ref<GameObject> target, int side);
   void LobbyChecks();
+  // After the lobby's steps, on the mode selection: a card first, then START.
+  void GuideSelection();
   void BattleChecks();
   void PlacePointer();
   // Fills otherControls_: the controls a finger reaches now, besides the
@@ -111,6 +115,7 @@ class Tutorial : public TutorialDispatch {
   std::vector<ui::Rect> otherControls_;  // kept between frames: no allocation once warm
   std::string stepText_;
   Ref<GameObject> lastPopup_;  // the popup the steps showed last, kept clear after they end
+  bool choosing_ = false;      // the lobby's steps ended with PLAY: the mode selection is next
   bool targetSeen_ = false;    // the step's control has been reachable
   bool targetLost_ = false;    // and then was not
   int waitingFor_ = 0;         // the battle step whose patience runs

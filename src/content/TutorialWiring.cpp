@@ -60,6 +60,8 @@ void WireLobbyTutorial(Tutorial& tutorial, GameObject& canvas) {
   tutorial.lobbyButton = Control(canvas, "EquipmentPanelCloseButton", tutorial, Tutorial::kLobbyEquipmentLeft, true);
   tutorial.shopPanel = Control(canvas, "ShopPanel", tutorial, 0, true);
   tutorial.equipmentPanel = Control(canvas, "EquipmentPanel", tutorial, 0, true);
+  tutorial.cardButton = Control(canvas, "Card0Button", tutorial, 0, true);
+  tutorial.startButton = Control(canvas, "StartButton", tutorial, 0, true);
 
   tutorial.tutorialPanel = TutorialOverlay(&canvas.transform);
   tutorial.pointer = TutorialPointer(&canvas.transform, tutorial);

@@ -126,10 +126,28 @@ TEST_F(LobbyTutorialTest, LeadsFromPlayThroughTheShopAndTheEquipmentBackToPlay) 
   EXPECT_EQ(tutorial().tutorialCount, 1);
   EXPECT_TRUE(Named("SelectionScreen")->activeInHierarchy());
   EXPECT_TRUE(Tutorial::tutorialOn);  // carried into the first battle
-  EXPECT_FALSE(PointerShown());
   EXPECT_FALSE(Named("TutorialPanel")->activeInHierarchy());
   EXPECT_NE(Named("PlayButton")->transform.parent(), &Named("TutorialPanel")->transform);
   EXPECT_EQ(Center("PlayButton"), playAt);
+
+  // On the mode selection the hand leads to the card, then to START. START
+  // with no card open is refused, saying so; the card takes a tap through
+  // that popup.
+  RunSeconds(0.5);
+  ExpectPointsAt("Card0Button");
+  ASSERT_TRUE(Press("StartButton"));
+  EXPECT_EQ(popups.back(), "Please select a mode to play before starting");
+  EXPECT_EQ(tutorial().pointerTarget()->name, "Card0Button");
+  ASSERT_TRUE(Press("Card0Button"));
+  RunSeconds(0.5);
+  ExpectPointsAt("StartButton");
+  // Back to the home screen: no hand over it; PLAY again brings it back.
+  ASSERT_TRUE(Press("SelectionBackButton"));
+  RunSeconds(0.5);
+  EXPECT_FALSE(PointerShown());
+  ASSERT_TRUE(Press("PlayButton"));
+  RunSeconds(0.5);
+  ExpectHandOnTarget(tutorial(), "the mode selection again");
 }
 
 // The back button takes the step's panel away: the hand shows what opens it
@@ -452,6 +470,13 @@ TEST_P(LobbyTutorialHand, EveryStepPointsAtAControlAFingerReachesWithNoPopupOver
     ExpectHandOnTarget(tutorial(), size + " " + path.name + " after " + name);
   }
   EXPECT_EQ(tutorial().tutorialCount, 9);
+  // PLAY, then the mode selection: the card, then START.
+  for (const char* name : {"PlayButton", "Card0Button"}) {
+    ASSERT_TRUE(Press(name)) << size << " " << path.name;
+    RunSeconds(0.9);
+    ExpectHandOnTarget(tutorial(), size + " " + path.name + " after " + name);
+  }
+  EXPECT_EQ(tutorial().pointerTarget()->name, "StartButton") << size;
 }
 
 INSTANTIATE_TEST_SUITE_P(SizesAndPaths, LobbyTutorialHand,
