@@ -114,6 +114,10 @@ void AddCard(LobbyRefs& refs, Transform* screen, int i) {
   ui::Dropdown* difficulty = Chooser("Card" + std::to_string(i) + "Difficulty", &details->transform, 67, "Difficulty");
   difficulty->AddItems({"Easy", "Normal", "Hard"});
   difficulty->Setup();
+  // Kept on the card as soon as it is chosen, saved with the lobby.
+  difficulty->onValueChanged.push_back([modes, i](int v) {
+    if (modes->cards[i]) modes->cards[i]->DifficultySelected(v);
+  });
   modes->dropDowns[i] = difficulty;
   modes->levelSelector[i] = Chooser("Card" + std::to_string(i) + "Level", &details->transform, -67, "Level");
 

@@ -1,5 +1,6 @@
 #include "data/ModeDetails.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -67,6 +68,8 @@ void ModeDetails::SetupModeDetails() {
     if (skullTexts[i])
       skullTexts[i]->text = std::to_string(SkullRecord::CardTotal(static_cast<int>(i))) + " of " +
                             std::to_string(SkullRecord::kLevels * SkullRecord::kMostSkulls) + " skulls";
+    // The difficulty the player last chose on this card, kept across runs.
+    if (ui::Dropdown* chosen = dropDowns[i]) chosen->SetValueWithoutNotify(std::clamp(card->DifficultySelected(), 0, 2));
     if (ui::Dropdown* list = levelSelector[i]) {
       list->ClearItems();
       for (int m = card->MainLevel(); m >= 1; --m) {
@@ -138,6 +141,9 @@ void ModeDetails::LoadLevel() {
   }
   const int open = currentCardOpen;
   difficultySelected = dropDowns[open] ? dropDowns[open]->value() : 0;
+  // The card keeps the player's choice; the guided first battle's own lowest
+  // difficulty is set later, in the battle, and never reaches it.
+  cards[open]->DifficultySelected(difficultySelected);
   SFX::Cue(WINDOW_BTN);
   THEPLAYERLEVEL = PlayerLevel(cashAndExp);
   // The chosen entry reads "main-sub".

@@ -414,6 +414,30 @@ TEST_P(TutorialPaths, EndsBothSequencesAndTheWavesCome) {
   EXPECT_EQ(run["result"], "VICTORY");
 }
 
+// Hard chosen on the card, the guided battle (played at the lowest
+// difficulty) left by quitting the game: the card keeps Hard, in the profile
+// and on its drop-down at the next start, whose START plays it and saves it again.
+TEST_F(LobbyTest, TheCardsDifficultyOutlivesTheGuidedBattleAndAQuit) {
+  const std::string data = (dir_ / "data").string();
+  auto run = [&](const std::string& text) {
+    const std::string script = (dir_ / "run.script").string();
+    std::ofstream(script) << text;
+    Ran sim = RunProgram({Gridhold(), "sim", "--scene", "lobby", "--seed", "3", "--data-dir", data, "--script", script},
+                         dir_);
+    ASSERT_EQ(sim.exitCode, 0) << sim.err;
+  };
+  auto difficulties = [&] {
+    Ran dump = RunProgram({Gridhold(), "save", "dump", data + "/player.save"}, dir_);
+    EXPECT_EQ(dump.exitCode, 0) << dump.err;
+    const size_t at = dump.out.find("difficultySelected");
+    return at == std::string::npos ? std::string("none") : dump.out.substr(at, dump.out.find('\n', at) - at);
+  };
+  run(std::string("wait 1\n") + kLobbyExpected + kStartHard + kBattleExpected + "wait 5\n");
+  EXPECT_EQ(difficulties(), "difficultySelected int[3] [2, 0, 0]");
+  run("wait 1\npress PlayButton\nwait 0.5\npress Card0Button\nwait 0.5\npress StartButton\nwaithud\nwait 2\n");
+  EXPECT_EQ(difficulties(), "difficultySelected int[3] [2, 0, 0]");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Orders, TutorialPaths,
     ::testing::Values(
