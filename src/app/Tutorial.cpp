@@ -186,8 +186,6 @@ void Tutorial::BattleStep(int step) {
       TimelineEvent::WithText("tutorial", "battle " + (step == 10 ? std::string("End") : "V" + std::to_string(step))));
   switch (step) {
     case 1:
-      // The first battle has taken the steps over: a restart need not.
-      TutorialRecord::SaveFinished();
       SetActionsInteractable(false);
       ShowPointer(true);
       PointAt(NextWaveIcon(), 1);
@@ -232,6 +230,9 @@ void Tutorial::BattleStep(int step) {
       break;
     default:  // the end: the waves may come
       tutorialOn = false;
+      // Only now: a game quit or reloaded part-way has the steps again in
+      // its next battle.
+      TutorialRecord::SaveFinished();
       ShowPointer(false);
       Popup("Thats it, defeat the waves of Monsters, earn COINS & obtain CASH for SPECIAL UPGRADES later!");
       tutorialCount = 1;
@@ -451,18 +452,19 @@ void Tutorial::BattleChecks() {
   else if ((c == 6 || c == 7) && !placed && (cheapest < 0 || coins < cheapest) && !(spawn && spawn->menuShown()))
     BattleStep(10);  // no turret to be had: the waves come
   if (!tutorialOn) return;
-  // However it stands, a step that waits too long lets the waves come; only
-  // idle time counts: a finger down, a mode on or a turret menu open is a
-  // player at work on the step, however slow (unless no turret is to be had).
+  // However it stands, a step that waits too long lets the waves come. Idle
+  // time counts against stepPatience; a finger down, a mode on or a turret
+  // menu open is a player at work on the step, however slow (unless no turret
+  // is to be had), held only by the far longer busyPatience.
   if (waitingFor_ != tutorialCount) {
     waitingFor_ = tutorialCount;
-    waited_ = 0;
+    waited_ = waitedBusy_ = 0;
   }
   const bool turretOutOfReach = tutorialCount >= 6 && !placed && (cheapest < 0 || coins < cheapest);
   const bool busy = Input::touchCount() > 0 || (rope && rope->makeRope) ||
                     (spawn && (spawn->turretSpawnClicked || spawn->menuShown()));
-  if (tutorialCount >= 3 && !(busy && !turretOutOfReach)) waited_ += Time::deltaTime;
-  if (waited_ > stepPatience) BattleStep(10);
+  if (tutorialCount >= 3) (busy && !turretOutOfReach ? waitedBusy_ : waited_) += Time::deltaTime;
+  if (waited_ > stepPatience || waited_ + waitedBusy_ > busyPatience) BattleStep(10);
 }
 
 void Tutorial::LateUpdate() {

@@ -43,6 +43,8 @@ class Tutorial : public TutorialDispatch {
   // Idle game seconds a battle step may wait before the guided steps give way
   // to the waves: a player who cannot or will not do it is never held for ever.
   float stepPatience = 45;
+  // And in all, however busy: a ring left open does not hold them for ever.
+  float busyPatience = 300;
 
   // A step also moves on when what it waits for is already there (a panel
   // open, a turret owned or equipped, a rope laid, a turret placed), so no
@@ -119,7 +121,7 @@ class Tutorial : public TutorialDispatch {
   bool targetSeen_ = false;    // the step's control has been reachable
   bool targetLost_ = false;    // and then was not
   int waitingFor_ = 0;         // the battle step whose patience runs
-  float waited_ = 0;
+  float waited_ = 0, waitedBusy_ = 0;
 };
 
 }  // namespace gh

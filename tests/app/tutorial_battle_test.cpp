@@ -7,6 +7,7 @@
 #include "app/Tutorial.h"
 #include "battle/GameManager.h"
 #include "data/Turret.h"
+#include "data/TutorialRecord.h"
 #include "defenders/BuildSpot.h"
 #include "defenders/TurretController.h"
 #include "defenders/TurretSpawn.h"
@@ -91,6 +92,7 @@ TEST(BattleTutorial, FirstStepPointsAtTheWaveStripAndHoldsTheActionsForSixSecond
 
 TEST(BattleTutorial, ReportsOutOfTurnChangeNothingAndNoWaveComesUntilTheEnd) {
   TutorialBattle b;
+  ASSERT_TRUE(TutorialRecord::SaveBattleToCome());  // as the lobby's last step left it
   b.Frames(6 * 60 + 1);
   ASSERT_TRUE(ui::EventSystem::PressByName("OptionsToggle"));  // the actions opened
   ASSERT_EQ(b.tutorial->tutorialCount, 4);
@@ -112,13 +114,30 @@ TEST(BattleTutorial, ReportsOutOfTurnChangeNothingAndNoWaveComesUntilTheEnd) {
   b.Frames(60 * 20);
   const nlohmann::json summary = b.run.Summary();
   for (auto& e : summary["events"]) ASSERT_NE(e["type"], "spawn") << "a wave came during the tutorial";
+  EXPECT_EQ(TutorialRecord::Load().stage, TutorialRecord::Stage::Battle) << "done before the steps end";
   // A second upgrade option at V9 ends it without a confirmation.
   b.tutorial->PlayGameTutorial(9);
   b.tutorial->PlayGameTutorial(9);
   EXPECT_FALSE(Tutorial::tutorialOn);
+  EXPECT_EQ(TutorialRecord::Load().stage, TutorialRecord::Stage::None) << "the steps' end not recorded";
   EXPECT_EQ(b.tutorial->tutorialCount, 1);
   EXPECT_EQ(b.LastPopup(),
             "Thats it, defeat the waves of Monsters, earn COINS & obtain CASH for SPECIAL UPGRADES later!");
+}
+
+// A player at work on a step (here in placement mode) outlasts the idle
+// limit, but not the overall one: the waves come in the end.
+TEST(BattleTutorial, ABusyPlayerKeepsTheStepsButNotForEver) {
+  TutorialBattle b;
+  b.Frames(6 * 60 + 1);
+  ASSERT_TRUE(ui::EventSystem::PressByName("OptionsToggle"));
+  ASSERT_TRUE(ui::EventSystem::PressByName("TurretSetupButton"));
+  ASSERT_TRUE(b.gm->turretSpawn->turretSpawnClicked);
+  b.Frames(60 * static_cast<int>(b.tutorial->stepPatience * 2));
+  EXPECT_TRUE(Tutorial::tutorialOn) << "given up on a player in placement mode";
+  EXPECT_EQ(b.tutorial->tutorialCount, 4);
+  b.Frames(60 * static_cast<int>(b.tutorial->busyPatience));
+  EXPECT_FALSE(Tutorial::tutorialOn) << "placement mode left on holds the waves for ever";
 }
 
 // Ropes that would leave too few coins for the first turret are refused while

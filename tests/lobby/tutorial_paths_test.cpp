@@ -349,6 +349,14 @@ wait 60
 press OptionSpeed
 press ConfirmSpeed
 )";
+// Into the first battle's steps, then the game quits (the page reloaded)
+// with the rope step waiting.
+const char* kBattleQuitMidSteps = R"(
+press OptionsToggle
+wait 1.2
+press RopeButton
+wait 0.5
+)";
 const char* kWin = R"(
 tapworld 12 -6
 wait 200
@@ -361,6 +369,8 @@ struct Path {
   bool battleSteps = true;
   // Played first in a run of the program of its own, which then quits.
   std::vector<const char*> beforeQuit = {};
+  // That run quits this many game seconds into its battle (0: it has none).
+  int quitInBattleAt = 0;
   // The run after the quit has the lobby's steps still to do.
   bool lobbySteps = true;
   // A battle step the run must reach before the steps end: they are not
@@ -378,8 +388,10 @@ TEST_P(TutorialPaths, EndsBothSequencesAndTheWavesCome) {
     for (const char* part : path.beforeQuit) first += part;
     const std::string script = (dir_ / "first.script").string();
     std::ofstream(script) << first;
-    Ran sim = RunProgram({Gridhold(), "sim", "--scene", "lobby", "--seed", "3", "--data-dir", data, "--script", script},
-                         dir_);
+    std::vector<std::string> args = {Gridhold(), "sim",       "--scene", "lobby", "--seed",
+                                     "3",        "--data-dir", data,      "--script", script};
+    if (path.quitInBattleAt > 0) args.insert(args.end(), {"--until", std::to_string(path.quitInBattleAt)});
+    Ran sim = RunProgram(args, dir_);
     ASSERT_EQ(sim.exitCode, 0) << sim.err;
   }
   std::string text = "wait 1\n";
@@ -457,7 +469,14 @@ INSTANTIATE_TEST_SUITE_P(
              {kLobbyQuitBought}},
         Path{"TurretBeforeRope", {kLobbyExpected, kStartEasy, kBattleTurretFirst, kWin}},
         Path{"ThreeRopesOnHard", {kLobbyExpected, kStartHard, kBattleThreeRopes, kWin}},
-        Path{"SlowAtTheRing", {kLobbyExpected, kStartEasy, kBattleSlowRing, kWin}, true, {}, true, "battle V9"}),
+        Path{"SlowAtTheRing", {kLobbyExpected, kStartEasy, kBattleSlowRing, kWin}, true, {}, 0, true, "battle V9"},
+        Path{"QuitMidBattleSteps",
+             {kStartEasy, kBattleExpected, kWin},
+             true,
+             {kLobbyExpected, kStartEasy, kBattleQuitMidSteps},
+             20,
+             false,
+             "battle V9"}),
     [](const ::testing::TestParamInfo<Path>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -318,12 +318,13 @@ TEST_F(LobbyTutorialTest, AQuitBetweenTheLobbysStepsAndTheBattlesKeepsTheBattles
   GameManager* gm = RunUntilBattle();
   ASSERT_NE(gm, nullptr);
   EXPECT_TRUE(Tutorial::tutorialOn) << "the battle's steps hold its waves";
-  EXPECT_EQ(TutorialRecord::Load().stage, TutorialRecord::Stage::None);
+  // Begun is not done: a quit part-way through them keeps them for the next battle.
+  EXPECT_EQ(TutorialRecord::Load().stage, TutorialRecord::Stage::Battle);
   session().engine.Quit();
   NewRun();
   Tutorial::dontPlayTutorial = false;
   StartLobby();
-  EXPECT_FALSE(Tutorial::tutorialOn);
+  EXPECT_TRUE(Tutorial::tutorialOn);
 }
 
 TEST_F(LobbyTutorialTest, AResetPartWayLeavesNothingToTakeUp) {
