@@ -415,6 +415,10 @@ void Tutorial::LobbyChecks() {
     LobbyStep(6);
   } else if (c == 7 && equipped) {
     LobbyStep(7);
+  } else if (c == 7 && owned && !Shown(equipmentPanel)) {
+    // The equipment closed before EQUIP (or after an UNEQUIP): back to the
+    // step that leads to it, words and all.
+    LobbyStep(5);
   } else if (c == 8 && !shop && !Shown(equipmentPanel) && equipped) {
     LobbyStep(8);
   }
@@ -482,6 +486,7 @@ void Tutorial::LateUpdate() {
 void Tutorial::PlacePointer() {
   shownTarget_ = nullptr;
   if (!pointer || !target_) return;
+  float size = size_;
   GameObject* target = target_.get();
   // A panel over the control: point at what closes it. Nothing to tap at all
   // (a menu over the battle): no hand.
@@ -500,6 +505,7 @@ void Tutorial::PlacePointer() {
     // the panel over it.
     GameObject* opener = target->activeInHierarchy() ? nullptr : OpenerOf(target);
     target = opener ? opener : ReachableClose();
+    if (opener) size = 1;  // a small control's size is not the opener's
     targetLost_ = targetSeen_ || lobby;
   } else {
     targetLost_ = targetSeen_ || lobby;
@@ -525,7 +531,7 @@ void Tutorial::PlacePointer() {
   int n = 0;
   auto add = [&](Pointing p) {
     const bool across = p == Pointing::Down || p == Pointing::Up;
-    const glm::vec2 half = (across ? glm::vec2(handSize_.y, handSize_.x) : handSize_) * 0.5f * size_;
+    const glm::vec2 half = (across ? glm::vec2(handSize_.y, handSize_.x) : handSize_) * 0.5f * size;
     glm::vec2 c;
     if (p == Pointing::Left) c = {to.max.x + kGap + half.x, to.center().y};
     else if (p == Pointing::Right) c = {to.min.x - kGap - half.x, to.center().y};
@@ -549,7 +555,7 @@ void Tutorial::PlacePointer() {
   add(Pointing::Up);
   if (n == 0) {
     // Nowhere on screen beside it (a target wider than the screen): on its side, clamped.
-    const glm::vec2 half = handSize_ * 0.5f * size_;
+    const glm::vec2 half = handSize_ * 0.5f * size;
     const glm::vec2 c = glm::clamp(glm::vec2(to.min.x - kGap - half.x, to.center().y), half, canvas - half);
     places[n++] = {Pointing::Right, {c - half, c + half}};
   }
@@ -576,8 +582,8 @@ void Tutorial::PlacePointer() {
   rect->sizeDelta = across ? glm::vec2(handSize_.y, handSize_.x) : handSize_;
   // At scale 1 the hand points left, at what lies to its left; pointing the
   // other ways is the picture's business.
-  const float sx = pointing_ == Pointing::Right ? -size_ : size_;
-  pointer->transform.localScale = glm::vec3(sx, size_, size_);
+  const float sx = pointing_ == Pointing::Right ? -size : size;
+  pointer->transform.localScale = glm::vec3(sx, size, size);
   rect->anchoredPosition += places[best].at.center() - rect->WorldRect().center();
 }
 

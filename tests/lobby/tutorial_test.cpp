@@ -1,5 +1,6 @@
 // The lobby's tutorial on the real lobby scene: a brand-new player is led from
 // PLAY through the shop and the equipment back to PLAY.
+#include <cmath>
 #include <fstream>
 #include <tuple>
 #include <vector>
@@ -201,10 +202,15 @@ TEST_F(LobbyTutorialTest, AnUndoneEquipIsAskedForAgain) {
   RunSeconds(0.5);
   ASSERT_TRUE(Press("EquipmentPanelCloseButton"));
   RunSeconds(0.5);
+  // Home again: the step that leads to the equipment, its words and its
+  // hand at full size (not the EQUIP step's small one).
   ExpectPointsAt("EquipmentButton");
+  EXPECT_EQ(popups.back(), "Lets head back to the EQUIPMENT tab and equip the newly purchased turret");
+  EXPECT_EQ(std::abs(tutorial().pointer->transform.localScale.y), 1.0f);
   ASSERT_TRUE(Press("EquipmentButton"));
   RunSeconds(0.5);
   ExpectPointsAt("EquipButton");
+  EXPECT_EQ(popups.back(), equip);
   ASSERT_TRUE(Press("EquipButton"));
   ASSERT_TRUE(Press("EquipmentPanelCloseButton"));
   RunSeconds(0.5);
