@@ -88,6 +88,8 @@ void Tutorial::PlayGameTutorial(int value) {
   if (value == c && c != 2 && c >= kBattleSetUp && c < kBattleUpgradeConfirmed) BattleStep(c);
 }
 
+bool Tutorial::StepWordsShown() const { return tutorialOn && TextPopup::Showing(lastPopup_.get()); }
+
 void Tutorial::LobbyStep(int step) {
   Timeline::Report(
       TimelineEvent::WithText("tutorial", "lobby " + (step == 9 ? std::string("End") : std::to_string(step))));
@@ -456,6 +458,15 @@ void Tutorial::BattleChecks() {
   else if ((c == 6 || c == 7) && !placed && (cheapest < 0 || coins < cheapest) && !(spawn && spawn->menuShown()))
     BattleStep(10);  // no turret to be had: the waves come
   if (!tutorialOn) return;
+  // A mode the step does not ask for (placement while the rope is awaited, a
+  // rope while the turret is): its own hint says what to do, and the step's
+  // words step aside until it is left.
+  const int now = tutorialCount;
+  const bool placing = spawn && spawn->turretSpawnClicked, roping = rope && rope->makeRope;
+  const bool aside = (placing && now != 6 && now != 7) || (roping && now != 4 && now != 5);
+  if (aside && !modeAside_) TextPopup::Dismiss(lastPopup_.get());
+  else if (!aside && modeAside_ && !stepText_.empty() && !TextPopup::Showing(lastPopup_.get())) Popup(stepText_);
+  modeAside_ = aside;
   // However it stands, a step that waits too long lets the waves come. Idle
   // time counts against stepPatience; a finger down, a mode on or a turret
   // menu open is a player at work on the step, however slow (unless no turret

@@ -68,6 +68,7 @@ class Tutorial : public TutorialDispatch {
   void ResumeLobbySteps(int reached) override;
   // Battle steps; ignored unless the tutorial is on.
   void PlayGameTutorial(int value) override;
+  bool StepWordsShown() const override;
 
  private:
   void LobbyStep(int step);
@@ -122,6 +123,7 @@ class Tutorial : public TutorialDispatch {
   bool targetLost_ = false;    // and then was not
   int waitingFor_ = 0;         // the battle step whose patience runs
   float waited_ = 0, waitedBusy_ = 0;
+  bool modeAside_ = false;  // the player is in a mode the step does not ask for
 };
 
 }  // namespace gh

@@ -24,6 +24,7 @@
 #include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/ui/widgets.h"
+#include "shared/TutorialDispatch.h"
 
 namespace gh::content {
 namespace {
@@ -48,7 +49,11 @@ class DefenderHud : public Behaviour {
     if (setupImage) setupImage->color = placing ? active : normal;
     if (ropeImage) ropeImage->color = roping ? active : normal;
     if (ui::Label* h = hint.get()) {
-      h->text = placing  ? "Tap open ground to build a turret"
+      // The guided steps' words, while up, are the one instruction on screen.
+      TutorialDispatch* guide = spawn ? spawn->tutorialManager : nullptr;
+      const bool quiet = guide && guide->StepWordsShown();
+      h->text = quiet      ? ""
+                : placing  ? "Tap open ground to build a turret"
                 : roping ? (rope->firstPointSet ? "Drag across the road and lift your finger"
                                                 : "Press on open ground to set the first post")
                          : "";

@@ -45,6 +45,9 @@ class TutorialDispatch : public Behaviour {
   // reached `reached` (the step it waited for) or at the first step whose
   // state is not there yet (a turret owned, a turret equipped).
   virtual void ResumeLobbySteps(int reached) = 0;
+  // A step's words are on screen: the battle's own hints keep away, one
+  // instruction at a time.
+  virtual bool StepWordsShown() const { return false; }
 };
 
 }  // namespace gh

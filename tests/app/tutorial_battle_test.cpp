@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BackButton.h"
 #include "app/Tutorial.h"
 #include "battle/GameManager.h"
 #include "data/Turret.h"
@@ -15,6 +16,7 @@
 #include "battle/GoldManager.h"
 #include "data/ModeDetails.h"
 #include "shared/SceneChange.h"
+#include "shared/TextPopup.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/physics.h"
@@ -256,6 +258,40 @@ void Tap(TutorialBattle& b, const std::string& name) {
   Input::FingerDown(0, at);
   Input::FingerUp(0, at);
   b.Frames(2);
+}
+
+// One instruction on screen at a time: a mode the step does not ask for puts
+// the step's words aside for the mode's own hint, and leaving it brings them
+// back; in the mode the step asks for, its words are the instruction.
+TEST(BattleTutorial, OneInstructionAtATime) {
+  TutorialBattle b;
+  GameObject* canvas = Engine::Get().FindWithTag("Canvas");
+  ASSERT_NE(canvas, nullptr);
+  Transform* hintAt = canvas->transform.Find("ModeHint");
+  ASSERT_NE(hintAt, nullptr);
+  GameObject* hint = hintAt->gameObject;
+  auto words = [&] { return TextPopup::Showing(TextPopup::instance->popup.get()); };
+  b.Frames(6 * 60 + 1);
+  Tap(b, "OptionsToggle");
+  b.Frames(70);
+  ASSERT_EQ(b.tutorial->tutorialCount, 4);
+  ASSERT_TRUE(words());
+  Tap(b, "TurretSetupButton");  // out of turn: the rope is awaited
+  EXPECT_FALSE(words()) << "the rope step's words beside the turret's hint";
+  EXPECT_TRUE(hint->activeInHierarchy());
+  ASSERT_TRUE(PressBackButton());  // and out of placement again
+  b.Frames(2);
+  ASSERT_FALSE(b.gm->turretSpawn->turretSpawnClicked);
+  EXPECT_TRUE(words());
+  EXPECT_EQ(b.LastPopup(), "The first two are the PAUSE & PLAY buttons, lets focus on the third one, its a ROPE TRAP");
+  EXPECT_FALSE(hint->activeInHierarchy());
+  Tap(b, "RopeButton");  // the mode the step asks for
+  ASSERT_EQ(b.tutorial->tutorialCount, 5);
+  EXPECT_TRUE(words());
+  EXPECT_FALSE(hint->activeInHierarchy()) << "the rope's hint beside the step's words";
+  b.Frames(60 * 8);  // the words go by themselves: the hint is what is left
+  EXPECT_FALSE(words());
+  EXPECT_TRUE(hint->activeInHierarchy());
 }
 
 // A finger on the ground point (x, 0, z).
