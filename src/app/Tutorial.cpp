@@ -333,6 +333,23 @@ void Tutorial::Popup(const std::string& text) {
   TextPopup::Show(text);
   TextPopup* service = TextPopup::instance.get();
   lastPopup_ = service ? service->popup : nullptr;
+  stepPopupUp_ = bool(lastPopup_);
+  displaced_ = false;
+}
+
+void Tutorial::RestoreDisplacedPopup() {
+  TextPopup* service = TextPopup::instance.get();
+  GameObject* now = service ? service->popup.get() : nullptr;
+  if (!lastPopup_ && stepPopupUp_) {
+    // The step's popup went this frame: timed out or tapped (nothing shown
+    // now), or replaced by another popup.
+    stepPopupUp_ = false;
+    displaced_ = now != nullptr;
+  }
+  if (displaced_ && !now) {
+    displaced_ = false;
+    if (!stepText_.empty()) Popup(stepText_);
+  }
 }
 
 namespace {
@@ -490,6 +507,7 @@ void Tutorial::LateUpdate() {
     if (lastPopup_ && service && service->popup.get() == lastPopup_.get()) KeepPopupClear();
     return;
   }
+  RestoreDisplacedPopup();
   if (target_ || shownTarget_) PlacePointer();
   KeepPopupClear();
 }

@@ -118,6 +118,10 @@ class Tutorial : public TutorialDispatch {
   std::vector<ui::Rect> otherControls_;  // kept between frames: no allocation once warm
   std::string stepText_;
   Ref<GameObject> lastPopup_;  // the popup the steps showed last, kept clear after they end
+  bool stepPopupUp_ = false;   // lastPopup_ was there last frame
+  bool displaced_ = false;     // another popup (a notice) took its place: it comes back after
+  // The step's words again once a notice that took their place has gone.
+  void RestoreDisplacedPopup();
   bool choosing_ = false;      // the lobby's steps ended with PLAY: the mode selection is next
   bool targetSeen_ = false;    // the step's control has been reachable
   bool targetLost_ = false;    // and then was not

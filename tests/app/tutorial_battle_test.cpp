@@ -92,6 +92,26 @@ TEST(BattleTutorial, FirstStepPointsAtTheWaveStripAndHoldsTheActionsForSixSecond
   EXPECT_NEAR(at->WorldRect().center().y, button->WorldRect().center().y, 3.0f);  // kept on screen at the bottom edge
 }
 
+// A notice through the same popup (a screenshot's) takes the step's place;
+// once it has gone the step's words come back, clear of its control.
+TEST(BattleTutorial, TheStepsWordsComeBackAfterANoticeTookTheirPlace) {
+  TutorialBattle b;
+  b.Frames(6 * 60 + 1);
+  const std::string step = "Click the button to bring up a List of possible ACTIONS";
+  ASSERT_EQ(b.LastPopup(), step);
+  TextPopup::Show("Screenshot saved: screenshot-1.png");
+  b.Frames(60);
+  EXPECT_EQ(b.LastPopup(), "Screenshot saved: screenshot-1.png");
+  b.Frames(8 * 60);  // the notice's six seconds and its fade
+  EXPECT_EQ(b.LastPopup(), step);
+  ASSERT_NE(TextPopup::instance->popup.get(), nullptr);
+  test::ExpectHandOnTarget(*b.tutorial, "the step after the notice");
+  // The step's own popup timing out brings nothing back.
+  const size_t shown = b.Popups().size();
+  b.Frames(8 * 60);
+  EXPECT_EQ(b.Popups().size(), shown);
+}
+
 TEST(BattleTutorial, ReportsOutOfTurnChangeNothingAndNoWaveComesUntilTheEnd) {
   TutorialBattle b;
   ASSERT_TRUE(TutorialRecord::SaveBattleToCome());  // as the lobby's last step left it

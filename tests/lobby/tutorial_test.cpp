@@ -151,6 +151,22 @@ TEST_F(LobbyTutorialTest, LeadsFromPlayThroughTheShopAndTheEquipmentBackToPlay) 
   ExpectHandOnTarget(tutorial(), "the mode selection again");
 }
 
+// A notice through the same popup takes the step's place; once it has gone
+// the step's words come back.
+TEST_F(LobbyTutorialTest, TheStepsWordsComeBackAfterANoticeTookTheirPlace) {
+  StartLobby();
+  ASSERT_EQ(popups.back(), "Try clicking the highlighted PLAY Button");
+  TextPopup::Show("Screenshot saved: screenshot-1.png");
+  RunSeconds(1);
+  EXPECT_EQ(popups.back(), "Screenshot saved: screenshot-1.png");
+  RunSeconds(8);
+  EXPECT_EQ(popups.back(), "Try clicking the highlighted PLAY Button");
+  ExpectPointsAt("PlayButton");
+  // The step goes on as before.
+  ASSERT_TRUE(Press("PlayButton"));
+  EXPECT_EQ(tutorial().tutorialCount, 3);
+}
+
 // The back button takes the step's panel away: the hand shows what opens it
 // again, and the step's text comes back with its control.
 TEST_F(LobbyTutorialTest, BackMidStepThenReopeningShowsTheStepsTextAgain) {
