@@ -20,6 +20,7 @@
 #include "platform/navmesh_agent.h"
 #include "platform/physics.h"
 #include "platform/tween.h"
+#include "platform/ui/canvas_scaler.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/widgets.h"
 
@@ -295,7 +296,10 @@ void PlayerController::Refuse(const Touch& touch) {
   if (auto* rt = CROSS->GetComponent<ui::RectTransform>()) {
     // The cross hangs from the canvas's bottom-left corner: canvas units are its position.
     rt->anchorMin = rt->anchorMax = glm::vec2(0);
-    rt->anchoredPosition = ui::EventSystem::ScreenToCanvas(touch.position);
+    // Whole on screen, however near an edge the refused tap was.
+    const glm::vec2 half = glm::abs(rt->sizeDelta) * 0.5f, canvas = ui::CanvasSize();
+    rt->anchoredPosition =
+        glm::clamp(ui::EventSystem::ScreenToCanvas(touch.position), half, glm::max(half, canvas - half));
   }
   CROSS->SetActive(true);
   TweenService& tweens = Engine::Get().tweens();

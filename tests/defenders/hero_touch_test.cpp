@@ -12,6 +12,7 @@
 #include "generation/ProceduralGeneration.h"
 #include "hero_fixture.h"
 #include "platform/tween.h"
+#include "platform/ui/canvas_scaler.h"
 #include "platform/ui/widgets.h"
 
 namespace gh::hero_test {
@@ -267,6 +268,24 @@ TEST_F(HeroBattle, PlacementRefusesGroundOverThePlazaOrAnotherTurret) {
   Tap(beside);
   EXPECT_EQ(CueCount(ERROR_BTN), 1) << "two turret bases would overlap";
   EXPECT_FALSE(menu->menuShown());
+}
+
+// A refused tap in a corner of the screen (off the field) shows all of its cross.
+TEST_F(HeroBattle, TheCrossOfARefusedTapInACornerIsWholeOnScreen) {
+  ASSERT_NE(hero->CROSS, nullptr);
+  const glm::vec2 screen = glm::vec2(Camera::screenSize());
+  for (glm::vec2 corner : {glm::vec2(2, screen.y - 2), glm::vec2(screen.x - 2, 2)}) {
+    menu->TurretSpawnClicked();
+    Down(corner);
+    Up(corner);
+    ASSERT_TRUE(hero->CROSS->activeSelf()) << corner.x << "," << corner.y << ": not refused";
+    const ui::Rect r = hero->CROSS->GetComponent<ui::RectTransform>()->WorldRect();
+    const glm::vec2 lo = glm::min(r.min, r.max), hi = glm::max(r.min, r.max), canvas = ui::CanvasSize();
+    EXPECT_GE(lo.x, 0);
+    EXPECT_GE(lo.y, 0);
+    EXPECT_LE(hi.x, canvas.x);
+    EXPECT_LE(hi.y, canvas.y);
+  }
 }
 
 TEST_F(HeroBattle, PlacementTapOnTheRoadIsRefusedWithTheCrossWhereTheFingerWas) {
