@@ -110,6 +110,10 @@ void MonsterController::Start() {
   detectionCollider = det->AddComponent<CapsuleCollider>();
   detectionCollider->isTrigger = true;
   detectionCollider->center = {0, 1, 0};
+  // Other monsters' detection volumes, the turrets' tap boxes and the hero's
+  // body: nothing on either side of those contacts reacts to them, and a
+  // crowd makes many.
+  detectionCollider->SetContactTagsExcept({"Ground", "Air", "Turret", "Player"});
 }
 
 void MonsterController::Update() {

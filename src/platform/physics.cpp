@@ -646,6 +646,13 @@ void Collider::SetContactTags(std::initializer_list<std::string_view> tags) {
   for (std::string_view t : tags) contactMask_ |= TagBit(std::string(t));
 }
 
+void Collider::SetContactTagsExcept(std::initializer_list<std::string_view> tags) {
+  contactMask_ = ~0ull;
+  // Tags past the 63rd share the last bit: refusing one there would refuse them all.
+  for (std::string_view t : tags)
+    if (uint64_t bit = TagBit(std::string(t)); bit != 1ull << 63) contactMask_ &= ~bit;
+}
+
 Collider::~Collider() { PhysicsWorld::Get().Unregister(this); }
 
 void Collider::OnAttached() { PhysicsWorld::Get().Register(this); }

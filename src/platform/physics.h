@@ -108,6 +108,10 @@ class Collider : public Component {
   // (empty: any). A range that only cares about monsters need not pair with every
   // other volume it overlaps; the receivers would ignore those events anyway.
   void SetContactTags(std::initializer_list<std::string_view> tags);
+  // Makes contacts with volumes of any tag but these: for a volume whose
+  // receivers only ever react to a few kinds of neighbour but must not miss a
+  // new one, while its own kind (crowded around it) means nothing to anyone.
+  void SetContactTagsExcept(std::initializer_list<std::string_view> tags);
   uint64_t contactMask() const { return contactMask_; }
 
   // World bounds of the volume as it stands now.

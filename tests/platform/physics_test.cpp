@@ -818,6 +818,17 @@ TEST_F(PhysicsTest, ContactsOfManyTagsMatchEveryOverlappingPair) {
     b.obj->AddComponent<Recorder>();
     if (i % 3 == 0) {
       b.accepts = (1u << tags.size()) - 1;  // no filter
+    } else if (i % 3 == 1 && i % 2 == 0) {
+      // The same kind of filter given by the tags it refuses.
+      b.accepts = (next() % ((1u << tags.size()) - 1)) + 1;
+      std::vector<std::string> refused;
+      for (size_t t = 0; t < tags.size(); ++t)
+        if (!(b.accepts & (1u << t))) refused.push_back(tags[t]);
+      auto* c = b.obj->GetComponent<SphereCollider>();
+      if (refused.size() == 1) c->SetContactTagsExcept({refused[0]});
+      if (refused.size() == 2) c->SetContactTagsExcept({refused[0], refused[1]});
+      if (refused.size() == 3) c->SetContactTagsExcept({refused[0], refused[1], refused[2]});
+      if (refused.size() == 4) c->SetContactTagsExcept({refused[0], refused[1], refused[2], refused[3]});
     } else {
       b.accepts = (next() % ((1u << tags.size()) - 1)) + 1;
       std::vector<std::string> names;
