@@ -345,6 +345,72 @@ AutoPlayer::Outlook AutoPlayer::Look(const BattleView& v) const {
   return o;
 }
 
+namespace {
+// Monsters striking the tower stand next to it, closer than any road cell.
+constexpr float kAtTower = 9.5f;
+
+bool Reaches(const BattleView::PlacedTurret& t, glm::vec3 at, bool flies, float margin) {
+  return glm::length(t.pos - at) < t.range - margin && (flies ? HitsAir(t.hits) : HitsGround(t.hits));
+}
+}  // namespace
+
+// The open spot nearest the point, among those closer than `within`; none: spots_.size().
+size_t AutoPlayer::SpotNear(glm::vec3 at, float within) const {
+  size_t best = spots_.size();
+  for (size_t i = 0; i < spots_.size(); ++i) {
+    float d = glm::length(spots_[i].pos - at);
+    if (d < within && (best == spots_.size() || d < glm::length(spots_[best].pos - at))) best = i;
+  }
+  return best;
+}
+
+// The health bar falling with monsters at the tower: a turret that hits them
+// goes beside them while fewer than two reach them, so a leak costs part of
+// the tower, not all of it.
+bool AutoPlayer::DefendTower(const BattleView& v, const Outlook& o) {
+  if (v.towerHealth < lastTowerHealth_) towerStruck_ = true;
+  lastTowerHealth_ = v.towerHealth;
+  if (!towerStruck_ || !o.canPlace || now_ < nextDefence_) return false;
+  for (const auto& m : v.monsters) {
+    if (glm::length(m.pos) > kAtTower) continue;
+    int cover = 0;
+    for (const auto& t : v.turrets) cover += Reaches(t, m.pos, m.flies, 1.0f);
+    if (cover >= 2) continue;
+    int kind = ChooseTurret(v, m.flies, o.coins);
+    if (kind < 0) continue;
+    size_t spot = SpotNear(m.pos, v.ring[kind].range - 2.0f);
+    if (spot == spots_.size()) continue;
+    if (o.coins < v.ring[kind].cost) continue;
+    nextDefence_ = now_ + 2.0;
+    QueuePlace(v, spot, kind);
+    return true;
+  }
+  return false;
+}
+
+// Once the tower has been struck, or the level was lost before: a gun for
+// walkers and, with flyers met, one for flyers, each standing where it reaches
+// the tower, before anything else is bought.
+bool AutoPlayer::GuardTower(const BattleView& v, const Outlook& o) {
+  if (!(towerStruck_ || style_.lostHereBefore) || !o.canPlace) return false;
+  // The kind striking or coming first.
+  const bool skyFirst = o.airNow && !o.groundNow;
+  for (bool sky : {skyFirst, !skyFirst}) {
+    if (sky && !v.anyFlyerMet && !o.airNow) continue;
+    bool covered = std::any_of(v.turrets.begin(), v.turrets.end(),
+                               [&](const auto& t) { return Reaches(t, glm::vec3(0.0f), sky, 4.0f); });
+    if (covered) continue;
+    int kind = ChooseTurret(v, sky, o.coins);
+    if (kind < 0) continue;
+    size_t spot = SpotNear(glm::vec3(0.0f), v.ring[kind].range - 4.0f);
+    if (spot == spots_.size()) continue;
+    if (o.coins < v.ring[kind].cost) continue;
+    QueuePlace(v, spot, kind);
+    return true;
+  }
+  return false;
+}
+
 // A monster that stands still where nothing reaches it, stuck on the way or
 // striking the tower from a side no gun covers: a turret goes next to it.
 bool AutoPlayer::PlaceByStuckMonster(const BattleView& v, const Outlook& o) {
@@ -424,6 +490,7 @@ void AutoPlayer::BuyMostFirepower(const BattleView& v, const Outlook& o) {
   if (o.canPlace) {
     // A sky gun for every two ground guns, one more while flyers show.
     bool wantSky = o.airGuns * 2 < o.groundGuns + (o.airNow ? 2 : 0) && (o.airNow || v.anyFlyerMet);
+    if (GunsFirst(o)) wantSky = o.airNow && !o.groundNow;
     int k = ChooseTurret(v, wantSky);
     if (k < 0) k = ChooseTurret(v, false);
     if (k >= 0) {
@@ -440,7 +507,8 @@ void AutoPlayer::BuyMostFirepower(const BattleView& v, const Outlook& o) {
       if (val > affordable.value) affordable = {val, priceOf(t.cost, t.hits), nullptr, -1, i};
     }
   }
-  if (style_.levelUps && !GunsFirst(o))
+  // Guns first, unless none of the kind wanted can be paid now: idle coins help no one.
+  if (style_.levelUps && (!GunsFirst(o) || (affordable.type < 0 && affordable.kind < 0)))
     for (const auto& tc : v.turrets) {
       // A turret whose panel did not open lately (hidden behind the HUD where
       // the camera cannot bring it out) waits, so the coins go elsewhere.
@@ -475,8 +543,10 @@ void AutoPlayer::BuyMostFirepower(const BattleView& v, const Outlook& o) {
   QueueLevelUp(*best.tc, best.type);
 }
 
+// Two guns a road of the kind coming: guns for flyers while only flyers show.
 bool AutoPlayer::GunsFirst(const Outlook& o) const {
-  return style_.lostHereBefore && o.canPlace && o.groundGuns < 2 * roads_;
+  const bool sky = o.airNow && !o.groundNow;
+  return style_.lostHereBefore && o.canPlace && (sky ? o.airGuns : o.groundGuns) < 2 * roads_;
 }
 
 void AutoPlayer::QueueLevelUp(const BattleView::PlacedTurret& tc, int type) {
@@ -497,7 +567,7 @@ void AutoPlayer::Decide(const BattleView& v) {
   if (!spotsChosen_) ChooseSpots(v);
   CheckLevelUp(v);
   const Outlook o = Look(v);
-  if (PlaceByStuckMonster(v, o) || PlaceWhatIsLacking(v, o)) return;
+  if (DefendTower(v, o) || PlaceByStuckMonster(v, o) || PlaceWhatIsLacking(v, o) || GuardTower(v, o)) return;
   // A rope only holds walkers: none while flyers are under way or next.
   if (style_.ropes && style_.maxTurrets < 0 && !o.airNow && !GunsFirst(o) && PlanRope(v)) return;
   BuyMostFirepower(v, o);

@@ -16,7 +16,10 @@ namespace gh {
 // coin: a first turret on every road, a sky gun once it sees flyers coming, a
 // rope across each road in front of its turrets, then more turrets or
 // level-ups, whichever pays more; and it walks the hero toward the monster
-// nearest the tower.
+// nearest the tower. A monster striking the tower comes before all that: a
+// turret goes beside it unless two already reach it, and once the tower has
+// been struck (or the level was lost before) a gun for walkers and, with
+// flyers met, one for flyers stand where they reach the tower.
 class AutoPlayer {
  public:
   struct Style {
@@ -93,6 +96,9 @@ class AutoPlayer {
     bool canPlace = false;            // a free spot and the style allows one more
   };
   Outlook Look(const BattleView& v) const;
+  bool DefendTower(const BattleView& v, const Outlook& o);
+  bool GuardTower(const BattleView& v, const Outlook& o);
+  size_t SpotNear(glm::vec3 at, float within) const;
   bool PlaceByStuckMonster(const BattleView& v, const Outlook& o);
   bool PlaceWhatIsLacking(const BattleView& v, const Outlook& o);
   void BuyMostFirepower(const BattleView& v, const Outlook& o);
@@ -109,7 +115,10 @@ class AutoPlayer {
   bool spotsChosen_ = false;
   int roads_ = 1;
   int fieldHalf_ = 3;
-  int towerWatchers_ = 0;  // turrets placed close enough to shoot at the tower's attackers
+  int towerWatchers_ = 0;
+  float lastTowerHealth_ = 1.0f;
+  bool towerStruck_ = false;  // the health bar has fallen this battle
+  double nextDefence_ = 0;  // turrets placed close enough to shoot at the tower's attackers
   int waitFrames_ = 0;
   float gestureBudget_ = kBurst;
   long gestures_ = 0;

@@ -170,6 +170,83 @@ TEST(ReferencePlayerView, AfterALossGunsComeFirst) {
   }
 }
 
+// The tower's bar falls with a monster striking it that no gun reaches: a
+// turret that hits its kind goes beside it before anything else is bought.
+// Two guns reaching it already are enough.
+TEST(ReferencePlayerView, DefendsTheTowerWhenItIsStruck) {
+  struct Case {
+    const char* what;
+    bool flies;
+    int reachingGuns;
+    bool wantDefence;
+  } cases[] = {
+      {"a walker at the tower", false, 0, true},
+      {"a flyer at the tower", true, 0, true},
+      {"a walker with one gun on it", false, 1, true},
+      {"a walker two guns reach", false, 2, false},
+  };
+  for (const Case& c : cases) {
+    BattleView v = StraightRoad();
+    v.waveFlies = c.flies;
+    v.coins = 120;  // nothing to buy yet
+    // A gun far out on the road, out of the tower's reach.
+    v.turrets.push_back({1, 0, {40, 0, 7.5f}, Hits::Ground, true, 0.8f, 210, 18, 0.1f, 42, 500, 500});
+    v.turrets.push_back({2, 1, {40, 0, -7.5f}, Hits::Air, false, 1.2f, 180, 24, 0.15f, 36, 500, 500});
+    for (int k = 0; k < c.reachingGuns; ++k)
+      v.turrets.push_back({3 + k, 0, {k ? 10.0f : -10.0f, 0, -10.0f}, Hits::Ground, true, 0.8f, 210, 18, 0.1f, 42, 500, 500});
+    AutoPlayer p(AutoPlayer::Style{-1, false, false, false});
+    p.Decide(v);
+    ASSERT_TRUE(p.intents().empty()) << c.what;
+    // South of the tower, where the road does not run: left alone, the player
+    // would take the first open spot by the tower, north of the road.
+    const glm::vec3 striker(0, c.flies ? 3.0f : 0.0f, -8.5f);
+    v.monsters.push_back({9, striker, c.flies});
+    v.towerHealth = 0.9f;
+    v.coins = 400;
+    p.Decide(v);
+    ASSERT_FALSE(p.intents().empty()) << c.what;
+    const auto& i = p.intents()[0];
+    const bool defence = i.kind == AutoPlayer::Intent::Kind::Place && i.at.z < 0 &&
+                         glm::length(i.at - striker) < 16.0f && i.ringIndex == (c.flies ? 1 : 0);
+    EXPECT_EQ(defence, c.wantDefence) << c.what;
+  }
+}
+
+// Once the tower has been struck, or the level was lost before, a gun for
+// flyers (met in the book) stands where it reaches the tower, though walkers
+// come next and two guns for them already stand by it.
+TEST(ReferencePlayerView, GuardsTheTowerFromFlyersOnceStruckOrLost) {
+  struct Case {
+    const char* what;
+    bool struck, lostBefore, wantGuard;
+  } cases[] = {
+      {"struck this battle", true, false, true},
+      {"lost here before", false, true, true},
+      {"neither", false, false, false},
+  };
+  for (const Case& c : cases) {
+    BattleView v = StraightRoad();
+    v.waveFlies = false;
+    v.anyFlyerMet = true;
+    v.coins = 120;
+    v.turrets.push_back({1, 0, {10, 0, 7.5f}, Hits::Ground, true, 0.8f, 210, 18, 0.1f, 42, 500, 500});
+    v.turrets.push_back({2, 0, {10, 0, -7.5f}, Hits::Ground, true, 0.8f, 210, 18, 0.1f, 42, 500, 500});
+    v.turrets.push_back({3, 1, {50, 0, -7.5f}, Hits::Air, false, 1.2f, 180, 24, 0.15f, 36, 500, 500});
+    AutoPlayer::Style style{-1, true, false, false};
+    style.lostHereBefore = c.lostBefore;
+    AutoPlayer p(style);
+    p.Decide(v);
+    ASSERT_TRUE(p.intents().empty()) << c.what;
+    if (c.struck) v.towerHealth = 0.8f;
+    v.coins = 400;
+    p.Decide(v);
+    ASSERT_FALSE(p.intents().empty()) << c.what;
+    const auto& i = p.intents()[0];
+    const bool guard = i.kind == AutoPlayer::Intent::Kind::Place && i.ringIndex == 1 && glm::length(i.at) < 20.0f;
+    EXPECT_EQ(guard, c.wantGuard) << c.what;
+  }
+}
+
 // Plays a battle of the real scene, frame by frame, with the player's touches.
 struct Battle {
   explicit Battle(const std::string& level, int difficulty = 0, uint64_t seed = 1) {
