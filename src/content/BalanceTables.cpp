@@ -220,22 +220,27 @@ bool ReadBattle(const std::string& file, BalanceTables* t, std::string* error) {
          ReadCurve(r, *doc, "monsterDamage", &t->monsterDamage) && ReadCurve(r, *doc, "rewardCash", &t->rewardCash);
 }
 
-bool ReadLobby(const std::string& file, BalanceTables* t, std::string* error) {
-  Reader r(file, error);
-  auto doc = r.Open();
-  if (!doc || !r.Keys(*doc, "", {"upgradeValue"})) return false;
-  const json& steps = (*doc).contains("upgradeValue") ? (*doc)["upgradeValue"] : json();
-  if (!steps.is_array() || steps.size() != 6) {
-    r.Fail("upgradeValue", "must be 6 numbers, one per stat");
+bool ReadSix(Reader& r, const json& doc, const char* key, double lo, double hi, std::array<float, 6>* out) {
+  const json& row = doc.contains(key) ? doc[key] : json();
+  if (!row.is_array() || row.size() != 6) {
+    r.Fail(key, "must be 6 numbers, one per stat");
     return false;
   }
   for (size_t i = 0; i < 6; ++i) {
     double v;
-    // Steps below a hundredth would round away in the turret's two decimals.
-    if (!r.Value(steps[i], At("upgradeValue", i), 0.01, 1e5, false, &v)) return false;
-    t->upgradeValue[i] = static_cast<float>(v);
+    if (!r.Value(row[i], At(key, i), lo, hi, false, &v)) return false;
+    (*out)[i] = static_cast<float>(v);
   }
   return true;
+}
+
+bool ReadLobby(const std::string& file, BalanceTables* t, std::string* error) {
+  Reader r(file, error);
+  auto doc = r.Open();
+  if (!doc || !r.Keys(*doc, "", {"upgradeValue", "upgradeShare"})) return false;
+  // Steps below a hundredth would round away in the turret's two decimals.
+  return ReadSix(r, *doc, "upgradeValue", 0.01, 1e5, &t->upgradeValue) &&
+         ReadSix(r, *doc, "upgradeShare", 0, 10, &t->upgradeShare);
 }
 
 std::string& ContentDirSetting() {

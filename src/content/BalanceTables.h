@@ -24,6 +24,7 @@ struct BalanceTables {
   std::vector<TurretRow> turrets;                     // in shop order
   std::array<std::array<int, 3>, 3> startingCoins{};  // [difficulty][card]
   std::array<float, 6> upgradeValue{};
+  std::array<float, 6> upgradeShare{};  // 0: the fixed step above
   // [difficulty][main level - 1]: factors on monster hit points and strike
   // damage, on the lobby cash a battle pays and on the starting coins.
   using Curve = std::array<std::array<float, 5>, 3>;

@@ -248,6 +248,7 @@ void BuildLobbyScene(Scene& s) {
   menu->monsters = MonsterAssets();
   menu->purchasableTurrets = TurretAssets();
   menu->upgradeValue = Balance().upgradeValue;
+  menu->upgradeShare = Balance().upgradeShare;
   cash->mainMenu = menu;
   modes->cashAndExp = cash;
   modes->selectionIcon = Sprite{"LevelIcon"};

@@ -153,6 +153,9 @@ class MainMenu : public Behaviour {
   std::array<ui::Image*, kEquipSlots> selectedTurrets{};
   std::array<ui::Label*, 6> upgradeAmounts{};
   std::array<float, 6> upgradeValue{0.25f, 0.5f, 0.25f, 0.025f, 0.05f, 0.025f};
+  // By stat, the part of a kind's base value one upgrade adds; 0 keeps the
+  // fixed step of upgradeValue.
+  std::array<float, 6> upgradeShare{};
   std::vector<ui::Image*> gunItemBackground;
   std::vector<GameObject*> gunItems;
 
@@ -229,6 +232,8 @@ class MainMenu : public Behaviour {
   void RefreshTurretEquipment(const std::string& name);
   void UpdateEquipmentDisplay();
   void UpgradeTurretStats(int stat);
+  // What one upgrade of `stat` adds to turret `t`.
+  float UpgradeStep(const Turret& t, int stat) const;
   void SelectTurretSpecialPower(int index);
   void EquipTurret();
   void UnequipTurret();

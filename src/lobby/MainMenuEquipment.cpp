@@ -145,7 +145,12 @@ void MainMenu::UpdateEquipmentDisplay() {
 int MainMenu::UpgradePrice(int stat) const {
   const Turret* t = SelectedOwnedTurret();
   if (!t || stat < 0 || stat >= TurretUpgrade::kStats) return 0;
-  return TurretUpgrade::Price(stat, TurretUpgrade::Count(*t, stat, upgradeValue[stat]));
+  return TurretUpgrade::Price(stat, TurretUpgrade::Count(*t, stat, UpgradeStep(*t, stat)));
+}
+
+float MainMenu::UpgradeStep(const Turret& t, int stat) const {
+  if (stat < 0 || stat >= TurretUpgrade::kStats) return 0;
+  return TurretUpgrade::Step(t, stat, upgradeShare[stat], upgradeValue[stat]);
 }
 
 void MainMenu::UpgradeTurretStats(int stat) {
@@ -160,7 +165,7 @@ void MainMenu::UpgradeTurretStats(int stat) {
     return;
   }
   cashAndExp->ChangeInCashAmount(-price);
-  TurretUpgrade::Write(*t, stat, TurretUpgrade::Value(*t, stat) + upgradeValue[stat]);
+  TurretUpgrade::Write(*t, stat, TurretUpgrade::Value(*t, stat) + UpgradeStep(*t, stat));
   t->EXP(t->EXP() + TurretUpgrade::ExperienceGain(stat));
   SFX::Cue(UPGRADE_BTN);
   UpdateEquipmentDisplay();

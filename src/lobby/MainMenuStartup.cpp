@@ -321,7 +321,7 @@ void MainMenu::LoadInfo() {
       turretItem(saved, [&] {
         float v = 0;
         const float base = std::max(TurretUpgrade::BaseValue(*t, which), 0.0f);
-        const float step = std::max(upgradeValue[which], 0.01f);
+        const float step = std::max(UpgradeStep(*t, which), 0.01f);
         if (!Entry(saved, k, v) || !InRange(v, 0.0f, base + kMaxStatUpgrades * step)) return false;
         TurretUpgrade::Write(*t, which, v);
         return true;

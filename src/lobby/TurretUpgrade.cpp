@@ -54,6 +54,11 @@ int Count(const Turret& t, int stat, float step) {
   return static_cast<int>(std::fmin(n, kMostUpgrades));
 }
 
+float Step(const Turret& t, int stat, float share, float step) {
+  if (!(share > 0)) return step;
+  return std::fmax(0.01f, mathf::RoundTo2(share * std::fmax(BaseValue(t, stat), 0.0f)));
+}
+
 int Price(int stat, int bought) {
   if (bought < 0) bought = 0;
   return stat <= 2 ? 250 * bought + 250 : 75 * bought + 100;

@@ -26,6 +26,11 @@ void Write(Turret& t, int stat, float value);
 // value below its base (a hand-edited file) counts none, so a price never
 // falls below the first one; a step of 0 counts none.
 int Count(const Turret& t, int stat, float step);
+// The step one upgrade adds: `share` of the kind's base value (so a slow
+// turret's speed and a heavy one's damage grow by the same part as anyone's),
+// kept to the two decimals the value holds and at least 0.01; a share of 0
+// takes the fixed `step`.
+float Step(const Turret& t, int stat, float share, float step);
 // Cash for the next upgrade after `bought` ones.
 int Price(int stat, int bought);
 // Turret experience one upgrade of the stat earns.

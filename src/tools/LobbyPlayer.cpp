@@ -155,7 +155,7 @@ void LobbyPlayer::Upgrade(MainMenu& lobby, int reserve, std::vector<std::string>
     float bestValue = 0;
     for (Turret* t : MainMenu::equippedTurrets) {
       for (int stat : {0, 1, 2, 5, 3}) {
-        float step = lobby.upgradeValue[stat];
+        float step = lobby.UpgradeStep(*t, stat);
         int price = TurretUpgrade::Price(stat, TurretUpgrade::Count(*t, stat, step));
         float gain = 0;
         switch (stat) {

@@ -86,6 +86,8 @@ TEST_F(BalanceTablesTest, ABadValueIsNamedByFileAndField) {
        "cardHealth[2]"},
       {"an upgrade step that rounds away", "lobby.json", [](json& d) { d["upgradeValue"][4] = 0.001; },
        "upgradeValue[4]"},
+      {"a negative upgrade share", "lobby.json", [](json& d) { d["upgradeShare"][2] = -0.1; }, "upgradeShare[2]"},
+      {"upgrade shares missing", "lobby.json", [](json& d) { d.erase("upgradeShare"); }, "upgradeShare"},
   };
   for (const Case& c : cases) {
     SetUp();

@@ -52,7 +52,7 @@ TEST_F(Equipment, UpgradePricesStartAtTheirBaseAndGrowWithEachUpgrade) {
     EXPECT_EQ(Price(row.stat), std::to_string(row.second) + "g");
     ASSERT_TRUE(Press(kUpgradeButtons[row.stat]));
     EXPECT_EQ(Price(row.stat), std::to_string(row.third) + "g");
-    EXPECT_NEAR(TurretUpgrade::Value(*t, row.stat), before + 2 * menu().upgradeValue[row.stat], 0.011f);
+    EXPECT_NEAR(TurretUpgrade::Value(*t, row.stat), before + 2 * menu().UpgradeStep(*t, row.stat), 0.011f);
     EXPECT_EQ(cues.back(), UPGRADE_BTN);
   }
   EXPECT_NEAR(t->exp, 6 * 0.0333f + 6 * 0.00333f, 1e-5f);

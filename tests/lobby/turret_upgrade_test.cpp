@@ -106,6 +106,37 @@ TEST(TurretUpgrade, ValuesBelowTheirBaseOrAZeroStepNeverLowerThePrice) {
   EXPECT_GT(PriceNow(t, 2), 0) << "a huge value must not overflow the price";
 }
 
+TEST(TurretUpgrade, AShareStepGrowsEachKindByItsOwnPartAndCountsBackExactly) {
+  const struct {
+    int stat;
+    float base, share, fixed, step;
+  } cases[] = {
+      {0, 0.4f, 0.07f, 0.25f, 0.03f},  // 0.028 held to two decimals
+      {0, 1.6f, 0.07f, 0.25f, 0.11f},  {2, 60.0f, 0.07f, 0.25f, 4.2f}, {2, 780.0f, 0.07f, 0.25f, 54.6f},
+      {3, 0.04f, 0.1f, 0.025f, 0.01f},  // never below a hundredth
+      {1, 15.0f, 0.0f, 0.5f, 0.5f},     // no share: the fixed step
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stat " << c.stat << " base " << c.base);
+    Turret t = Fresh();
+    TurretUpgrade::Write(t, c.stat, c.base);
+    switch (c.stat) {
+      case 0: t.baseAttackSpeed = c.base; break;
+      case 1: t.baseAttackRange = c.base; break;
+      case 2: t.baseAttackDamage = c.base; break;
+      case 3: t.baseAtkSpeedRate = c.base; break;
+    }
+    const float step = TurretUpgrade::Step(t, c.stat, c.share, c.fixed);
+    EXPECT_FLOAT_EQ(step, c.step);
+    // Bought one by one through the property's rounding, the count read back
+    // from the value must not drift from the number bought.
+    for (int n = 1; n <= 60; ++n) {
+      TurretUpgrade::Write(t, c.stat, TurretUpgrade::Value(t, c.stat) + step);
+      ASSERT_EQ(TurretUpgrade::Count(t, c.stat, TurretUpgrade::Step(t, c.stat, c.share, c.fixed)), n);
+    }
+  }
+}
+
 TEST(TurretUpgrade, ResetToBaseUndoesUpgradesExperienceAndPower) {
   Turret t = Fresh();
   for (int s = 0; s < TurretUpgrade::kStats; ++s) Buy(t, s, 3);
