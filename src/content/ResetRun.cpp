@@ -47,6 +47,7 @@ void ResetRun() {
   Physics::queriesHitTriggers = true;
   NavMeshSurface::crowdStepMs = nullptr;
   NavMeshSurface::bakeSideBySide = true;
+  NavMeshSurface::bakeInBackground = true;
   ClearRecordedPlays();
   problems::Clear();
 }

@@ -350,12 +350,14 @@ void ProceduralGeneration::GenerateNavMesh() {
     for (const Ref<GameObject>& f : fillUpTiles)
       if (f) f->transform.SetParent(&level->transform, true);
   }
-  // The two surfaces do not depend on each other: baked side by side.
+  // The two surfaces do not depend on each other: baked side by side, while the
+  // intro plays; each is waited for where it is first needed (the hero at the
+  // hand-over, the monsters at the first spawn).
   std::vector<NavMeshSurface*> surfaces;
   if (nav1) surfaces.push_back(nav1.get());
   if (nav2) surfaces.push_back(nav2.get());
   const auto t0 = std::chrono::steady_clock::now();
-  NavMeshSurface::BuildNavMeshes(surfaces);
+  NavMeshSurface::StartNavMeshBakes(surfaces);
   stats.bakesMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 

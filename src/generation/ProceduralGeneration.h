@@ -68,7 +68,7 @@ class ProceduralGeneration : public Behaviour {
     int frames = 0;  // driver frames up to and including the fill frame
     int restarts = 0;
     double computeMs = 0;            // wall time spent in the set-up and the driver, bakes included
-    double bakesMs = 0;              // wall time of the two bakes, side by side
+    double bakesMs = 0;              // wall time of starting the two bakes (all of it when they do not bake in the background)
     std::vector<int> fillTemplates;  // index into `tiles` of each fill tile, as fillUpTiles
   } stats;
 

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <cmath>
 #include <functional>
+#include <future>
+#include <thread>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -19,6 +20,12 @@ namespace {
 std::vector<NavMeshSurface*>& Registry() {
   static std::vector<NavMeshSurface*> registry;
   return registry;
+}
+
+// Surfaces whose bake is still running, oldest first.
+std::vector<NavMeshSurface*>& Baking() {
+  static std::vector<NavMeshSurface*> baking;
+  return baking;
 }
 
 void AddWalkable(const NavWalkable& w, const glm::mat4& world, nav::BakeInput& in) {
@@ -51,7 +58,12 @@ void AddObstacle(const NavObstacle& o, const Transform& t, nav::BakeInput& in) {
 
 }  // namespace
 
-NavMeshSurface::~NavMeshSurface() { Unregister(); }
+NavMeshSurface::NavMeshSurface() = default;
+
+NavMeshSurface::~NavMeshSurface() {
+  Unregister();
+  pending_.reset();
+}
 
 void NavMeshSurface::OnDestroy() { RemoveData(); }
 
@@ -64,9 +76,18 @@ void NavMeshSurface::Register() {
 void NavMeshSurface::Unregister() {
   auto& r = Registry();
   r.erase(std::remove(r.begin(), r.end(), this), r.end());
+  auto& b = Baking();
+  b.erase(std::remove(b.begin(), b.end(), this), b.end());
 }
 
 NavMeshSurface* NavMeshSurface::ForAgentType(int agentType) {
+  // A bake still running for this agent type is waited for where it is first needed.
+  if (!Baking().empty()) {
+    std::vector<NavMeshSurface*> waiting;
+    for (NavMeshSurface* s : Baking())
+      if (s->agentTypeID == agentType) waiting.push_back(s);
+    for (NavMeshSurface* s : waiting) s->TakePendingBake();
+  }
   auto& r = Registry();
   for (auto it = r.rbegin(); it != r.rend(); ++it)
     if ((*it)->agentTypeID == agentType && (*it)->surface_ && (*it)->IsAlive()) return *it;
@@ -121,9 +142,66 @@ Baked BakeOne(const nav::BakeInput& in, const nav::BakeSettings& settings, int m
 }
 }  // namespace
 
+struct NavMeshSurface::PendingBake {
+  std::future<Baked> bake;  // its destructor waits for the thread
+};
+
+void NavMeshSurface::StartNavMeshBakes(const std::vector<NavMeshSurface*>& surfaces) {
+#ifdef __EMSCRIPTEN__
+  BuildNavMeshes(surfaces);  // the page runs on one thread
+#else
+  if (!bakeInBackground || !bakeSideBySide) {
+    BuildNavMeshes(surfaces);
+    return;
+  }
+  for (NavMeshSurface* s : surfaces) {
+    if (!s) continue;
+    s->TakePendingBake();  // one bake at a time per surface, taken in order
+    // What it reads is taken here, on the engine's thread; the bake owns its copy.
+    auto pending = std::make_unique<PendingBake>();
+    pending->bake = std::async(std::launch::async, [in = s->CollectInput(), settings = s->settings,
+                                                    maxAgents = s->maxAgents] { return BakeOne(in, settings, maxAgents); });
+    s->pending_ = std::move(pending);
+    Baking().push_back(s);
+  }
+#endif
+}
+
+void NavMeshSurface::TakePendingBake() const {
+  if (!pending_) return;
+  auto* self = const_cast<NavMeshSurface*>(this);
+  Baked b = pending_->bake.get();
+  pending_.reset();
+  auto& waiting = Baking();
+  waiting.erase(std::remove(waiting.begin(), waiting.end(), this), waiting.end());
+  self->TakeBake(std::move(b.surface), std::move(b.crowd), b.error, b.ms);
+}
+
+nav::NavSurface* NavMeshSurface::surface() const {
+  TakePendingBake();
+  return surface_.get();
+}
+
+nav::Crowd* NavMeshSurface::crowd() const {
+  TakePendingBake();
+  return crowd_.get();
+}
+
+const std::string& NavMeshSurface::lastError() const {
+  TakePendingBake();
+  return lastError_;
+}
+
+double NavMeshSurface::lastBakeMs() const {
+  TakePendingBake();
+  return lastBakeMs_;
+}
+
 bool NavMeshSurface::BuildNavMesh() { return BuildNavMeshes({this}) == 1; }
 
 int NavMeshSurface::BuildNavMeshes(const std::vector<NavMeshSurface*>& surfaces) {
+  for (NavMeshSurface* s : surfaces)
+    if (s) s->TakePendingBake();  // an older bake still running is taken first, as it would have been
   // What each reads is taken here, on the engine's thread; the bakes only read it.
   std::vector<nav::BakeInput> inputs;
   for (NavMeshSurface* s : surfaces) inputs.push_back(s ? s->CollectInput() : nav::BakeInput{});
@@ -170,6 +248,7 @@ bool NavMeshSurface::TakeBake(std::unique_ptr<nav::NavSurface> baked, std::uniqu
 
 void NavMeshSurface::RemoveData() {
   Unregister();
+  pending_.reset();  // waits for a running bake and drops it
   crowd_.reset();
   surface_.reset();
 }
@@ -177,6 +256,11 @@ void NavMeshSurface::RemoveData() {
 void NavMeshSurface::StepCrowdThisFrame() {
   // Every agent asks, the first one each frame steps.
   if (steppedFrame_ == Time::frameCount) return;
+  // A new bake replaces the crowd; with none before it, no agent can be waiting to move.
+  if (pending_) {
+    if (!crowd_) return;
+    TakePendingBake();
+  }
   if (!stepCrowd || !crowd_ || !isActiveAndEnabled() || Time::deltaTime <= 0) return;
   steppedFrame_ = Time::frameCount;
   if (!crowdStepMs) {

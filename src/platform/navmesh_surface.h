@@ -51,6 +51,7 @@ class NavMeshSurface : public Behaviour {
   int maxAgents = 128;
   bool stepCrowd = true;
 
+  NavMeshSurface();
   ~NavMeshSurface() override;
 
   // Collects, bakes and registers. On failure keeps the previous bake (if any),
@@ -61,20 +62,28 @@ class NavMeshSurface : public Behaviour {
   // thread waits for all, then each takes its bake in order as BuildNavMesh
   // does. The same inputs give the same surfaces. Returns how many were built.
   static int BuildNavMeshes(const std::vector<NavMeshSurface*>& surfaces);
+  // Starts the bakes and returns at once. Each surface takes its bake the first
+  // time anything needs it (its surface, crowd or error, or an agent of its type
+  // looking for its crowd) and waits for it then, so a scene goes on over frames
+  // while they bake. The same inputs give the same surfaces as BuildNavMeshes.
+  static void StartNavMeshBakes(const std::vector<NavMeshSurface*>& surfaces);
   // For the bench: while set, the time every crowd step takes is added here (ms).
   static inline double* crowdStepMs = nullptr;
   // Test seam: false bakes them one after the other on the calling thread.
   static inline bool bakeSideBySide = true;
+  // Test seam: false makes StartNavMeshBakes wait for its bakes as BuildNavMeshes does.
+  static inline bool bakeInBackground = true;
   // Drops the baked surface and its crowd.
   void RemoveData();
 
   // What a bake would read now (active objects only, in world space).
   nav::BakeInput CollectInput() const;
 
-  nav::NavSurface* surface() const { return surface_.get(); }
-  nav::Crowd* crowd() const { return crowd_.get(); }
-  const std::string& lastError() const { return lastError_; }
-  double lastBakeMs() const { return lastBakeMs_; }
+  // Each of these first takes a bake still running (waiting for it).
+  nav::NavSurface* surface() const;
+  nav::Crowd* crowd() const;
+  const std::string& lastError() const;
+  double lastBakeMs() const;
 
   // The most recently baked live surface of that agent type, or null.
   static NavMeshSurface* ForAgentType(int agentType);
@@ -93,6 +102,10 @@ class NavMeshSurface : public Behaviour {
                 double ms);
   void Register();
   void Unregister();
+  struct PendingBake;
+  // Waits for a bake started in the background, if one is running, and takes it.
+  void TakePendingBake() const;
+  mutable std::unique_ptr<PendingBake> pending_;
   // Declared before the crowd, so the crowd (which points at it) goes first.
   std::unique_ptr<nav::NavSurface> surface_;
   std::unique_ptr<nav::Crowd> crowd_;

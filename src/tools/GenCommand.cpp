@@ -139,6 +139,8 @@ GenerationBenchFigures BenchGeneration(int runs) {
     opts.seed = static_cast<uint64_t>(1000 + i);
     Session session(opts.seed);
     ResetProcessState();
+    // The bakes timed whole, side by side, rather than only their start.
+    NavMeshSurface::bakeInBackground = false;
     long frames = 0;
     std::string error;
     ProceduralGeneration* g = RunToFill(session, opts, &frames, &error);
@@ -152,6 +154,7 @@ GenerationBenchFigures BenchGeneration(int runs) {
     hero.push_back(h);
     bakes.push_back(g->stats.bakesMs);
   }
+  NavMeshSurface::bakeInBackground = true;
   out.generation_ms = Median(gen);
   out.bake_monster_ms = Median(monsters);
   out.bake_hero_ms = Median(hero);

@@ -165,5 +165,28 @@ TEST(BattlefieldSurfaces, TheCrowdStepsInGameTimeWithTheFrames) {
   Time::timeScale = 1;
 }
 
+// The bakes run while the intro plays: a field left before anything needed
+// them goes cleanly, and a bake that fails says why when it is taken.
+TEST(BattlefieldSurfaces, BakesStillRunningWhenTheFieldGoesOrFail) {
+  {
+    Field f({1, 2, 5, 9});
+    f.RunToFill();
+  }
+  EXPECT_FALSE(NavMeshSurface::ForAgentType(content::kMonsterAgentType));
+  EXPECT_FALSE(NavMeshSurface::ForAgentType(content::kHeroAgentType));
+
+  Field f({0, 0, 1, 3});
+  f.RunToFill();
+  NavMeshSurface* empty = f.gen->nav1->gameObject->AddComponent<NavMeshSurface>();
+  empty->agentTypeID = 7;
+  empty->collectObjects = NavMeshSurface::CollectObjects::Children;  // nothing walkable under it
+  NavMeshSurface::StartNavMeshBakes({empty});
+  EXPECT_FALSE(NavMeshSurface::ForAgentType(7));
+  EXPECT_FALSE(empty->lastError().empty());
+  EXPECT_FALSE(empty->surface());
+  // The field's own surfaces are untouched by it.
+  EXPECT_EQ(NavMeshSurface::ForAgentType(content::kMonsterAgentType), f.gen->nav1.get());
+}
+
 }  // namespace
 }  // namespace gh::testing

@@ -115,21 +115,29 @@ TEST(BattleMonsters, StatusEffectsShowDistinctPictures) {
 namespace gh {
 namespace {
 
-// The two navigation surfaces bake side by side; the battle that follows is
-// the one they give baked one after the other, event for event.
-TEST(BattleRun, SideBySideBakesGiveTheSameBattle) {
+// The two navigation surfaces bake side by side in the background while the
+// intro plays; the battle that follows is the one they give baked one after the
+// other before the intro, event for event, with the reference player moving
+// the hero and placing turrets as well as with nobody playing.
+TEST(BattleRun, BackgroundBakesGiveTheSameBattle) {
   BattleOptions o;
   o.card = 2, o.difficulty = 2, o.level = "2-3", o.mainLevel = 2, o.subLevel = 3, o.seed = 11;
-  auto play = [&](bool sideBySide) {
-    NavMeshSurface::bakeSideBySide = sideBySide;
-    BattleRun run(o, true);
+  enum Bakes { OneAfterTheOther, SideBySideWaited, InTheBackground };
+  auto play = [&](Bakes how, bool autoPlay) {
+    BattleRun run(o, autoPlay);  // puts the seams back first
+    NavMeshSurface::bakeSideBySide = how != OneAfterTheOther;
+    NavMeshSurface::bakeInBackground = how == InTheBackground;
     run.Run(90);
     NavMeshSurface::bakeSideBySide = true;
+    NavMeshSurface::bakeInBackground = true;
     return run.Summary();
   };
-  const nlohmann::json apart = play(false), together = play(true);
-  EXPECT_GT(apart["events"].size(), 20u);
-  EXPECT_EQ(together, apart);
+  for (bool autoPlay : {false, true}) {
+    const nlohmann::json apart = play(OneAfterTheOther, autoPlay);
+    EXPECT_GT(apart["events"].size(), 10u) << "auto " << autoPlay;
+    EXPECT_EQ(play(SideBySideWaited, autoPlay), apart) << "auto " << autoPlay;
+    EXPECT_EQ(play(InTheBackground, autoPlay), apart) << "auto " << autoPlay;
+  }
 }
 
 }  // namespace
