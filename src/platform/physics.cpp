@@ -179,16 +179,20 @@ struct PhysicsWorld {
   std::vector<int> order;  // slots sorted by the low x bound (nearly sorted step to step)
   size_t ordered = 0;      // slots below this are in `order`
   std::vector<int> remap;
-  // Sweep lists by category, [1] for moved volumes, and by tag: a volume only
-  // walks the lists of tags it takes contacts from.
-  static constexpr int kTags = 64;
-  std::vector<int> active[kCategories][2][kTags];
-  uint64_t activeTags[kCategories][2] = {};  // lists filled this step
-  // The tags anyone in each list takes contacts from: a list none of whose
-  // volumes would take a contact from the walker is not walked (its volumes
-  // that ended along x go at the next walk, and Test checks x again).
-  uint64_t listAccepts[kCategories][2][kTags] = {};
-  int movedIn[kCategories] = {};  // moved volumes per category this step
+  // Sweep lists by kind of volume: category, moved or still, its tag and the
+  // tags it takes contacts from. Which kinds can pair is worked out once per
+  // kind, so a volume walks only lists whose every member it may pair with.
+  struct Kind {
+    uint8_t category;
+    bool moved;
+    uint64_t tagBit, accepts;
+    std::vector<int> list;       // this step's volumes of the kind still open along x
+    std::vector<uint16_t> meets;  // kinds it can pair with
+  };
+  static constexpr size_t kMaxKinds = 64;  // past this the table starts again at the next step
+  std::vector<Kind> kinds;
+  std::vector<uint16_t> kindOf;  // per slot, its kind at the last step (a hint)
+  uint16_t KindFor(const Proxy& p, uint16_t hint);
   std::vector<Contact> carried, fresh, merged;
   std::vector<Contact> contacts;  // the contact table after the last step (sorted)
   std::vector<Event> events, enters;
@@ -492,66 +496,66 @@ void PhysicsWorld::Step() {
   stepping = false;
 }
 
-// Sweep along x, with a list per category so that only volumes that can pair meet
-// (ground tiles never look at each other), and still volumes only look at moved ones.
-void PhysicsWorld::Sweep() {
-  for (int c = 0; c < kCategories; ++c)
-    for (int m = 0; m < 2; ++m) {
-      for (uint64_t tags = activeTags[c][m]; tags; tags &= tags - 1) {
-        active[c][m][std::countr_zero(tags)].clear();
-        listAccepts[c][m][std::countr_zero(tags)] = 0;
-      }
-      activeTags[c][m] = 0;
-    }
-  std::fill(std::begin(movedIn), std::end(movedIn), 0);
-  for (const Proxy& p : proxies)
-    if (!p.still) ++movedIn[p.category];
-  // A still volume with nothing moved that it could pair with has nothing to test.
-  bool stillTakesPart[kCategories];
-  for (int c = 0; c < kCategories; ++c) {
-    stillTakesPart[c] = false;
-    for (int other = kStatic; other < kCategories; ++other)
-      if ((kPairsWith[c] & (1u << other)) && movedIn[other]) stillTakesPart[c] = true;
+namespace {
+bool KindsMeet(uint8_t ca, bool ma, uint64_t ta, uint64_t aa, uint8_t cb, bool mb, uint64_t tb, uint64_t ab) {
+  return (ma || mb) && (kPairsWith[ca] & (1u << cb)) && (aa & tb) && (ab & ta);
+}
+}  // namespace
+
+uint16_t PhysicsWorld::KindFor(const Proxy& p, uint16_t hint) {
+  const bool moved = !p.still;
+  auto is = [&](const Kind& k) {
+    return k.category == p.category && k.moved == moved && k.tagBit == p.tagBit && k.accepts == p.accepts;
+  };
+  if (hint < kinds.size() && is(kinds[hint])) return hint;
+  for (size_t k = 0; k < kinds.size(); ++k)
+    if (is(kinds[k])) return static_cast<uint16_t>(k);
+  const uint16_t id = static_cast<uint16_t>(kinds.size());
+  kinds.push_back({p.category, moved, p.tagBit, p.accepts, {}, {}});
+  Kind& fresh = kinds.back();
+  for (uint16_t k = 0; k < kinds.size(); ++k) {
+    Kind& o = kinds[k];
+    if (!KindsMeet(fresh.category, fresh.moved, fresh.tagBit, fresh.accepts, o.category, o.moved, o.tagBit, o.accepts))
+      continue;
+    fresh.meets.push_back(k);
+    if (k != id) o.meets.push_back(id);
   }
+  return id;
+}
+
+// Sweep along x with a list per kind of volume (see Kind): ground tiles never
+// look at each other, still volumes only at moved ones, and a range only at
+// what it takes contacts from and what takes contacts from it.
+void PhysicsWorld::Sweep() {
+  // Kinds seen long ago may fill the table: start it again (every hint misses once).
+  if (kinds.size() >= kMaxKinds) kinds.clear();
+  for (Kind& k : kinds) k.list.clear();
+  kindOf.resize(slots.size(), 0);
   for (int slot : order) {
     const Proxy& p = proxies[slot];
-    uint8_t cat = p.category;
-    if (cat == kOff) break;  // the rest of the order is off as well
-    bool moved = !p.still;
-    if (!moved && !stillTakesPart[cat]) continue;
-    float lo = p.lo.x;
-    for (int other = kStatic; other < kCategories; ++other) {
-      if (!(kPairsWith[cat] & (1u << other))) continue;
-      for (int m = moved ? 0 : 1; m < 2; ++m) {
-        for (uint64_t tags = activeTags[other][m] & p.accepts; tags; tags &= tags - 1) {
-          const int tag = std::countr_zero(tags);
-          if (!(listAccepts[other][m][tag] & p.tagBit)) continue;
-          // Through a pointer and a count of its own: Test only adds to `fresh`.
-          std::vector<int>& list = active[other][m][tag];
-          int* items = list.data();
-          size_t count = list.size();
-          for (size_t k = 0; k < count;) {
-            const int o = items[k];
-            const Proxy& q = proxies[o];
-            if (q.hi.x < lo) {
-              items[k] = items[--count];
-              continue;
-            }
-            ++k;
-            // Most pairs met along x lie apart in z or are refused by the other's tags.
-            if (!(q.accepts & p.tagBit)) continue;
-            if (q.lo.z > p.hi.z || p.lo.z > q.hi.z) continue;
-            Test(o, slot);  // the list was picked by a tag the walker takes
-          }
-          list.resize(count);
+    if (p.category == kOff) break;  // the rest of the order is off as well
+    const uint16_t kind = KindFor(p, kindOf[slot]);
+    kindOf[slot] = kind;
+    const float lo = p.lo.x;
+    for (uint16_t other : kinds[kind].meets) {
+      // Through a pointer and a count of its own: Test only adds to `fresh`.
+      std::vector<int>& list = kinds[other].list;
+      int* items = list.data();
+      size_t count = list.size();
+      for (size_t k = 0; k < count;) {
+        const int o = items[k];
+        const Proxy& q = proxies[o];
+        if (q.hi.x < lo) {
+          items[k] = items[--count];
+          continue;
         }
+        ++k;
+        if (q.lo.z > p.hi.z || p.lo.z > q.hi.z) continue;
+        Test(o, slot);
       }
+      list.resize(count);
     }
-    // With no tag nothing takes contacts from it.
-    if (p.tagBit == 0) continue;
-    active[cat][moved ? 1 : 0][std::countr_zero(p.tagBit)].push_back(slot);
-    activeTags[cat][moved ? 1 : 0] |= p.tagBit;
-    listAccepts[cat][moved ? 1 : 0][std::countr_zero(p.tagBit)] |= p.accepts;
+    kinds[kind].list.push_back(slot);
   }
 }
 
