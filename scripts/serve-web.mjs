@@ -46,7 +46,9 @@ function stat(file) {
   }
 }
 
-export function serve(dir, host = "127.0.0.1", port = 8080) {
+// extraHeaders go with every file (the browser test's bench asks for a
+// cross-origin isolated page, whose clock reads finer than 0.1 ms).
+export function serve(dir, host = "127.0.0.1", port = 8080, extraHeaders = {}) {
   const root = path.resolve(dir);
   const server = http.createServer((req, res) => {
     if (req.method !== "GET" && req.method !== "HEAD") {
@@ -91,6 +93,7 @@ export function serve(dir, host = "127.0.0.1", port = 8080) {
       ETag: etag,
       "Last-Modified": new Date(st.mtimeMs).toUTCString(),
       Vary: "Accept-Encoding",
+      ...extraHeaders,
     };
     if (encoding) headers["Content-Encoding"] = encoding;
     const match = req.headers["if-none-match"];

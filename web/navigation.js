@@ -256,7 +256,11 @@ function crowdCreate(surface, maxAgents, maxRadius) {
   avoid.set_adaptiveDepth(3);
   raw.setObstacleAvoidanceParams(0, avoid);
   const handle = nextHandle++;
-  crowds.set(handle, { crowd, raw, surface: s });
+  // The agents' records lie one after another from the first.
+  const agent0 = raw.getAgent(0).ptr;
+  const stride = maxAgents > 1 ? raw.getAgent(1).ptr - agent0 : 0;
+  const layout = maxAgents > 1 && stride > 0 ? probeLayout(raw) : null;
+  crowds.set(handle, { crowd, raw, surface: s, agent0, stride, layout });
   return handle;
 }
 
@@ -320,38 +324,139 @@ function crowdHalt(handle, index) {
   }
 }
 
-function crowdUpdate(handle, dt) {
-  const c = crowds.get(handle);
-  if (c) c.raw.update(dt, null);
+// An agent's fields as read from the library: npos (0-2), vel (3-5),
+// targetState (6), targetPos (7-9), ncorners (10), cornerVerts (11-22),
+// cornerFlags (23-26).
+const MAX_CORNERS = 4; // DT_CROWDAGENT_MAX_CORNERS
+const fields = new Float64Array(27);
+
+function fieldsByGetters(a) {
+  for (let k = 0; k < 3; ++k) {
+    fields[k] = a.get_npos(k);
+    fields[3 + k] = a.get_vel(k);
+    fields[7 + k] = a.get_targetPos(k);
+  }
+  fields[6] = a.get_targetState();
+  const n = Math.min(a.get_ncorners(), MAX_CORNERS);
+  fields[10] = n;
+  for (let i = 0; i < n * 3; ++i) fields[11 + i] = a.get_cornerVerts(i);
+  for (let i = 0; i < n; ++i) fields[23 + i] = a.get_cornerFlags(i);
 }
 
-// One agent's state into out (a Float32Array of 16): position, velocity,
-// target state, the end of its planned path (the path's end corner when the
-// agent sees it, else the requested target), whether that end falls short of
-// the target, and the distance along its corners to that end.
-function crowdAgent(handle, index, out) {
-  const c = crowds.get(handle);
-  if (!c) return;
-  const a = c.raw.getAgent(index);
-  let x = a.get_npos(0), y = a.get_npos(1), z = a.get_npos(2);
-  out[0] = x; out[1] = y; out[2] = z;
-  out[3] = a.get_vel(0); out[4] = a.get_vel(1); out[5] = a.get_vel(2);
-  out[6] = a.get_targetState();
-  const target = [a.get_targetPos(0), a.get_targetPos(1), a.get_targetPos(2)];
-  const n = a.get_ncorners();
+// The same straight from the library's memory: each getter is a call into its
+// wasm, dozens an agent each frame.
+function fieldsFromMemory(L, ptr) {
+  const f32 = Raw.Module.HEAPF32, u8 = Raw.Module.HEAPU8, i32 = Raw.Module.HEAP32;
+  for (let k = 0; k < 3; ++k) {
+    fields[k] = f32[(ptr + L.npos >> 2) + k];
+    fields[3 + k] = f32[(ptr + L.vel >> 2) + k];
+    fields[7 + k] = f32[(ptr + L.targetPos >> 2) + k];
+  }
+  fields[6] = u8[ptr + L.targetState];
+  const n = Math.min(i32[ptr + L.ncorners >> 2], MAX_CORNERS);
+  fields[10] = n;
+  for (let i = 0; i < n * 3; ++i) fields[11 + i] = f32[(ptr + L.cornerVerts >> 2) + i];
+  for (let i = 0; i < n; ++i) fields[23 + i] = u8[ptr + L.cornerFlags + i];
+}
+
+// Where those fields lie in the library's agent record: found by writing two
+// values through each setter and seeing which bytes change, then checked by
+// reading back what the setters wrote. Null (the getters serve) when anything
+// disagrees. The probed slot is put back as it was.
+const PROBED = [
+  ["npos", 4, (a, v) => a.set_npos(0, v)],
+  ["vel", 4, (a, v) => a.set_vel(0, v)],
+  ["targetPos", 4, (a, v) => a.set_targetPos(0, v)],
+  ["cornerVerts", 4, (a, v) => a.set_cornerVerts(0, v)],
+  ["targetState", 1, (a, v) => a.set_targetState(v)],
+  ["ncorners", 4, (a, v) => a.set_ncorners(v)],
+  ["cornerFlags", 1, (a, v) => a.set_cornerFlags(0, v)],
+];
+function probeLayout(raw) {
+  const a = raw.getEditableAgent(0);
+  const base = a.ptr;
+  const span = 2048;
+  const saved = Raw.Module.HEAPU8.slice(base, base + span);
+  const L = {};
+  try {
+    for (const [name, size, set] of PROBED) {
+      set(a, 1);
+      const before = Raw.Module.HEAPU8.slice(base, base + span);
+      set(a, 2);
+      const after = Raw.Module.HEAPU8.subarray(base, base + span);
+      let at = before.findIndex((b, i) => b !== after[i]);
+      if (at < 0) return null;
+      L[name] = at - (at % size);
+    }
+    for (let k = 0; k < 3; ++k) {
+      a.set_npos(k, 10.5 + k);
+      a.set_vel(k, -3.25 - k);
+      a.set_targetPos(k, 7.75 + k);
+    }
+    for (let i = 0; i < MAX_CORNERS; ++i) {
+      for (let k = 0; k < 3; ++k) a.set_cornerVerts(i * 3 + k, 100 + i * 3 + k);
+      a.set_cornerFlags(i, 5 + i);
+    }
+    a.set_targetState(3);
+    a.set_ncorners(MAX_CORNERS);
+    fieldsFromMemory(L, base);
+    const direct = Array.from(fields);
+    fieldsByGetters(a);
+    return direct.every((v, i) => v === fields[i]) ? L : null;
+  } finally {
+    Raw.Module.HEAPU8.set(saved, base);
+  }
+}
+
+// One agent's state into out at o (12 floats): position, velocity, target
+// state, the end of its planned path (the path's end corner when the agent sees
+// it, else the requested target), whether that end falls short of the target,
+// and the distance along its corners to that end.
+function writeAgent(out, o) {
+  let x = fields[0], y = fields[1], z = fields[2];
+  out[o] = x; out[o + 1] = y; out[o + 2] = z;
+  out[o + 3] = fields[3]; out[o + 4] = fields[4]; out[o + 5] = fields[5];
+  out[o + 6] = fields[6];
+  const tx = fields[7], ty = fields[8], tz = fields[9];
+  const n = fields[10];
   let total = 0;
-  let end = null;
+  let end = -1;
   for (let i = 0; i < n; ++i) {
-    const cx = a.get_cornerVerts(i * 3), cy = a.get_cornerVerts(i * 3 + 1), cz = a.get_cornerVerts(i * 3 + 2);
+    const cx = fields[11 + i * 3], cy = fields[12 + i * 3], cz = fields[13 + i * 3];
     total += Math.hypot(cx - x, cy - y, cz - z);
     x = cx; y = cy; z = cz;
-    if (a.get_cornerFlags(i) & STRAIGHTPATH_END) end = [cx, cy, cz];
+    if (fields[23 + i] & STRAIGHTPATH_END) end = i;
   }
-  const pathEnd = end || target;
-  if (!end) total += Math.hypot(target[0] - x, target[1] - y, target[2] - z);
-  out[7] = pathEnd[0]; out[8] = pathEnd[1]; out[9] = pathEnd[2];
-  out[10] = end && Math.hypot(end[0] - target[0], end[2] - target[2]) > 0.1 ? 1 : 0;
-  out[11] = total;
+  if (end < 0) {
+    total += Math.hypot(tx - x, ty - y, tz - z);
+    out[o + 7] = tx; out[o + 8] = ty; out[o + 9] = tz;
+    out[o + 10] = 0;
+  } else {
+    const ex = fields[11 + end * 3], ey = fields[12 + end * 3], ez = fields[13 + end * 3];
+    out[o + 7] = ex; out[o + 8] = ey; out[o + 9] = ez;
+    out[o + 10] = Math.hypot(ex - tx, ez - tz) > 0.1 ? 1 : 0;
+  }
+  out[o + 11] = total;
+}
+
+function readAgent(c, index, out, o) {
+  if (c.layout) fieldsFromMemory(c.layout, c.agent0 + index * c.stride);
+  else fieldsByGetters(c.raw.getAgent(index));
+  writeAgent(out, o);
+}
+
+function crowdAgent(handle, index, out) {
+  const c = crowds.get(handle);
+  if (c) readAgent(c, index, out, 0);
+}
+
+// The crowd's step and then the states of the agents at indices (12 floats
+// each into out): one trip from the program a frame.
+function crowdStep(handle, dt, indices, out) {
+  const c = crowds.get(handle);
+  if (!c) return;
+  c.raw.update(dt, null);
+  for (let i = 0; i < indices.length; ++i) readAgent(c, indices[i], out, i * 12);
 }
 
 // The library's wasm comes as a binary file the page fetched (with the rest,
@@ -359,6 +464,6 @@ function crowdAgent(handle, index, out) {
 export function start(wasmBinary) {
   return init(() => RecastWasm({ wasmBinary, locateFile: (name) => name })).then(() => ({
     bake, freeSurface, nearest, findPath, raycast,
-    crowdCreate, crowdFree, crowdAdd, crowdSetParams, crowdRemove, crowdRequestMove, crowdHalt, crowdUpdate, crowdAgent,
+    crowdCreate, crowdFree, crowdAdd, crowdSetParams, crowdRemove, crowdRequestMove, crowdHalt, crowdStep, crowdAgent,
   }));
 }

@@ -13,7 +13,9 @@ namespace gh {
 // The crowd's own part (the navigation library) comes with it, from runs of
 // its own. The battle's steps add up to a few milliseconds, at the mercy of
 // whatever else the machine does: the run with the median total of five (the
-// crowd's: of three), each the same battle. The desktop's bench and the
+// crowd's: of three), each the same battle; and, steadier, the
+// median of the five for each stretch of frames, added up
+// (first_battle_step_steady_ms). The desktop's bench and the
 // browser test's (src/app/web/WebBench.cpp) run this same code.
 nlohmann::json FirstBattleSteps(std::optional<uint64_t> seed);
 

@@ -70,42 +70,115 @@ if (!fs.existsSync(path.join(dir, "index.html"))) {
 // same seed, player, frames and 1/60 s steps, nothing drawn.
 const native = opt("--native", path.join(here, "../../build/gridhold"));
 const benchDir = path.resolve(opt("--bench", path.join(here, "../../build-web-cmake/bench")));
-async function wasmBench() {
-  if (!fs.existsSync(path.join(benchDir, "bench.js"))) {
-    console.log(`     no wasm bench at ${benchDir}: the page's step stands beside the desktop's alone`);
-    return null;
-  }
-  const benchServer = await serve(benchDir, "127.0.0.1", 0);
-  const b = await launch();
-  try {
-    const page = await b.newPage();
-    await page.goto(`http://127.0.0.1:${benchServer.address().port}/?seed=${opt("--seed", "1")}`);
-    await page.waitForFunction(() => window.benchResult, { timeout: 120000 });
-    const r = await page.evaluate(() => window.benchResult);
-    if (!check(!r.error, `the first battle ran in wasm (${r.error || "done"})`)) return null;
+// Each round is the bench's median of five battles on one side. The two sides
+// take turns (wasm then desktop, desktop then wasm, ...) so that both meet the
+// machine's load of the same moment, and each round's ratio is of two runs
+// seconds apart. One untimed wasm round first: the browser compiles a page's
+// hot code again once it has run a while, as a page in play would have done.
+// The bench's page is cross-origin isolated, so that its clock reads to a few
+// microseconds (0.1 ms otherwise, coarser than a step).
+const benchRounds = Math.max(1, Number(opt("--bench-rounds", "5")) || 5);
+async function stepBenches() {
+  const out = { wasm: [], native: [], ratios: [], wholeRatios: [], crowdRatios: [] };
+  const haveWasm = fs.existsSync(path.join(benchDir, "bench.js"));
+  if (!haveWasm) console.log(`     no wasm bench at ${benchDir}: the page's step stands beside the desktop's alone`);
+  let haveNative = fs.existsSync(native);
+  if (!haveNative) console.log(`     no desktop build at ${native}: the page's step stands alone`);
+  const nativeRound = () => {
+    try {
+      return JSON.parse(execFileSync(native, ["bench", "--only", "first-battle", "--seed", opt("--seed", "1"), "--json"],
+                                     { encoding: "utf8", timeout: 120000 }));
+    } catch (e) {
+      check(false, `the desktop build's first battle ran (${e.message.split("\n")[0]})`);
+      haveNative = false;
+      return null;
+    }
+  };
+  let page = null;
+  const wasmRound = async () => {
+    const r = await page.evaluate(() => window.benchRound());
+    if (r.error) {
+      check(false, `the first battle ran in wasm (${r.error})`);
+      page = null;
+      return null;
+    }
     return r.figures;
+  };
+  let benchServer = null;
+  let b = null;
+  try {
+    if (haveWasm) {
+      benchServer = await serve(benchDir, "127.0.0.1", 0,
+                                { "Cross-Origin-Opener-Policy": "same-origin", "Cross-Origin-Embedder-Policy": "require-corp" });
+      b = await launch();
+      page = await b.newPage();
+      await page.goto(`http://127.0.0.1:${benchServer.address().port}/?seed=${opt("--seed", "1")}`);
+      await page.waitForFunction(() => window.benchReady, { timeout: 120000 });
+      const ready = await page.evaluate(() => window.benchReady);
+      if (!check(!ready.error, `the wasm bench started (${ready.error || "ready"})`)) page = null;
+      else check(await page.evaluate(() => self.crossOriginIsolated), "the wasm bench's page is cross-origin isolated (a fine clock)");
+      if (page) await wasmRound();
+    }
+    for (let r = 0; r < benchRounds && (page || haveNative); ++r) {
+      let w = null;
+      let n = null;
+      for (const side of r % 2 ? ["native", "wasm"] : ["wasm", "native"]) {
+        if (side === "wasm" && page) w = await wasmRound();
+        if (side === "native" && haveNative) n = nativeRound();
+      }
+      if (w) out.wasm.push(w);
+      if (n) out.native.push(n);
+      if (w && n && n.first_battle_step_steady_ms > 0) out.ratios.push(w.first_battle_step_steady_ms / n.first_battle_step_steady_ms);
+      if (w && n && n.first_battle_step_ms > 0) out.wholeRatios.push(w.first_battle_step_ms / n.first_battle_step_ms);
+      if (w && n && n.first_battle_crowd_ms > 0) out.crowdRatios.push(w.first_battle_crowd_ms / n.first_battle_crowd_ms);
+    }
   } catch (e) {
     check(false, `the first battle ran in wasm (${e.message.split("\n")[0]})`);
-    return null;
   } finally {
-    await b.close();
-    benchServer.close();
+    if (b) await b.close();
+    if (benchServer) benchServer.close();
   }
+  return out;
 }
-function nativeBench() {
-  if (!fs.existsSync(native)) {
-    console.log(`     no desktop build at ${native}: the page's step stands alone`);
-    return null;
-  }
-  try {
-    return JSON.parse(execFileSync(native, ["bench", "--only", "first-battle", "--seed", opt("--seed", "1"), "--json"],
-                                   { encoding: "utf8", timeout: 120000 }));
-  } catch (e) {
-    check(false, `the desktop build's first battle ran (${e.message.split("\n")[0]})`);
-    return null;
-  }
+const median = (values) => {
+  const v = [...values].sort((x, y) => x - y);
+  return v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
+};
+// Each figure's median over the rounds.
+function medianFigures(rounds) {
+  if (!rounds.length) return null;
+  const m = {};
+  for (const key of Object.keys(rounds[0])) m[key] = median(rounds.map((r) => r[key]));
+  return m;
 }
-function battleStepFigures(stepped, bench, wasm) {
+// The bench's figures: the desktop's and the wasm's medians over the rounds.
+function benchFigures(bench, wasm) {
+  if (!bench) return;
+  figures.native_battle_step_ms = bench.first_battle_step_ms;
+  figures.native_battle_step_ms_per_game_s = bench.first_battle_step_ms_per_game_s;
+  figures.native_battle_crowd_ms = bench.first_battle_crowd_ms;
+  figures.native_battle_crowd_ms_per_game_s = bench.first_battle_crowd_ms_per_game_s;
+  figures.native_battle_step_steady_ms = bench.first_battle_step_steady_ms;
+  figures.native_battle_frames = bench.first_battle_frames;
+  if (!wasm) return;
+  figures.wasm_battle_step_ms = wasm.first_battle_step_ms;
+  figures.wasm_battle_step_steady_ms = wasm.first_battle_step_steady_ms;
+  figures.wasm_battle_crowd_ms = wasm.first_battle_crowd_ms;
+  // Equal when the two navigation libraries walk the monsters alike.
+  figures.wasm_battle_frames = wasm.first_battle_frames;
+  // The median of the rounds' own ratios of the steady steps, and their
+  // spread; and the same of the whole runs' medians, which a busy machine moves more.
+  if (steps.wholeRatios.length) figures.wasm_over_native_step_whole = median(steps.wholeRatios);
+  if (steps.ratios.length) {
+    figures.wasm_over_native_step = median(steps.ratios);
+    figures.wasm_over_native_step_min = Math.min(...steps.ratios);
+    figures.wasm_over_native_step_max = Math.max(...steps.ratios);
+  }
+  if (steps.crowdRatios.length) figures.wasm_over_native_crowd = median(steps.crowdRatios);
+  figures.wasm_native_rounds = steps.ratios.length;
+}
+// The page's own battle beside the desktop's bench.
+function battleStepFigures(stepped, bench) {
   if (!check(stepped.frames >= 60 && stepped.gameSeconds > 0,
              `the page's battle steps timed (${stepped.frames} frames, ${stepped.gameSeconds.toFixed(1)} game s with monsters)`))
     return;
@@ -113,24 +186,12 @@ function battleStepFigures(stepped, bench, wasm) {
   figures.page_battle_step_ms_per_game_s = stepped.ms / stepped.gameSeconds;
   figures.page_battle_step_frames = stepped.frames;
   if (!bench) return;
-  figures.native_battle_step_ms = bench.first_battle_step_ms;
-  figures.native_battle_step_ms_per_game_s = bench.first_battle_step_ms_per_game_s;
-  figures.native_battle_crowd_ms = bench.first_battle_crowd_ms;
-  figures.native_battle_crowd_ms_per_game_s = bench.first_battle_crowd_ms_per_game_s;
   if (bench.first_battle_step_ms_per_game_s > 0)
     figures.page_over_native_step = figures.page_battle_step_ms_per_game_s / bench.first_battle_step_ms_per_game_s;
   if (bench.first_battle_step_ms > 0) {
     figures.page_over_native_frame_step = figures.page_battle_step_ms / bench.first_battle_step_ms;
     if (figures.page_hot_step_ms > 0) figures.page_hot_over_native_step = figures.page_hot_step_ms / bench.first_battle_step_ms;
   }
-  figures.native_battle_frames = bench.first_battle_frames;
-  if (!wasm) return;
-  figures.wasm_battle_step_ms = wasm.first_battle_step_ms;
-  figures.wasm_battle_crowd_ms = wasm.first_battle_crowd_ms;
-  // Equal when the two navigation libraries walk the monsters alike.
-  figures.wasm_battle_frames = wasm.first_battle_frames;
-  if (bench.first_battle_step_ms > 0) figures.wasm_over_native_step = wasm.first_battle_step_ms / bench.first_battle_step_ms;
-  if (bench.first_battle_crowd_ms > 0) figures.wasm_over_native_crowd = wasm.first_battle_crowd_ms / bench.first_battle_crowd_ms;
 }
 
 const server = await serve(dir, "127.0.0.1", 0);
@@ -154,12 +215,18 @@ function launch(userDataDir) {
   }
   return puppeteer.launch({ executablePath: chromium, headless: true, args: flags, userDataDir });
 }
-// First, on a machine the game's page does not share yet, one right after
-// the other so that both meet the same load.
-const wasmSteps = await wasmBench();
-const nativeSteps = nativeBench();
-const browser = await launch();
+// First, on a machine the game's page does not share yet.
+const steps = await stepBenches();
+const wasmSteps = medianFigures(steps.wasm);
+const nativeSteps = medianFigures(steps.native);
 const figures = {};
+benchFigures(nativeSteps, wasmSteps);
+if (process.env.GH_TEST_STOP === "bench") {
+  console.log(JSON.stringify(figures));
+  server.close();
+  process.exit(failures ? 1 : 0);
+}
+const browser = await launch();
 const consoleErrors = [];
 const viewport = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 // Drawing pixels per CSS pixel: the device's, capped by the page.
@@ -737,7 +804,7 @@ try {
     console.log(`     the battle's profile is in ${profileTo}`);
   }
   if (!check(lobbyButton !== null, "the end screen offers the way back to the lobby")) throw new Error("gave up");
-  battleStepFigures(stepped, nativeSteps, wasmSteps);
+  battleStepFigures(stepped, nativeSteps);
   img = await shot("4-battle-end");
   notBlank(img, "end screen");
   // What the end screen shows is already in the browser's storage.

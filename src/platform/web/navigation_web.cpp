@@ -126,9 +126,13 @@ EM_JS(void, GhNavCrowdRequestMove, (int handle, int index, int ref, const float*
   Module["ghNav"].crowdRequestMove(handle, index, ref >>> 0, at);
 });
 EM_JS(void, GhNavCrowdHalt, (int handle, int index), { Module["ghNav"].crowdHalt(handle, index); });
-EM_JS(void, GhNavCrowdUpdate, (int handle, float dt), { Module["ghNav"].crowdUpdate(handle, dt); });
+// The crowd's step, then the states of the n agents at indices into out (12 floats each).
+EM_JS(void, GhNavCrowdStep, (int handle, float dt, const int* indices, int n, float* out), {
+  Module["ghNav"].crowdStep(handle, dt, HEAP32.subarray(indices >> 2, (indices >> 2) + n),
+                            HEAPF32.subarray(out >> 2, (out >> 2) + n * 12));
+});
 EM_JS(void, GhNavCrowdAgent, (int handle, int index, float* out), {
-  Module["ghNav"].crowdAgent(handle, index, HEAPF32.subarray(out >> 2, (out >> 2) + 16));
+  Module["ghNav"].crowdAgent(handle, index, HEAPF32.subarray(out >> 2, (out >> 2) + 12));
 });
 // clang-format on
 
@@ -142,8 +146,9 @@ struct AgentState {
 };
 
 // A frame asks each agent's state several times (arrival, position, velocity,
-// path): each ask is a trip into the page's library, dozens of its getters.
-// The answers are kept until the crowd moves or the agent is changed.
+// path), and a trip into the page's library costs far more than the read: the
+// crowd's step brings back every placed agent's state at once, and the answers
+// are kept until the crowd moves again or the agent is changed.
 struct CachedAgent {
   AgentState state;
   bool valid = false;
@@ -159,15 +164,7 @@ void Forget(int crowd, int index) {
     it->second[static_cast<size_t>(index)].valid = false;
 }
 
-void ForgetAll(int crowd) {
-  auto it = AgentCache().find(crowd);
-  if (it != AgentCache().end())
-    for (CachedAgent& c : it->second) c.valid = false;
-}
-
-AgentState FetchAgent(int crowd, int index) {
-  float f[16] = {};
-  GhNavCrowdAgent(crowd, index, f);
+AgentState FromFloats(const float* f) {
   AgentState s;
   s.position = {f[0], f[1], f[2]};
   s.velocity = {f[3], f[4], f[5]};
@@ -176,6 +173,12 @@ AgentState FetchAgent(int crowd, int index) {
   s.partial = f[10] != 0;
   s.pathDistance = f[11];
   return s;
+}
+
+AgentState FetchAgent(int crowd, int index) {
+  float f[12] = {};
+  GhNavCrowdAgent(crowd, index, f);
+  return FromFloats(f);
 }
 
 AgentState ReadAgent(int crowd, int index) {
@@ -358,8 +361,21 @@ void Crowd::RemoveSlot(Agent& a) {
 }
 
 void Crowd::StepAgents(float dt) {
-  ForgetAll(HandleOf(crowd_));
-  GhNavCrowdUpdate(HandleOf(crowd_), dt);
+  const int crowd = HandleOf(crowd_);
+  static std::vector<int> indices;
+  static std::vector<float> states;
+  indices.clear();
+  for (const auto& [id, a] : agents_)
+    if (a.index >= 0) indices.push_back(a.index);
+  states.resize(indices.size() * 12);
+  GhNavCrowdStep(crowd, dt, indices.data(), static_cast<int>(indices.size()), states.data());
+  std::vector<CachedAgent>& slots = AgentCache()[crowd];
+  for (CachedAgent& c : slots) c.valid = false;
+  for (size_t i = 0; i < indices.size(); ++i) {
+    const auto index = static_cast<size_t>(indices[i]);
+    if (index >= slots.size()) slots.resize(index + 1);
+    slots[index] = {FromFloats(&states[i * 12]), true};
+  }
 }
 
 bool Crowd::TargetValid(const Agent& a, glm::vec3* at, glm::vec3* end) const {
