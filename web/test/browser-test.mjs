@@ -77,7 +77,7 @@ const benchDir = path.resolve(opt("--bench", path.join(here, "../../build-web-cm
 // hot code again once it has run a while, as a page in play would have done.
 // The bench's page is cross-origin isolated, so that its clock reads to a few
 // microseconds (0.1 ms otherwise, coarser than a step).
-const benchRounds = Math.max(1, Number(opt("--bench-rounds", "5")) || 5);
+const benchRounds = Math.max(1, Number(opt("--bench-rounds", "7")) || 7);
 async function stepBenches() {
   const out = { wasm: [], native: [], ratios: [], wholeRatios: [], crowdRatios: [] };
   const haveWasm = fs.existsSync(path.join(benchDir, "bench.js"));
@@ -112,6 +112,7 @@ async function stepBenches() {
                                 { "Cross-Origin-Opener-Policy": "same-origin", "Cross-Origin-Embedder-Policy": "require-corp" });
       b = await launch();
       page = await b.newPage();
+      if (process.env.GH_TEST_CONSOLE) page.on("console", (m) => console.log(`     bench console ${m.type()}: ${m.text()}`));
       await page.goto(`http://127.0.0.1:${benchServer.address().port}/?seed=${opt("--seed", "1")}`);
       await page.waitForFunction(() => window.benchReady, { timeout: 120000 });
       const ready = await page.evaluate(() => window.benchReady);
@@ -164,8 +165,10 @@ function benchFigures(bench, wasm) {
   figures.wasm_battle_step_ms = wasm.first_battle_step_ms;
   figures.wasm_battle_step_steady_ms = wasm.first_battle_step_steady_ms;
   figures.wasm_battle_crowd_ms = wasm.first_battle_crowd_ms;
-  // Equal when the two navigation libraries walk the monsters alike.
   figures.wasm_battle_frames = wasm.first_battle_frames;
+  // The same work only while the monsters walk alike on both sides.
+  check(wasm.first_battle_frames === bench.first_battle_frames,
+        `the wasm bench plays the desktop's battle (${wasm.first_battle_frames} and ${bench.first_battle_frames} frames with monsters)`);
   // The median of the rounds' own ratios of the steady steps, and their
   // spread; and the same of the whole runs' medians, which a busy machine moves more.
   if (steps.wholeRatios.length) figures.wasm_over_native_step_whole = median(steps.wholeRatios);
