@@ -152,6 +152,7 @@ struct PhysicsWorld {
     uint64_t tagBit = 0;        // the object's tag
     uint64_t accepts = ~0ull;   // tags it makes contacts with
     const void* key = nullptr;  // the body it moves with, or null
+    const GameObject* object = nullptr;  // the collider's, so a test need not look it up
     uint8_t category = kOff;
     bool still = false;  // unchanged since the last step
   };
@@ -432,6 +433,7 @@ void PhysicsWorld::Refresh(size_t i) {
     return;
   }
   p.category = cat;
+  p.object = c->gameObject;
   p.lo = s.shape.lo;
   p.hi = s.shape.hi;
   s.cached = true;
@@ -446,7 +448,12 @@ void PhysicsWorld::Step() {
   size_t n = slots.size();
   for (; ordered < n; ++ordered) order.push_back(static_cast<int>(ordered));
   lastPlaced = nullptr;
-  for (size_t i = 0; i < n; ++i) Refresh(i);
+  for (size_t i = 0; i < n; ++i) {
+    // Ground tiles, hundreds of them, only answer queries: passed over here.
+    const Collider* c = slots[i].collider;
+    if (c && c->queriesOnly && proxies[i].category == kOff && !slots[i].cached) continue;
+    Refresh(i);
+  }
   lastPlaced = nullptr;
 
   // Insertion sort on the low x bound: positions change little from step to step.
@@ -564,8 +571,8 @@ void PhysicsWorld::Test(int a, int b) {
   if (pa.key && pa.key == pb.key) return;  // parts of one body
   if (pa.lo.y > pb.hi.y || pb.lo.y > pa.hi.y) return;
   if (pa.lo.x > pb.hi.x || pb.lo.x > pa.hi.x) return;
+  if (pa.object == pb.object) return;
   const Slot &sa = slots[a], &sb = slots[b];
-  if (sa.collider->gameObject == sb.collider->gameObject) return;
   if (!ShapesOverlap(sa.shape, sb.shape)) return;
   if (sa.serial < sb.serial) fresh.push_back({PairKey(sa.serial, sb.serial), a, b});
   else fresh.push_back({PairKey(sa.serial, sb.serial), b, a});
