@@ -245,12 +245,20 @@ void BattleFeedback::Update() {
     }
   }
 
+  // The camera stands still through this loop: its matrices are built once.
+  const Camera* cam = Camera::main();
+  const Camera::Projector project = cam ? cam->MakeProjector() : Camera::Projector{};
   for (Number& n : numbers_) {
     if (n.age < 0) continue;
     n.age += dt;
     if (MonsterController* m = n.monster.get()) n.world = m->transform().position() + glm::vec3(0, 4, 0);
     bool visible = false;
-    const glm::vec2 p = CanvasPointOf(n.world, &visible);
+    glm::vec2 p(0);
+    if (cam) {
+      const glm::vec3 s = project(n.world);
+      visible = s.z > 0;
+      p = ui::EventSystem::ScreenToCanvas(glm::vec2(s));
+    }
     const float t = n.age / numberLife;
     if (t >= 1 || !visible) {
       n.age = -1;

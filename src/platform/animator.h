@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "platform/behaviour.h"
 
@@ -11,19 +12,20 @@ namespace gh {
 class Animator : public Component {
  public:
   float speed = 1;
-  void SetBool(const std::string& name, bool v) { bools_[name] = v; }
-  bool GetBool(const std::string& name) const {
+  // Names are looked up without building a string: animations ask every frame.
+  void SetBool(std::string_view name, bool v) { Slot(bools_, name) = v; }
+  bool GetBool(std::string_view name) const {
     auto it = bools_.find(name);
     return it != bools_.end() && it->second;
   }
-  void SetFloat(const std::string& name, float v) { floats_[name] = v; }
-  float GetFloat(const std::string& name) const {
+  void SetFloat(std::string_view name, float v) { Slot(floats_, name) = v; }
+  float GetFloat(std::string_view name) const {
     auto it = floats_.find(name);
     return it != floats_.end() ? it->second : 0.0f;
   }
-  void SetTrigger(const std::string& name) { ++triggers_[name]; }
+  void SetTrigger(std::string_view name) { ++Slot(triggers_, name); }
   // Takes a pending trigger; true once per SetTrigger.
-  bool ConsumeTrigger(const std::string& name) {
+  bool ConsumeTrigger(std::string_view name) {
     auto it = triggers_.find(name);
     if (it == triggers_.end() || it->second == 0) return false;
     --it->second;
@@ -37,9 +39,15 @@ class Animator : public Component {
   int stateSerial() const { return stateSerial_; }
 
  private:
-  std::map<std::string, bool> bools_;
-  std::map<std::string, float> floats_;
-  std::map<std::string, int> triggers_;
+  template <class T>
+  static T& Slot(std::map<std::string, T, std::less<>>& m, std::string_view name) {
+    auto it = m.find(name);
+    if (it == m.end()) it = m.emplace(std::string(name), T{}).first;
+    return it->second;
+  }
+  std::map<std::string, bool, std::less<>> bools_;
+  std::map<std::string, float, std::less<>> floats_;
+  std::map<std::string, int, std::less<>> triggers_;
   std::string state_;
   int stateSerial_ = 0;
 };

@@ -50,13 +50,19 @@ glm::mat4 Camera::ViewProjection() const {
   return Projection(aspect) * View();
 }
 
-glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
-  glm::vec4 clip = ViewProjection() * glm::vec4(world, 1);
+Camera::Projector Camera::MakeProjector() const {
+  return {ViewProjection(), gameObject->transform.position(), gameObject->transform.forward(), glm::vec2(g_screen)};
+}
+
+glm::vec3 Camera::Projector::operator()(const glm::vec3& world) const {
+  glm::vec4 clip = viewProjection * glm::vec4(world, 1);
   if (clip.w == 0) return glm::vec3(0);
   glm::vec3 ndc = glm::vec3(clip) / clip.w;
-  float depth = glm::dot(world - gameObject->transform.position(), gameObject->transform.forward());
-  return {(ndc.x * 0.5f + 0.5f) * g_screen.x, (1 - (ndc.y * 0.5f + 0.5f)) * g_screen.y, depth};
+  float depth = glm::dot(world - eye, forward);
+  return {(ndc.x * 0.5f + 0.5f) * screen.x, (1 - (ndc.y * 0.5f + 0.5f)) * screen.y, depth};
 }
+
+glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const { return MakeProjector()(world); }
 
 Ray Camera::ScreenPointToRay(glm::vec2 screen) const {
   glm::vec2 ndc(screen.x / g_screen.x * 2 - 1, 1 - screen.y / g_screen.y * 2);

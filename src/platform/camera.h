@@ -29,6 +29,15 @@ class Camera : public Component {
   glm::mat4 Projection(float aspect) const;
   glm::mat4 ViewProjection() const;
   glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;  // z = depth along view
+  // WorldToScreenPoint for many points of one frame: the camera's matrices are
+  // built once (the camera must not move or change while it is used).
+  struct Projector {
+    glm::mat4 viewProjection;
+    glm::vec3 eye, forward;
+    glm::vec2 screen;
+    glm::vec3 operator()(const glm::vec3& world) const;
+  };
+  Projector MakeProjector() const;
   Ray ScreenPointToRay(glm::vec2 screen) const;
   // The world point under a screen point (x, y in pixels) at depth z along the view,
   // measured from the camera's position. Orthographic: a point of the plane at that depth

@@ -78,10 +78,19 @@ float Wrap360(float d) {
   if (d >= 359.9995f) d = 0;
   return d;
 }
+// atan2 without the library call where its answer is exact: a zero over a
+// positive x is that zero, sign kept (an upright body's tilt and roll).
+float Atan2(float y, float x) { return y == 0 && x > 0 ? y : std::atan2(y, x); }
+// glm::extractEulerAngleYXZ term for term, so every bit matches it.
 glm::vec3 ToEuler(const glm::quat& q) {
-  float y, x, z;
-  glm::extractEulerAngleYXZ(glm::mat4_cast(q), y, x, z);
-  return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
+  const glm::mat4 m = glm::mat4_cast(q);
+  const float yaw = Atan2(m[2][0], m[2][2]);
+  const float c2 = std::sqrt(m[0][1] * m[0][1] + m[1][1] * m[1][1]);
+  const float pitch = Atan2(-m[2][1], c2);
+  float s1, c1;
+  SinCos(yaw, s1, c1);
+  const float roll = Atan2(s1 * m[1][2] - c1 * m[1][0], c1 * m[0][0] - s1 * m[0][2]);
+  return {Wrap360(glm::degrees(pitch)), Wrap360(glm::degrees(yaw)), Wrap360(glm::degrees(roll))};
 }
 }  // namespace
 
@@ -102,7 +111,7 @@ void Transform::LookAt(const glm::vec3& worldTarget) {
   // Yaw then pitch, keeping the object upright (no roll).
   float yaw = std::atan2(dir.x, dir.z);
   float pitch = -std::asin(glm::clamp(dir.y, -1.0f, 1.0f));
-  SetRotation(glm::quat_cast(glm::eulerAngleYXZ(yaw, pitch, 0.0f)));
+  SetRotation(glm::quat_cast(EulerYXZ(yaw, pitch, 0.0f)));
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {

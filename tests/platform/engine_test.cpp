@@ -428,6 +428,26 @@ TEST(TransformEuler, MatchesGlmBitForBit) {
     const glm::vec3 got = t.localEulerAngles();
     EXPECT_EQ(std::memcmp(&got, &back, sizeof back), 0) << a.x << " " << a.y << " " << a.z;
   }
+  // Rotations not made from angles: turns about one axis (zero tilt or roll,
+  // of either sign), half turns, a look down, a quaternion off unit length.
+  const glm::quat turns[] = {glm::angleAxis(0.7f, glm::vec3(0, 1, 0)),  glm::angleAxis(-2.9f, glm::vec3(0, 1, 0)),
+                             glm::angleAxis(3.14159265f, glm::vec3(0, 1, 0)), glm::angleAxis(0.4f, glm::vec3(1, 0, 0)),
+                             glm::angleAxis(-1.2f, glm::vec3(0, 0, 1)), glm::angleAxis(2.5f, glm::vec3(1, 0, 0)),
+                             glm::quat(-1, 0, 0, 0),                     glm::quat(0, 0, 1, 0),
+                             glm::quat(0.9f, -0.0f, 0.3f, -0.0f),        glm::quat(1.1f, 0.2f, -0.1f, 0.05f)};
+  for (const glm::quat& q : turns) {
+    t.localRotation = q;
+    float y, x, z;
+    glm::extractEulerAngleYXZ(glm::mat4_cast(q), y, x, z);
+    auto wrap = [](float d) {
+      if (!(std::abs(d) < 360.0f)) d = std::fmod(d, 360.0f);
+      if (d < 0) d += 360.0f;
+      return d >= 359.9995f ? 0.0f : d;
+    };
+    const glm::vec3 back(wrap(glm::degrees(x)), wrap(glm::degrees(y)), wrap(glm::degrees(z)));
+    const glm::vec3 got = t.localEulerAngles();
+    EXPECT_EQ(std::memcmp(&got, &back, sizeof back), 0) << q.w << " " << q.x << " " << q.y << " " << q.z;
+  }
 }
 
 TEST(Random, SeededDrawsRepeatAndRespectBounds) {
