@@ -34,8 +34,9 @@ void MonsterAnimation::Update() {
       pos.y += std::sin(phase_ * 0.5f) * 0.5f * u;
       euler.z = std::sin(phase_) * 8;
     } else if (animator_->GetBool("Move")) {
-      pos.y += std::abs(std::sin(phase_)) * 0.35f * u;
-      euler.z = std::sin(phase_) * 5;
+      const float swing = std::sin(phase_);
+      pos.y += std::abs(swing) * 0.35f * u;
+      euler.z = swing * 5;
     }
     if (lunge_ > 0) {
       lunge_ = std::max(0.0f, lunge_ - dt);

@@ -7,8 +7,9 @@
 
 namespace gh {
 
-nav::Crowd* NavMeshAgent::LiveCrowd() {
+nav::Crowd* NavMeshAgent::LiveCrowd(NavMeshSurface** surface) {
   NavMeshSurface* s = NavMeshSurface::ForAgentType(agentTypeID);
+  if (surface) *surface = s;
   nav::Crowd* c = s ? s->crowd() : nullptr;
   if (c != crowd_) {  // rebaked or gone: the old id means nothing now
     crowd_ = nullptr;
@@ -101,11 +102,13 @@ void NavMeshAgent::OnDisable() { Leave(); }
 void NavMeshAgent::OnDestroy() { Leave(); }
 
 void NavMeshAgent::LateUpdate() {
-  if (!LiveCrowd() || !crowd_ || id_ < 0) {
+  NavMeshSurface* surface = nullptr;
+  if (!LiveCrowd(&surface) || !crowd_ || id_ < 0) {
     Join();
     return;
   }
-  if (NavMeshSurface* s = NavMeshSurface::ForAgentType(agentTypeID)) s->StepCrowdThisFrame();
+  // The surface the crowd was found on: nothing between can change which it is.
+  surface->StepCrowdThisFrame();
   transform().SetPosition(crowd_->Position(id_));
   glm::vec3 v = crowd_->Velocity(id_);
   v.y = 0;

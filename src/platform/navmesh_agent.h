@@ -45,7 +45,7 @@ class NavMeshAgent : public Behaviour {
   void LateUpdate() override;
 
  private:
-  nav::Crowd* LiveCrowd();
+  nav::Crowd* LiveCrowd(NavMeshSurface** surface = nullptr);
   void Join();
   void Leave();
   void Apply();

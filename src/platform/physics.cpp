@@ -423,7 +423,7 @@ void PhysicsWorld::Refresh(size_t i) {
   KeepChain(s, t);
   s.bodyEpoch = bodyEpoch;
   if (same) return;
-  s.shape = c->ComputeShape(m);
+  c->PlaceShape(m, s.shape);
   s.matrix = m;
   std::copy(params, params + 8, s.params);
   p.key = key;
@@ -742,29 +742,24 @@ void MakeCapsule(WorldShape& s, const glm::vec3& center, const glm::vec3& unitAx
 
 }  // namespace
 
-WorldShape SphereCollider::ComputeShape(const glm::mat4& m) const {
-  WorldShape s;
+void SphereCollider::PlaceShape(const glm::mat4& m, WorldShape& s) const {
   s.kind = WorldShape::Kind::Sphere;
   s.center = glm::vec3(m * glm::vec4(center, 1.0f));
   float scale = std::max({ColumnLength(m, 0), ColumnLength(m, 1), ColumnLength(m, 2)});
   s.radius = std::fabs(radius) * scale;
   SphereBounds(s);
-  return s;
 }
 
-WorldShape CapsuleCollider::ComputeShape(const glm::mat4& m) const {
+void CapsuleCollider::PlaceShape(const glm::mat4& m, WorldShape& s) const {
   int axis = std::clamp(direction, 0, 2);
   glm::vec3 col(m[axis]);
   float along = glm::length(col);
   glm::vec3 unit = along > 1e-20f ? col / along : glm::vec3(axis == 0, axis == 1, axis == 2);
   float across = std::max(ColumnLength(m, (axis + 1) % 3), ColumnLength(m, (axis + 2) % 3));
-  WorldShape s;
   MakeCapsule(s, glm::vec3(m * glm::vec4(center, 1.0f)), unit, std::fabs(radius) * across, std::fabs(height) * along);
-  return s;
 }
 
-WorldShape BoxCollider::ComputeShape(const glm::mat4& m) const {
-  WorldShape s;
+void BoxCollider::PlaceShape(const glm::mat4& m, WorldShape& s) const {
   s.kind = WorldShape::Kind::Box;
   s.center = glm::vec3(m * glm::vec4(center, 1.0f));
   // Scale per axis from the matrix columns; any shear from odd parent scales is dropped.
@@ -790,16 +785,13 @@ WorldShape BoxCollider::ComputeShape(const glm::mat4& m) const {
   for (int i = 0; i < 3; ++i) ext += glm::abs(s.axes[i]) * s.half[i];
   s.lo = s.center - ext;
   s.hi = s.center + ext;
-  return s;
 }
 
-WorldShape CharacterController::ComputeShape(const glm::mat4& m) const {
+void CharacterController::PlaceShape(const glm::mat4& m, WorldShape& s) const {
   // Always upright, whatever the object's rotation.
   float across = std::max(ColumnLength(m, 0), ColumnLength(m, 2));
-  WorldShape s;
   MakeCapsule(s, glm::vec3(m * glm::vec4(center, 1.0f)), glm::vec3(0, 1, 0), std::fabs(radius) * across,
               std::fabs(height) * ColumnLength(m, 1));
-  return s;
 }
 
 void CharacterController::Move(const glm::vec3& delta) {

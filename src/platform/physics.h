@@ -122,7 +122,14 @@ class Collider : public Component {
   uint32_t creationOrder() const { return serial_; }
 
   // Places the volume by the given local-to-world matrix.
-  virtual WorldShape ComputeShape(const glm::mat4& localToWorld) const = 0;
+  WorldShape ComputeShape(const glm::mat4& localToWorld) const {
+    WorldShape s;
+    PlaceShape(localToWorld, s);
+    return s;
+  }
+  // The same into a shape kept from before (a volume's own, refreshed every step):
+  // every field its kind reads is written.
+  virtual void PlaceShape(const glm::mat4& localToWorld, WorldShape& out) const = 0;
   WorldShape worldShape() const;
 
  protected:
@@ -143,7 +150,7 @@ class SphereCollider : public Collider {
  public:
   glm::vec3 center{0.0f};
   float radius = 0.5f;
-  WorldShape ComputeShape(const glm::mat4& localToWorld) const override;
+  void PlaceShape(const glm::mat4& localToWorld, WorldShape& out) const override;
 
  protected:
   void PackParams(float out[8]) const override;
@@ -156,7 +163,7 @@ class CapsuleCollider : public Collider {
   float radius = 0.5f;
   float height = 2.0f;
   int direction = 1;  // axis of the length: 0 x, 1 y, 2 z
-  WorldShape ComputeShape(const glm::mat4& localToWorld) const override;
+  void PlaceShape(const glm::mat4& localToWorld, WorldShape& out) const override;
 
  protected:
   void PackParams(float out[8]) const override;
@@ -166,7 +173,7 @@ class BoxCollider : public Collider {
  public:
   glm::vec3 center{0.0f};
   glm::vec3 size{1.0f};
-  WorldShape ComputeShape(const glm::mat4& localToWorld) const override;
+  void PlaceShape(const glm::mat4& localToWorld, WorldShape& out) const override;
 
  protected:
   void PackParams(float out[8]) const override;
@@ -201,7 +208,7 @@ class CharacterController : public Collider {
   void Move(const glm::vec3& delta);
   bool isGrounded() const { return grounded_; }
 
-  WorldShape ComputeShape(const glm::mat4& localToWorld) const override;
+  void PlaceShape(const glm::mat4& localToWorld, WorldShape& out) const override;
 
  protected:
   void PackParams(float out[8]) const override;
