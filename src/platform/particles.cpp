@@ -120,20 +120,25 @@ void ParticleSystem::PlacePieces() {
   const glm::vec3 s = transform().lossyScale();
   // Tumble about x under each piece's fixed heading.
   const glm::quat tumble = glm::angleAxis(glm::radians(time_ * 360.0f), glm::vec3(1, 0, 0));
+  // What every piece shares this frame, worked out once.
+  const float t = time_;
+  const bool over = t >= life;
+  const glm::vec3 fall(0, -0.5f * gravity * t * t, 0);
+  const float size = pieceSize * (1 - t / life);
+  const glm::vec3 scale{s.x != 0 ? size / s.x : 0, s.y != 0 ? size / s.y : 0, s.z != 0 ? size / s.z : 0};
   for (int i = 0; i < n; ++i) {
     GameObject* o = pieces_[i].get();
     if (!o) continue;
-    if (time_ >= life) {
+    if (over) {
       if (auto* r = o->GetComponent<MeshRenderer>()) r->visible = false;
       continue;
     }
     // Pieces fly in world directions and units, whatever the effect's own
     // rotation and scale: up is up and gravity pulls down.
-    const glm::vec3 world = motion_[i].velocity * time_ + glm::vec3(0, -0.5f * gravity * time_ * time_, 0);
+    const glm::vec3 world = motion_[i].velocity * t + fall;
     const glm::vec3 pos = unturn * world;
     o->transform.localPosition = {s.x != 0 ? pos.x / s.x : 0, s.y != 0 ? pos.y / s.y : 0, s.z != 0 ? pos.z / s.z : 0};
-    const float size = pieceSize * (1 - time_ / life);
-    o->transform.localScale = {s.x != 0 ? size / s.x : 0, s.y != 0 ? size / s.y : 0, s.z != 0 ? size / s.z : 0};
+    o->transform.localScale = scale;
     o->transform.localRotation = motion_[i].heading * tumble;
   }
 }
