@@ -568,8 +568,15 @@ void AutoPlayer::Decide(const BattleView& v) {
   CheckLevelUp(v);
   const Outlook o = Look(v);
   if (DefendTower(v, o) || PlaceByStuckMonster(v, o) || PlaceWhatIsLacking(v, o) || GuardTower(v, o)) return;
-  // A rope only holds walkers: none while flyers are under way or next.
-  if (style_.ropes && style_.maxTurrets < 0 && !o.airNow && !GunsFirst(o) && PlanRope(v)) return;
+  // A rope only holds walkers: none while flyers are under way or next, and
+  // with flyers in the book and no sky gun standing, not from the coins one needs.
+  int skyReserve = 0;
+  if (v.anyFlyerMet && o.airGuns == 0)
+    for (const auto& t : v.ring)
+      if (HitsAir(t.hits) && (skyReserve == 0 || t.cost < skyReserve)) skyReserve = t.cost;
+  if (style_.ropes && style_.maxTurrets < 0 && !o.airNow && !GunsFirst(o) && v.coins >= v.ropeCost + skyReserve &&
+      PlanRope(v))
+    return;
   BuyMostFirepower(v, o);
 }
 

@@ -119,6 +119,30 @@ TEST(ReferencePlayerView, LaysARopeOnAZigzagRoad) {
   EXPECT_LE(nearest, 3.0f);
 }
 
+// With flyers in the book and no sky gun standing, a rope waits until the
+// coins pay for it and a sky gun both: a rope holds no flyer.
+TEST(ReferencePlayerView, KeepsCoinsForASkyGunBeforeARope) {
+  struct Case {
+    bool flyersMet;
+    int coins;
+    bool wantRope;
+  } cases[] = {{false, 150, true}, {true, 150, false}, {true, 320, true}};
+  for (const Case& c : cases) {
+    BattleView v = StraightRoad();
+    v.waveFlies = false;
+    v.anyFlyerMet = c.flyersMet;
+    v.coins = 150;
+    AutoPlayer p(AutoPlayer::Style{-1, false, true, false});
+    p.Decide(v);  // its first gun on the road
+    ASSERT_EQ(p.intents().size(), 1u);
+    v.turrets.push_back({1, 0, p.intents()[0].at, Hits::Ground, true, 0.8f, 210, 18, 0.1f, 42, 500, 500});
+    v.coins = c.coins;
+    p.Decide(v);
+    const bool rope = p.intents().size() > 1 && p.intents()[1].kind == AutoPlayer::Intent::Kind::Rope;
+    EXPECT_EQ(rope, c.wantRope) << "flyers met " << c.flyersMet << ", coins " << c.coins;
+  }
+}
+
 // The field lists a second road after the first, which runs in from its border
 // end, with the tower's crossing between them. Each road gets its own gun
 // before anything else: monsters walk either, and strike the tower from where
