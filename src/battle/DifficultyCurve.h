@@ -28,15 +28,25 @@ struct DifficultyCurve {
   static inline Table monsterHealth = Ones();
   static inline Table monsterDamage = Ones();
   static inline Table rewardCash = Ones();
+  // The factor on the hit points of a battle's last wave; the waves between
+  // take their share of it, the first none. Income grows through a battle, so
+  // a defence that held the first waves would otherwise hold every later one.
+  static inline Table lastWaveHealth = Ones();
   static inline CardTable cardHealth = CardOnes();
   static inline CardTable cardDamage = CardOnes();
   static void ResetProcessState() {
-    monsterHealth = monsterDamage = rewardCash = Ones();
+    monsterHealth = monsterDamage = rewardCash = lastWaveHealth = Ones();
     cardHealth = cardDamage = CardOnes();
   }
 
   static float At(const Table& t, int difficulty, int mainLevel) {
     return t[std::clamp(difficulty, 0, 2)][std::clamp(mainLevel - 1, 0, 4)];
+  }
+  // Wave `wave` (1 the first) of `waveCount`: 1 on the first wave, `last` on the last.
+  static float WaveShare(float last, int wave, int waveCount) {
+    if (waveCount <= 1 || wave <= 1) return 1.0f;
+    const float share = static_cast<float>(std::min(wave, waveCount) - 1) / static_cast<float>(waveCount - 1);
+    return 1.0f + (last - 1.0f) * share;
   }
   static float AtCard(const CardTable& t, int difficulty, int card) {
     return t[std::clamp(difficulty, 0, 2)][std::clamp(card, 0, 2)];

@@ -203,7 +203,7 @@ bool ReadBattle(const std::string& file, BalanceTables* t, std::string* error) {
   if (!doc ||
       !r.Keys(*doc, "",
               {"startingCoins", "startingCoinsCurve", "monsterHealth", "monsterDamage", "rewardCash", "cardHealth",
-               "cardDamage"}))
+               "cardDamage", "lastWaveHealth"}))
     return false;
   double coins[9];
   if (!ReadGrid(r, *doc, "startingCoins", 3, "card", 0, 1e6, true, coins)) return false;
@@ -217,7 +217,8 @@ bool ReadBattle(const std::string& file, BalanceTables* t, std::string* error) {
   }
   return ReadCurve(r, *doc, "startingCoinsCurve", &t->startingCoinsCurve) &&
          ReadCurve(r, *doc, "monsterHealth", &t->monsterHealth) &&
-         ReadCurve(r, *doc, "monsterDamage", &t->monsterDamage) && ReadCurve(r, *doc, "rewardCash", &t->rewardCash);
+         ReadCurve(r, *doc, "monsterDamage", &t->monsterDamage) && ReadCurve(r, *doc, "rewardCash", &t->rewardCash) &&
+         ReadCurve(r, *doc, "lastWaveHealth", &t->lastWaveHealth);
 }
 
 bool ReadSix(Reader& r, const json& doc, const char* key, double lo, double hi, std::array<float, 6>* out) {

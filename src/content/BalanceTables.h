@@ -29,6 +29,8 @@ struct BalanceTables {
   // damage, on the lobby cash a battle pays and on the starting coins.
   using Curve = std::array<std::array<float, 5>, 3>;
   Curve monsterHealth{}, monsterDamage{}, rewardCash{}, startingCoinsCurve{};
+  // [difficulty][main level - 1]: the factor on the last wave's hit points.
+  Curve lastWaveHealth{};
   // [difficulty][card]: factors on monster hit points and strike damage.
   std::array<std::array<float, 3>, 3> cardHealth{}, cardDamage{};
 };

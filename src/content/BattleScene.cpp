@@ -300,6 +300,7 @@ void BuildBattleScene(Scene& s) {
   DifficultyCurve::monsterHealth = content::Balance().monsterHealth;
   DifficultyCurve::monsterDamage = content::Balance().monsterDamage;
   DifficultyCurve::rewardCash = content::Balance().rewardCash;
+  DifficultyCurve::lastWaveHealth = content::Balance().lastWaveHealth;
   DifficultyCurve::cardHealth = content::Balance().cardHealth;
   DifficultyCurve::cardDamage = content::Balance().cardDamage;
 

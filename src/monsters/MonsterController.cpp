@@ -44,6 +44,9 @@ MonsterController::Stats MonsterController::ScaledStats(const Monster& def) {
   const int card = ModeDetails::currentCardOpen;
   s.hitPoints *= DifficultyCurve::At(DifficultyCurve::monsterHealth, d, main) *
                  DifficultyCurve::AtCard(DifficultyCurve::cardHealth, d, card);
+  if (const GameManager* gm = GameManager::instance.get())
+    s.hitPoints *= DifficultyCurve::WaveShare(DifficultyCurve::At(DifficultyCurve::lastWaveHealth, d, main),
+                                              gm->currentWave, gm->waveCount);
   s.attackDamage *= DifficultyCurve::At(DifficultyCurve::monsterDamage, d, main) *
                     DifficultyCurve::AtCard(DifficultyCurve::cardDamage, d, card);
   s.goldDrop = mathf::RoundToInt(static_cast<float>(gold) * 7.5f);

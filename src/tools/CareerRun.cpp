@@ -1,5 +1,6 @@
 #include "tools/CareerRun.h"
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -91,10 +92,20 @@ nlohmann::json CareerRun::Run(const std::function<void(const nlohmann::json&)>& 
 
   std::map<int, int> kills, spawned;
   std::string result;
+  // The tower's health as each wave began and at the level end: what each wave cost it.
+  std::vector<float> towerAtWave;
+  auto towerNow = [] {
+    GameManager* gm = GameManager::instance.get();
+    return gm && gm->towerHitPoints() > 0 ? gm->towerCurrentHP() / gm->towerHitPoints() : 0.0f;
+  };
   Timeline::sink = [&](const TimelineEvent& e) {
     if (e.type == "kill") ++kills[e.a];
     if (e.type == "spawn") ++spawned[e.a];
-    if (e.type == "levelEnd" && result.empty()) result = e.text;
+    if (e.type == "wave") towerAtWave.push_back(towerNow());
+    if (e.type == "levelEnd" && result.empty()) {
+      result = e.text;
+      towerAtWave.push_back(towerNow());
+    }
   };
 
   nlohmann::json doc = {{"card", opts_.card},
@@ -143,6 +154,7 @@ nlohmann::json CareerRun::Run(const std::function<void(const nlohmann::json&)>& 
     kills.clear();
     spawned.clear();
     result.clear();
+    towerAtWave.clear();
     if (!ui::EventSystem::PressByName("StartButton")) {
       stop = "the lobby refused to start a battle";
       break;
@@ -202,6 +214,11 @@ nlohmann::json CareerRun::Run(const std::function<void(const nlohmann::json&)>& 
     // The routine grants the rewards a few seconds after the last kill.
     FramesUntil(
         session, [] { return ui::EventSystem::PressByName("LobbyButton"); }, kLobbyFrames);
+    // Share of the tower's health each wave took, in whole percent.
+    nlohmann::json lost = nlohmann::json::array();
+    for (size_t i = 1; i < towerAtWave.size(); ++i)
+      lost.push_back(static_cast<int>(std::lround(100.0f * (towerAtWave[i - 1] - towerAtWave[i]))));
+    b["towerLostByWave"] = lost;
     b["kills"] = k;
     b["spawned"] = s;
     b["killsByKind"] = kk;

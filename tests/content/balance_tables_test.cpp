@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -82,6 +83,8 @@ TEST_F(BalanceTablesTest, ABadValueIsNamedByFileAndField) {
       {"a missing cash curve", "battle.json", [](json& d) { d.erase("rewardCash"); }, "rewardCash"},
       {"a zero factor on the starting coins", "battle.json", [](json& d) { d["startingCoinsCurve"][0][0] = 0; },
        "startingCoinsCurve[0][0]"},
+      {"a last-wave factor above the range", "battle.json", [](json& d) { d["lastWaveHealth"][1][3] = 50; },
+       "lastWaveHealth[1][3]"},
       {"a card row short of a card", "battle.json", [](json& d) { d["cardHealth"][2] = json::array({1, 1}); },
        "cardHealth[2]"},
       {"an upgrade step that rounds away", "lobby.json", [](json& d) { d["upgradeValue"][4] = 0.001; },
@@ -142,6 +145,39 @@ TEST_F(BalanceTablesTest, TheProgramPlaysTheFolderItIsGiven) {
   r = test::RunProgram({test::Gridhold(), "levels", "--content", (dir_ / "nowhere").string()}, dir_);
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find("--content"), std::string::npos) << r.err;
+}
+
+// A battle's later waves take their share of the last wave's factor on hit
+// points; the first wave and the other stats keep theirs.
+TEST_F(BalanceTablesTest, LaterWavesOfABattleTakeTheLastWavesFactor) {
+  auto firstSpawns = [&] {
+    test::Ran r = test::RunProgram({test::Gridhold(), "sim", "--content", (dir_ / "content").string(), "--level",
+                                    "1-8", "--player", "auto", "--seed", "3", "--json"},
+                                   dir_);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::map<int, json> first;  // wave -> its first monster
+    int wave = 0;
+    const json doc = json::parse(r.out);
+    for (const json& e : doc["events"]) {
+      if (e["type"] == "wave") wave = e["wave"];
+      if (e["type"] == "spawn" && !first.count(wave)) first[wave] = e;
+    }
+    return first;
+  };
+  std::map<int, json> plain = firstSpawns();
+  json battle = Read("battle.json");
+  battle["lastWaveHealth"][0] = {3, 1, 1, 1, 1};  // 1-8 is the lowest difficulty's first main level
+  Write("battle.json", battle);
+  std::map<int, json> ramped = firstSpawns();
+  // 1-8 has three waves: the second halfway (2), the last the whole factor (3).
+  const double want[] = {1, 2, 3};
+  for (int wave = 1; wave <= 3; ++wave) {
+    ASSERT_TRUE(plain.count(wave) && ramped.count(wave)) << "wave " << wave << " never came";
+    EXPECT_NEAR(ramped[wave]["hp"].get<double>() / plain[wave]["hp"].get<double>(), want[wave - 1], 1e-4)
+        << "wave " << wave;
+    EXPECT_EQ(ramped[wave]["damage"], plain[wave]["damage"]) << "wave " << wave;
+    EXPECT_EQ(ramped[wave]["gold"], plain[wave]["gold"]) << "wave " << wave;
+  }
 }
 
 }  // namespace

@@ -83,6 +83,20 @@ TEST(MonsterScalingCurve, TheMainLevelsColumnOfTheDifficultysRow) {
   ResetProcessState();
 }
 
+// A battle's waves grow from the plain hit points on the first to the last
+// wave's factor on the last, in even steps; a one-wave battle keeps them.
+TEST(MonsterScalingCurve, LaterWavesTakeTheirShareOfTheLastWavesFactor) {
+  struct {
+    float last;
+    int wave, waveCount;
+    float factor;
+  } cases[] = {{3, 1, 5, 1},   {3, 2, 5, 1.5f}, {3, 5, 5, 3},     {3, 1, 1, 1},
+               {3, 0, 4, 1},   {3, 9, 4, 3},    {0.5f, 3, 3, 0.5f}, {1, 4, 7, 1}};
+  for (const auto& c : cases)
+    EXPECT_FLOAT_EQ(DifficultyCurve::WaveShare(c.last, c.wave, c.waveCount), c.factor)
+        << c.last << " " << c.wave << "/" << c.waveCount;
+}
+
 // A monster beside a tower, set up the way the battle driver does it.
 struct Arena {
   Engine engine;
