@@ -34,9 +34,10 @@ struct DifficultyCurve {
   static inline Table lastWaveHealth = Ones();
   static inline CardTable cardHealth = CardOnes();
   static inline CardTable cardDamage = CardOnes();
+  static inline CardTable cardCash = CardOnes();
   static void ResetProcessState() {
     monsterHealth = monsterDamage = rewardCash = lastWaveHealth = Ones();
-    cardHealth = cardDamage = CardOnes();
+    cardHealth = cardDamage = cardCash = CardOnes();
   }
 
   static float At(const Table& t, int difficulty, int mainLevel) {

@@ -45,7 +45,8 @@ Routine GameManager::LevelCompleted() {
             0.25f * static_cast<float>(ModeDetails::currentCardOpen);
   // Cash only: experience, and so the shop's unlocks, keep their pace.
   float cash =
-      m * DifficultyCurve::At(DifficultyCurve::rewardCash, ModeDetails::difficultySelected, ModeDetails::mainLevel);
+      m * DifficultyCurve::At(DifficultyCurve::rewardCash, ModeDetails::difficultySelected, ModeDetails::mainLevel) *
+      DifficultyCurve::AtCard(DifficultyCurve::cardCash, ModeDetails::difficultySelected, ModeDetails::currentCardOpen);
   CashAndExp::AddCashAndEXP(false, mathf::RoundToInt(cash * static_cast<float>(CashGained)),
                             mathf::RoundToInt(m * static_cast<float>(EXPGained)));
   int total = 0;

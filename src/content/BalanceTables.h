@@ -31,8 +31,9 @@ struct BalanceTables {
   Curve monsterHealth{}, monsterDamage{}, rewardCash{}, startingCoinsCurve{};
   // [difficulty][main level - 1]: the factor on the last wave's hit points.
   Curve lastWaveHealth{};
-  // [difficulty][card]: factors on monster hit points and strike damage.
-  std::array<std::array<float, 3>, 3> cardHealth{}, cardDamage{};
+  // [difficulty][card]: factors on monster hit points and strike damage, and
+  // on the lobby cash a battle pays.
+  std::array<std::array<float, 3>, 3> cardHealth{}, cardDamage{}, cardCash{};
 };
 
 // The kinds' names in their fixed order: the files must list them so.

@@ -303,6 +303,7 @@ void BuildBattleScene(Scene& s) {
   DifficultyCurve::lastWaveHealth = content::Balance().lastWaveHealth;
   DifficultyCurve::cardHealth = content::Balance().cardHealth;
   DifficultyCurve::cardDamage = content::Balance().cardDamage;
+  DifficultyCurve::cardCash = content::Balance().cardCash;
 
   SFX* sfx = AddSoundPlayer(s, BattleMusic(ModeDetails::currentCardOpen));
   AddPopupService(s);

@@ -2,6 +2,7 @@
 
 #include "tools/BattleRun.h"
 #include "tools/Session.h"
+#include "battle/DifficultyCurve.h"
 #include "battle/GameManager.h"
 #include "shared/Timeline.h"
 #include "battle/Tower.h"
@@ -109,6 +110,23 @@ TEST(LevelEnd, ModeFactorScalesTheGrantNotTheCount) {
   b.gm->GameOver();
   b.host.Frames(60 * 3 + 5);
   EXPECT_EQ(CashAndExp::CashGained, 1125);
+  EXPECT_EQ(CashAndExp::EXPGained, 2250);
+}
+
+// The main level's and the card's cash factors both scale the cash granted, not
+// the experience; the other cards' and difficulties' entries stay out of it.
+TEST(LevelEnd, CashFactorsOfTheLevelAndCardScaleOnlyTheCash) {
+  Battle b(2, 3, 2, 3);
+  ModeDetails::difficultySelected = 2;
+  ModeDetails::currentCardOpen = 1;
+  DifficultyCurve::rewardCash[2][1] = 0.8f;
+  DifficultyCurve::cardCash[2][1] = 0.5f;
+  DifficultyCurve::cardCash[2][0] = DifficultyCurve::cardCash[1][2] = DifficultyCurve::cardCash[1][1] = 3;
+  b.gm->CashGained = 500;
+  b.gm->EXPGained = 1000;
+  b.gm->GameOver();
+  b.host.Frames(60 * 3 + 5);
+  EXPECT_EQ(CashAndExp::CashGained, 450);  // 500 x 2.25 x 0.8 x 0.5
   EXPECT_EQ(CashAndExp::EXPGained, 2250);
 }
 

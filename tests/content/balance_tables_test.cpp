@@ -87,6 +87,7 @@ TEST_F(BalanceTablesTest, ABadValueIsNamedByFileAndField) {
        "lastWaveHealth[1][3]"},
       {"a card row short of a card", "battle.json", [](json& d) { d["cardHealth"][2] = json::array({1, 1}); },
        "cardHealth[2]"},
+      {"a card cash factor of nothing", "battle.json", [](json& d) { d["cardCash"][1][2] = 0; }, "cardCash[1][2]"},
       {"an upgrade step that rounds away", "lobby.json", [](json& d) { d["upgradeValue"][4] = 0.001; },
        "upgradeValue[4]"},
       {"a negative upgrade share", "lobby.json", [](json& d) { d["upgradeShare"][2] = -0.1; }, "upgradeShare[2]"},
