@@ -408,7 +408,7 @@ void AddTileCollider(GameObject* tile) {
   auto* box = tile->AddComponent<BoxCollider>();
   box->center = {0, -0.1f, 0};
   box->size = {kCellSize, 0.2f, kCellSize};
-  box->queriesOnly = true;
+  box->SetQueriesOnly(true);
 }
 
 GameObject* NewTile(const std::string& name, Transform* parent, const MeshRef& mesh) {

@@ -176,9 +176,13 @@ struct PhysicsWorld {
   bool hooked = false;
   const HookToken* token = nullptr;
 
+  // Per slot: a query-only volume already taken out of the contacts, which a
+  // step passes over without reading it (SetQueriesOnly clears the mark).
+  std::vector<uint8_t> passOver;
+
   // Per-step scratch, kept between steps so a step allocates nothing once warm.
-  std::vector<int> order;  // slots sorted by the low x bound (nearly sorted step to step)
-  size_t ordered = 0;      // slots below this are in `order`
+  std::vector<int> order;        // slots taking part, by the low x bound (nearly sorted step to step)
+  std::vector<uint8_t> inOrder;  // per slot: listed in `order`
   std::vector<int> remap;
   // Sweep lists by kind of volume: category, moved or still, its tag and the
   // tags it takes contacts from. Which kinds can pair is worked out once per
@@ -210,6 +214,7 @@ struct PhysicsWorld {
   void EnsureHooked();
   void Register(Collider* c);
   void Unregister(Collider* c);
+  void QueriesOnlyChanged(const Collider& c);
   Slot* FindSlot(uint32_t serial);
   Collider* Resolve(uint32_t serial) {
     Slot* s = FindSlot(serial);
@@ -274,6 +279,14 @@ void PhysicsWorld::Register(Collider* c) {
   s.serial = c->serial_;
   slots.push_back(s);
   proxies.emplace_back();
+  passOver.push_back(0);
+  inOrder.push_back(0);
+}
+
+void PhysicsWorld::QueriesOnlyChanged(const Collider& c) {
+  // The next step refreshes the slot once: it leaves the contacts or rejoins them.
+  if (!c.registered_) return;
+  if (Slot* s = FindSlot(c.serial_)) passOver[static_cast<size_t>(s - slots.data())] = 0;
 }
 
 PhysicsWorld::Slot* PhysicsWorld::FindSlot(uint32_t serial) {
@@ -307,27 +320,29 @@ GameObject* PhysicsWorld::BodyOwner(const GameObject* go) const {
 void PhysicsWorld::Compact() {
   size_t n = slots.size();
   remap.resize(n);
-  size_t w = 0, knownKept = 0;
+  size_t w = 0;
   for (size_t i = 0; i < n; ++i) {
     if (!slots[i].collider) {
       remap[i] = -1;
       continue;
     }
     remap[i] = static_cast<int>(w);
-    if (i < ordered) ++knownKept;
     if (w != i) {
       slots[w] = slots[i];
       proxies[w] = proxies[i];
+      passOver[w] = passOver[i];
+      inOrder[w] = inOrder[i];
     }
     ++w;
   }
   slots.resize(w);
   proxies.resize(w);
+  passOver.resize(w);
+  inOrder.resize(w);
   size_t o = 0;
   for (int slot : order)
     if (remap[slot] >= 0) order[o++] = remap[slot];
   order.resize(o);
-  ordered = knownKept;
   for (Contact& k : contacts) {
     k.a = remap[k.a];
     k.b = remap[k.b];
@@ -395,9 +410,10 @@ void PhysicsWorld::Refresh(size_t i) {
   Slot& s = slots[i];
   Proxy& p = proxies[i];
   Collider* c = s.collider;
-  if (!c || c->queriesOnly || !Takes(*c)) {
+  if (!c || c->queriesOnly_ || !Takes(*c)) {
     p.category = kOff;
     p.still = s.cached = false;
+    passOver[i] = c && c->queriesOnly_;
     return;
   }
   if (s.tag != c->gameObject->tag || p.tagBit == 0) {
@@ -446,21 +462,28 @@ void PhysicsWorld::Step() {
   if (holes) Compact();
 
   size_t n = slots.size();
-  for (; ordered < n; ++ordered) order.push_back(static_cast<int>(ordered));
   lastPlaced = nullptr;
   for (size_t i = 0; i < n; ++i) {
     // Ground tiles, hundreds of them, only answer queries: passed over here.
-    const Collider* c = slots[i].collider;
-    if (c && c->queriesOnly && proxies[i].category == kOff && !slots[i].cached) continue;
+    if (passOver[i]) continue;
     Refresh(i);
+    if (proxies[i].category != kOff && !inOrder[i]) {
+      inOrder[i] = 1;
+      order.push_back(static_cast<int>(i));
+    }
   }
   lastPlaced = nullptr;
 
+  // Only volumes taking part are sorted and swept.
+  size_t kept = 0;
+  for (int slot : order) {
+    if (proxies[slot].category != kOff) order[kept++] = slot;
+    else inOrder[slot] = 0;
+  }
+  order.resize(kept);
+
   // Insertion sort on the low x bound: positions change little from step to step.
-  auto lowX = [&](int slot) {
-    const Proxy& p = proxies[slot];
-    return p.category == kOff ? Physics::kInfinity : p.lo.x;
-  };
+  auto lowX = [&](int slot) { return proxies[slot].lo.x; };
   for (size_t i = 1; i < order.size(); ++i) {
     int slot = order[i];
     float key = lowX(slot);
@@ -540,7 +563,6 @@ void PhysicsWorld::Sweep() {
   kindOf.resize(slots.size(), 0);
   for (int slot : order) {
     const Proxy& p = proxies[slot];
-    if (p.category == kOff) break;  // the rest of the order is off as well
     const uint16_t kind = KindFor(p, kindOf[slot]);
     kindOf[slot] = kind;
     const float lo = p.lo.x;
@@ -647,6 +669,12 @@ void PhysicsWorld::BeforeDestroy(GameObject& root) {
 // ---- components ----
 
 Collider::Collider() = default;
+
+void Collider::SetQueriesOnly(bool on) {
+  if (on == queriesOnly_) return;
+  queriesOnly_ = on;
+  PhysicsWorld::Get().QueriesOnlyChanged(*this);
+}
 
 void Collider::SetContactTags(std::initializer_list<std::string_view> tags) {
   if (tags.size() == 0) {

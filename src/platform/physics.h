@@ -102,8 +102,10 @@ class Collider : public Component {
   bool enabled = true;
   // Answers ray casts and overlap queries only, never trigger contacts: ground
   // tiles are there to be tapped, and hundreds of them in every turret's range
-  // would only cost time.
-  bool queriesOnly = false;
+  // would only cost time. Set through the call so that a step need not read
+  // every tile to learn it.
+  bool queriesOnly() const { return queriesOnly_; }
+  void SetQueriesOnly(bool on);
   // Makes contacts only with volumes whose object carries one of these tags
   // (empty: any). A range that only cares about monsters need not pair with every
   // other volume it overlaps; the receivers would ignore those events anyway.
@@ -143,6 +145,7 @@ class Collider : public Component {
   friend struct PhysicsWorld;
   uint32_t serial_ = 0;
   bool registered_ = false;
+  bool queriesOnly_ = false;
   uint64_t contactMask_ = ~0ull;
 };
 

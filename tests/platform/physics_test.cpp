@@ -879,7 +879,7 @@ TEST_F(PhysicsTest, QueriesOnlyVolumesAreTappedButNeverTouched) {
   auto* box = ground->AddComponent<BoxCollider>();
   box->size = {10, 0.2f, 10};
   box->center = {0, -0.1f, 0};
-  box->queriesOnly = true;
+  box->SetQueriesOnly(true);
   GameObject* range = Range("range", {0, 0, 0}, 5);
   range->layer = LayerMask::IgnoreRaycast;
   range->AddComponent<Recorder>();
