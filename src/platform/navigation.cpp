@@ -3,6 +3,7 @@
 // reports of its path).
 #include "platform/navigation.h"
 #include "platform/navigation_checks.h"
+#include "platform/navigation_parts.h"
 
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <type_traits>
 
 #include <glm/geometric.hpp>
@@ -31,6 +33,17 @@ constexpr int kMaxPathPolys = 2048;
 constexpr int kQueryNodes = 4096;
 constexpr int kMaxVertsPerPoly = 6;
 constexpr float kMaxSeparation = 2.0f;
+
+// Threads for the polygon and detail steps of one bake: the two bakes of a
+// battle run side by side beside the engine's thread, so half the cores each.
+int BakeParts() {
+#ifdef __EMSCRIPTEN__
+  return 1;  // the page runs on one thread
+#else
+  if (bakeParts > 0) return bakeParts;
+  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, 3);
+#endif
+}
 
 const float* Ptr(const glm::vec3& v) { return &v.x; }
 glm::vec3 Vec(const float* p) { return {p[0], p[1], p[2]}; }
@@ -141,9 +154,13 @@ std::unique_ptr<NavSurface> NavSurface::Bake(const BakeInput& input, const BakeS
   if (!contours || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
     return fail("contours failed");
   RcPtr<rcPolyMesh> pmesh(rcAllocPolyMesh());
-  if (!pmesh || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *pmesh)) return fail("polygon mesh failed");
+  const int parts = BakeParts();
+  if (!pmesh || !BuildPolyMeshInParts(ctx, *contours, cfg.maxVertsPerPoly, *pmesh, parts, bakeParts > 0))
+    return fail("polygon mesh failed");
   RcPtr<rcPolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
-  if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
+  if (!dmesh ||
+      !BuildPolyMeshDetailInParts(ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh, parts,
+                                            bakeParts > 0))
     return fail("detail mesh failed");
   contours.reset();
   chf.reset();

@@ -8,6 +8,8 @@
 #include <ostream>
 #include <utility>
 
+#include <DetourNavMesh.h>
+
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -354,6 +356,77 @@ TEST(Navigation, RaycastStopsAtTheRoadEdge) {
   ASSERT_TRUE(surface->Raycast(CellCenter(1, 0), CellCenter(1, 0) + glm::vec3(0, 0, 20), &hit));
   // Road edge at z = 5, minus the agent radius.
   EXPECT_NEAR(hit.z, 4.0f, 0.6f);
+}
+
+
+// The baked tile as Detour stores it: polygons, detail, links and search tree.
+std::vector<unsigned char> TileBytes(const NavSurface& surface) {
+  const dtNavMesh* mesh = surface.Mesh();
+  const dtMeshTile* tile = mesh ? mesh->getTile(0) : nullptr;
+  if (!tile || !tile->data) return {};
+  return {tile->data, tile->data + tile->dataSize};
+}
+
+// A battlefield-like field: open ground with turned boxes strewn over it, a
+// raised terrace, a far patch of its own and a sliver too small to keep.
+BakeInput StrewnField() {
+  BakeInput in;
+  for (int x = -6; x <= 6; ++x)
+    for (int z = -6; z <= 6; ++z) in.AddQuad(CellCenter(x, z), kCell / 2, kCell / 2);
+  in.AddQuad({0.0f, 1.0f, 95.0f}, 15.0f, 20.0f);
+  in.AddQuad({150.0f, 0.0f, 0.0f}, 12.0f, 12.0f);
+  in.AddQuad({-120.0f, 0.0f, -120.0f}, 0.6f, 0.6f);
+  unsigned state = 12345;
+  auto next = [&state](float lo, float hi) {
+    state = state * 1103515245u + 12345u;
+    return lo + (hi - lo) * static_cast<float>((state >> 8) & 0xffff) / 65535.0f;
+  };
+  for (int i = 0; i < 120; ++i)
+    in.AddObstacle(Box{{next(-62, 62), 1.0f, next(-62, 62)}, {next(0.3f, 2.5f), 1.0f, next(0.3f, 2.5f)},
+                       next(0, 90)});
+  return in;
+}
+
+// The polygon and detail steps split over threads give the very surface one
+// thread bakes, byte for byte, for any number of parts: more than there are
+// contours or polygons included.
+TEST(Navigation, BakesSplitOverThreadsAreByteForByteTheSingleBake) {
+  struct Case {
+    const char* name;
+    BakeInput input;
+    BakeSettings settings;
+  };
+  BakeSettings coarse;
+  coarse.cellSize = 1.0f;
+  coarse.agentRadius = 0.8f;
+  coarse.regionMergeSize = 0;
+  coarse.detailSampleDistance = 10;
+  BakeSettings fine;
+  fine.detailSampleDistance = 1.0f;
+  const std::vector<Case> cases = {
+      {"strewn field, coarse", StrewnField(), coarse},
+      {"strewn field, fine detail", StrewnField(), fine},
+      {"two-cell road", Road({{0, 0}, {1, 0}}), BakeSettings{}},
+  };
+  for (const Case& c : cases) {
+    bakeParts = 1;
+    auto single = BakeOrFail(c.input, c.settings);
+    ASSERT_TRUE(single) << c.name;
+    const auto expected = TileBytes(*single);
+    ASSERT_FALSE(expected.empty()) << c.name;
+    for (int parts : {2, 3, 5, 64}) {
+      bakeParts = parts;
+      auto split = BakeOrFail(c.input, c.settings);
+      ASSERT_TRUE(split) << c.name << ", " << parts << " parts";
+      EXPECT_EQ(split->PolygonCount(), single->PolygonCount()) << c.name << ", " << parts << " parts";
+      EXPECT_TRUE(TileBytes(*split) == expected) << c.name << ", " << parts << " parts";
+    }
+    bakeParts = 0;
+    auto chosen = BakeOrFail(c.input, c.settings);
+    ASSERT_TRUE(chosen) << c.name;
+    EXPECT_TRUE(TileBytes(*chosen) == expected) << c.name << ", parts the bake chose";
+  }
+  bakeParts = 0;
 }
 
 struct BadBake {

@@ -6,6 +6,8 @@
 
 #include "AllocationTracker.h"
 #include "battle/GameManager.h"
+#include "content/BiomeTiles.h"
+#include "platform/navmesh_surface.h"
 #include "platform/log.h"
 #include "tools/Session.h"
 
@@ -46,6 +48,9 @@ TEST_P(IdleFrames, AllocateNothingOnceWarm) {
     ASSERT_TRUE(GameManager::instance && GameManager::instance->isSetUp());
     // The waves held: the field, tower, hero and HUD run, nothing is spawned.
     GameManager::instance->STOP = true;
+    // A bake still running on its thread is no frame's doing: with the waves
+    // held the monsters' surface is never asked for, so take it here.
+    for (int agentType : {content::kMonsterAgentType, content::kHeroAgentType}) NavMeshSurface::ForAgentType(agentType);
   } else {
     s.engine.LoadScene(kLobbyScene);
   }
