@@ -94,30 +94,54 @@ NavMeshSurface* NavMeshSurface::ForAgentType(int agentType) {
   return nullptr;
 }
 
-nav::BakeInput NavMeshSurface::CollectInput() const {
-  nav::BakeInput in;
-  const unsigned bit = NavAgentBit(agentTypeID);
-  auto visit = [&](GameObject& o) {
-    if (o.destroyed() || !o.activeInHierarchy()) return;
-    const auto walkables = o.GetComponents<NavWalkable>();
-    const auto obstacles = o.GetComponents<NavObstacle>();
-    if (walkables.empty() && obstacles.empty()) return;
-    const glm::mat4 world = o.transform.LocalToWorld();
-    for (const NavWalkable* w : walkables)
-      if (w->agentMask & bit) AddWalkable(*w, world, in);
-    for (const NavObstacle* b : obstacles)
-      if (b->agentMask & bit) AddObstacle(*b, o.transform, in);
-  };
-  if (collectObjects == CollectObjects::All) {
-    Engine::Get().ForEachObject(visit);
-  } else if (gameObject) {
-    std::function<void(GameObject&)> walk = [&](GameObject& o) {
-      visit(o);
-      for (Transform* c : o.transform.children()) walk(*c->gameObject);
-    };
-    walk(*gameObject);
+namespace {
+// One object's part of the inputs being collected, each for its agent bit.
+void CollectFrom(GameObject& o, const std::vector<std::pair<unsigned, nav::BakeInput*>>& into) {
+  if (o.destroyed() || !o.activeInHierarchy()) return;
+  bool any = false;
+  for (const auto& c : o.components())
+    if (dynamic_cast<const NavWalkable*>(c.get()) || dynamic_cast<const NavObstacle*>(c.get())) {
+      any = true;
+      break;
+    }
+  if (!any) return;
+  const glm::mat4 world = o.transform.LocalToWorld();
+  for (const auto& [bit, in] : into) {
+    for (const auto& c : o.components())
+      if (const auto* w = dynamic_cast<const NavWalkable*>(c.get()); w && (w->agentMask & bit))
+        AddWalkable(*w, world, *in);
+    for (const auto& c : o.components())
+      if (const auto* b = dynamic_cast<const NavObstacle*>(c.get()); b && (b->agentMask & bit))
+        AddObstacle(*b, o.transform, *in);
   }
-  return in;
+}
+}  // namespace
+
+nav::BakeInput NavMeshSurface::CollectInput() const {
+  auto* self = const_cast<NavMeshSurface*>(this);
+  return std::move(CollectInputs({self}).front());
+}
+
+std::vector<nav::BakeInput> NavMeshSurface::CollectInputs(const std::vector<NavMeshSurface*>& surfaces) {
+  std::vector<nav::BakeInput> inputs(surfaces.size());
+  // Surfaces that read the whole scene share one walk over it.
+  std::vector<std::pair<unsigned, nav::BakeInput*>> everywhere;
+  for (size_t i = 0; i < surfaces.size(); ++i) {
+    const NavMeshSurface* s = surfaces[i];
+    if (!s) continue;
+    const std::vector<std::pair<unsigned, nav::BakeInput*>> mine = {{NavAgentBit(s->agentTypeID), &inputs[i]}};
+    if (s->collectObjects == CollectObjects::All) {
+      everywhere.push_back(mine.front());
+    } else if (s->gameObject) {
+      std::function<void(GameObject&)> walk = [&](GameObject& o) {
+        CollectFrom(o, mine);
+        for (Transform* c : o.transform.children()) walk(*c->gameObject);
+      };
+      walk(*s->gameObject);
+    }
+  }
+  if (!everywhere.empty()) Engine::Get().ForEachObject([&](GameObject& o) { CollectFrom(o, everywhere); });
+  return inputs;
 }
 
 namespace {
@@ -154,12 +178,15 @@ void NavMeshSurface::StartNavMeshBakes(const std::vector<NavMeshSurface*>& surfa
     BuildNavMeshes(surfaces);
     return;
   }
-  for (NavMeshSurface* s : surfaces) {
+  for (NavMeshSurface* s : surfaces)
+    if (s) s->TakePendingBake();  // one bake at a time per surface, taken in order
+  // What they read is taken here, on the engine's thread, all in one walk; each bake owns its copy.
+  std::vector<nav::BakeInput> inputs = CollectInputs(surfaces);
+  for (size_t i = 0; i < surfaces.size(); ++i) {
+    NavMeshSurface* s = surfaces[i];
     if (!s) continue;
-    s->TakePendingBake();  // one bake at a time per surface, taken in order
-    // What it reads is taken here, on the engine's thread; the bake owns its copy.
     auto pending = std::make_unique<PendingBake>();
-    pending->bake = std::async(std::launch::async, [in = s->CollectInput(), settings = s->settings,
+    pending->bake = std::async(std::launch::async, [in = std::move(inputs[i]), settings = s->settings,
                                                     maxAgents = s->maxAgents] { return BakeOne(in, settings, maxAgents); });
     s->pending_ = std::move(pending);
     Baking().push_back(s);
@@ -203,8 +230,7 @@ int NavMeshSurface::BuildNavMeshes(const std::vector<NavMeshSurface*>& surfaces)
   for (NavMeshSurface* s : surfaces)
     if (s) s->TakePendingBake();  // an older bake still running is taken first, as it would have been
   // What each reads is taken here, on the engine's thread; the bakes only read it.
-  std::vector<nav::BakeInput> inputs;
-  for (NavMeshSurface* s : surfaces) inputs.push_back(s ? s->CollectInput() : nav::BakeInput{});
+  const std::vector<nav::BakeInput> inputs = CollectInputs(surfaces);
   std::vector<Baked> baked(surfaces.size());
   auto bake = [&](size_t i) {
     if (surfaces[i]) baked[i] = BakeOne(inputs[i], surfaces[i]->settings, surfaces[i]->maxAgents);

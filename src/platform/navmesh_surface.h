@@ -78,6 +78,8 @@ class NavMeshSurface : public Behaviour {
 
   // What a bake would read now (active objects only, in world space).
   nav::BakeInput CollectInput() const;
+  // The same for several surfaces at once (null ones get an empty input).
+  static std::vector<nav::BakeInput> CollectInputs(const std::vector<NavMeshSurface*>& surfaces);
 
   // Each of these first takes a bake still running (waiting for it).
   nav::NavSurface* surface() const;

@@ -128,6 +128,21 @@ TEST(BattlefieldSurfaces, DecorationsAreObstaclesForTheHeroOnly) {
   for (const Unit& u : g.units) roadRects += u.tileType == 1 ? 5 : u.tileType == 2 ? 3 : 3;
   EXPECT_EQ(monsterInput.triangles.size() / 6, roadRects);
   for (const glm::vec3& v : monsterInput.vertices) EXPECT_EQ(v.y, 0.0f);
+  // Collected together in one walk, each surface reads what it reads alone.
+  const auto both = NavMeshSurface::CollectInputs({g.nav2.get(), nullptr, g.nav1.get()});
+  ASSERT_EQ(both.size(), 3u);
+  auto same = [](const nav::BakeInput& a, const nav::BakeInput& b) {
+    if (a.vertices != b.vertices || a.triangles != b.triangles || a.obstacles.size() != b.obstacles.size())
+      return false;
+    for (size_t i = 0; i < a.obstacles.size(); ++i)
+      if (a.obstacles[i].center != b.obstacles[i].center || a.obstacles[i].halfExtents != b.obstacles[i].halfExtents ||
+          a.obstacles[i].yawDegrees != b.obstacles[i].yawDegrees)
+        return false;
+    return true;
+  };
+  EXPECT_TRUE(same(both[0], heroInput));
+  EXPECT_TRUE(both[1].vertices.empty() && both[1].obstacles.empty());
+  EXPECT_TRUE(same(both[2], monsterInput));
   // Nothing collected while the tiles are shrunk.
   for (Transform* c : g.level->transform.children()) c->localScale = glm::vec3(0);
   EXPECT_TRUE(g.nav1->CollectInput().triangles.empty());

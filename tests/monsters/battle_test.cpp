@@ -10,6 +10,10 @@
 #include "platform/navmesh_agent.h"
 #include "platform/navmesh_surface.h"
 #include "platform/mesh.h"
+#include "platform/navigation.h"
+#include "content/BiomeTiles.h"
+
+#include <DetourNavMesh.h>
 #include "platform/physics.h"
 
 namespace gh {
@@ -138,6 +142,47 @@ TEST(BattleRun, BackgroundBakesGiveTheSameBattle) {
     EXPECT_EQ(play(SideBySideWaited, autoPlay), apart) << "auto " << autoPlay;
     EXPECT_EQ(play(InTheBackground, autoPlay), apart) << "auto " << autoPlay;
   }
+}
+
+}  // namespace
+}  // namespace gh
+
+namespace gh {
+namespace {
+
+// Both surfaces of a battle's own field, as Detour stores them.
+std::vector<std::vector<unsigned char>> BattleSurfaces(const BattleOptions& o) {
+  BattleRun run(o);
+  run.Run(0);  // up to the set-up: both bakes started, the hero's taken
+  std::vector<std::vector<unsigned char>> bytes;
+  for (int agentType : {content::kMonsterAgentType, content::kHeroAgentType}) {
+    NavMeshSurface* s = NavMeshSurface::ForAgentType(agentType);
+    const dtMeshTile* tile = s && s->surface() ? static_cast<const dtNavMesh*>(s->surface()->Mesh())->getTile(0) : nullptr;
+    bytes.push_back(tile && tile->data ? std::vector<unsigned char>(tile->data, tile->data + tile->dataSize)
+                                       : std::vector<unsigned char>{});
+  }
+  return bytes;
+}
+
+// The fields of every biome bake to the same surfaces, byte for byte, whether
+// a bake's polygon and detail steps run on one thread or are split over several.
+TEST(BattleRun, SplitBakesGiveEveryBiomeTheSameSurfaces) {
+  for (int card : {0, 1, 2}) {
+    BattleOptions o;
+    o.card = card, o.difficulty = 2, o.level = "5-10", o.mainLevel = 5, o.subLevel = 10, o.seed = 3 + card;
+    nav::bakeParts = 1;
+    const auto single = BattleSurfaces(o);
+    for (int parts : {3, 6}) {
+      nav::bakeParts = parts;
+      const auto split = BattleSurfaces(o);
+      ASSERT_EQ(split.size(), single.size());
+      for (size_t i = 0; i < single.size(); ++i) {
+        EXPECT_FALSE(single[i].empty()) << "card " << card << " surface " << i;
+        EXPECT_TRUE(split[i] == single[i]) << "card " << card << " surface " << i << ", " << parts << " parts";
+      }
+    }
+  }
+  nav::bakeParts = 0;
 }
 
 }  // namespace
