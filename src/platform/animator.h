@@ -1,7 +1,7 @@
 #pragma once
-#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/behaviour.h"
 
@@ -13,22 +13,28 @@ class Animator : public Component {
  public:
   float speed = 1;
   // Names are looked up without building a string: animations ask every frame.
+  // A body has a handful of parameters, kept side by side and searched in turn.
   void SetBool(std::string_view name, bool v) { Slot(bools_, name) = v; }
   bool GetBool(std::string_view name) const {
-    auto it = bools_.find(name);
-    return it != bools_.end() && it->second;
+    const bool* v = Find(bools_, name);
+    return v && *v;
   }
   void SetFloat(std::string_view name, float v) { Slot(floats_, name) = v; }
   float GetFloat(std::string_view name) const {
-    auto it = floats_.find(name);
-    return it != floats_.end() ? it->second : 0.0f;
+    const float* v = Find(floats_, name);
+    return v ? *v : 0.0f;
   }
-  void SetTrigger(std::string_view name) { ++Slot(triggers_, name); }
+  void SetTrigger(std::string_view name) {
+    ++Slot(triggers_, name);
+    ++pendingTriggers_;
+  }
   // Takes a pending trigger; true once per SetTrigger.
   bool ConsumeTrigger(std::string_view name) {
-    auto it = triggers_.find(name);
-    if (it == triggers_.end() || it->second == 0) return false;
-    --it->second;
+    if (pendingTriggers_ == 0) return false;
+    int* n = Find(triggers_, name);
+    if (!n || *n == 0) return false;
+    --*n;
+    --pendingTriggers_;
     return true;
   }
   void Play(const std::string& state) {
@@ -40,14 +46,32 @@ class Animator : public Component {
 
  private:
   template <class T>
-  static T& Slot(std::map<std::string, T, std::less<>>& m, std::string_view name) {
-    auto it = m.find(name);
-    if (it == m.end()) it = m.emplace(std::string(name), T{}).first;
-    return it->second;
+  struct Param {
+    std::string name;
+    T value{};
+  };
+  template <class T>
+  static T* Find(std::vector<Param<T>>& list, std::string_view name) {
+    for (Param<T>& p : list)
+      if (p.name == name) return &p.value;
+    return nullptr;
   }
-  std::map<std::string, bool, std::less<>> bools_;
-  std::map<std::string, float, std::less<>> floats_;
-  std::map<std::string, int, std::less<>> triggers_;
+  template <class T>
+  static const T* Find(const std::vector<Param<T>>& list, std::string_view name) {
+    for (const Param<T>& p : list)
+      if (p.name == name) return &p.value;
+    return nullptr;
+  }
+  template <class T>
+  static T& Slot(std::vector<Param<T>>& list, std::string_view name) {
+    if (T* v = Find(list, name)) return *v;
+    list.push_back({std::string(name), T{}});
+    return list.back().value;
+  }
+  std::vector<Param<bool>> bools_;
+  std::vector<Param<float>> floats_;
+  std::vector<Param<int>> triggers_;
+  long pendingTriggers_ = 0;  // set and not yet taken, over every name
   std::string state_;
   int stateSerial_ = 0;
 };
