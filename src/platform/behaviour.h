@@ -67,6 +67,16 @@ class Behaviour : public Component {
   size_t registryIndex_ = static_cast<size_t>(-1);
   enum : uint8_t { kSkipStart = 1, kSkipUpdate = 2, kSkipLateUpdate = 4, kSkipFixedUpdate = 8 };
   uint8_t skips_ = 0;  // passes with nothing to run for this behaviour
+
+ public:
+  // Counts the moments a behaviour may have come to run: one registered, woken
+  // or enabled, an object come active. While it stands still, behaviours found
+  // unable to run are so still.
+  static uint64_t mayRunEpoch() { return mayRunEpoch_; }
+  static void MayRun() { ++mayRunEpoch_; }
+
+ private:
+  static inline uint64_t mayRunEpoch_ = 0;
 };
 
 }  // namespace gh

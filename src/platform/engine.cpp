@@ -33,6 +33,7 @@ static void Wake(Behaviour& b) { BehaviourAccess::Wake(b); }
 void Behaviour::SetEnabled(bool e) {
   if (e == enabled_) return;
   enabled_ = e;
+  if (e) MayRun();
   if (!gameObject || !gameObject->activeInHierarchy() || !awoken_) return;
   if (e && !enabledCalled_) {
     enabledCalled_ = true;
@@ -64,6 +65,7 @@ void Behaviour::OnDetached() {
 void BehaviourAccess::Wake(Behaviour& b) {
   if (!b.awoken_) {
     b.awoken_ = true;
+    Behaviour::MayRun();
     b.Awake();
   }
   if (b.enabled_ && !b.enabledCalled_ && b.gameObject && !b.gameObject->destroyed() &&
@@ -263,6 +265,7 @@ void Engine::DontDestroyOnLoad(GameObject* obj) {
 }
 
 void Engine::Register(Behaviour* b) {
+  Behaviour::MayRun();
   b->registryIndex_ = behaviours_.size();
   behaviours_.push_back(b);
   constexpr uint8_t kPassSkip[kPasses] = {Behaviour::kSkipFixedUpdate, Behaviour::kSkipStart, Behaviour::kSkipUpdate,
@@ -370,13 +373,20 @@ void Engine::Step(float realDt) {
   if (steps == 20) fixedAccumulator_ = 0;
   Time::deltaTime = frameDelta;
 
-  RunPass(kStartPass, Behaviour::kSkipStart, [](Behaviour& b) {
-    if (!b.started_) {
-      b.started_ = true;
-      b.skips_ |= Behaviour::kSkipStart;
-      b.Start();
-    }
-  });
+  // Behaviours waiting for their Start on inactive objects (pools, kept
+  // copies, closed panels) wait there most frames: once a pass has found every
+  // one unable to run, none can until something comes to run.
+  if (startIdleAt_ != Behaviour::mayRunEpoch()) {
+    const uint64_t before = Behaviour::mayRunEpoch();
+    RunPass(kStartPass, Behaviour::kSkipStart, [](Behaviour& b) {
+      if (!b.started_) {
+        b.started_ = true;
+        b.skips_ |= Behaviour::kSkipStart;
+        b.Start();
+      }
+    });
+    if (Behaviour::mayRunEpoch() == before) startIdleAt_ = before;
+  }
   RunPass(kUpdatePass, Behaviour::kSkipUpdate, [](Behaviour& b) {
     if (b.started_) b.Update();
   });

@@ -144,6 +144,8 @@ class Engine {
   // run in it (registry indexes, creation order): one found to have no such
   // entry point leaves that pass's list, so hundreds of idle ones cost nothing.
   std::vector<uint32_t> passes_[kPasses];
+  // The mayRunEpoch at which a Start pass last found nothing it could start.
+  uint64_t startIdleAt_ = UINT64_MAX;
   int walking_ = 0;  // passes under way; the registry is compacted only between them
   std::vector<RoutineEntry> routines_;
   std::vector<PendingDestroy> destroys_;

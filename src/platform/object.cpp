@@ -200,7 +200,9 @@ GameObject::~GameObject() {
 
 void GameObject::RefreshActiveInHierarchy() {
   const Transform* p = transform.parent();
+  const bool was = activeInHierarchy_;
   activeInHierarchy_ = active_ && (!p || p->gameObject->activeInHierarchy_);
+  if (activeInHierarchy_ && !was) Behaviour::MayRun();
   for (Transform* child : transform.children_) child->gameObject->RefreshActiveInHierarchy();
 }
 

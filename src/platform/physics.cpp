@@ -193,6 +193,9 @@ struct PhysicsWorld {
     uint64_t tagBit, accepts;
     std::vector<int> list;       // this step's volumes of the kind still open along x
     std::vector<uint16_t> meets;  // kinds it can pair with
+    bool Is(const Proxy& p) const {
+      return category == p.category && moved == !p.still && tagBit == p.tagBit && accepts == p.accepts;
+    }
   };
   static constexpr size_t kMaxKinds = 64;  // past this the table starts again at the next step
   std::vector<Kind> kinds;
@@ -354,6 +357,14 @@ namespace {
 // Bitwise: any change at all, even -0 for 0, counts as a move.
 static_assert(sizeof(glm::vec3) == 3 * sizeof(float) && sizeof(glm::quat) == 4 * sizeof(float));
 
+// The eight packed fields, bit for bit, without a library call.
+bool SameParams(const float (&a)[8], const float (&b)[8]) {
+  uint64_t x[4], y[4];
+  std::memcpy(x, a, sizeof x);
+  std::memcpy(y, b, sizeof y);
+  return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) == 0;
+}
+
 bool ChainUnchanged(const PhysicsWorld::Slot& s, const Transform& t) {
   if (s.levels == 0) return false;
   const Transform* cur = &t;
@@ -396,7 +407,7 @@ const WorldShape& PhysicsWorld::ShapeNow(const Slot& s, WorldShape& scratch) con
   const Collider& c = *s.collider;
   float params[8];
   c.PackParams(params);
-  bool paramsSame = std::memcmp(params, s.params, sizeof params) == 0;
+  bool paramsSame = SameParams(params, s.params);
   if (s.cached && paramsSame && ChainUnchanged(s, c.gameObject->transform)) return s.shape;
   glm::mat4 m = WorldMatrix(c.gameObject->transform);
   if (s.cached && paramsSame && m == s.matrix) return s.shape;
@@ -424,7 +435,7 @@ void PhysicsWorld::Refresh(size_t i) {
   float params[8];
   c->PackParams(params);
   const Transform& t = c->gameObject->transform;
-  bool paramsSame = std::memcmp(params, s.params, sizeof params) == 0;
+  bool paramsSame = SameParams(params, s.params);
   bool trigger = c->isTrigger;
   if (s.cached && paramsSame && s.bodyEpoch == bodyEpoch &&
       trigger == (p.category == kTrigger || p.category == kBodyTrigger) && ChainUnchanged(s, t)) {
@@ -533,15 +544,11 @@ bool KindsMeet(uint8_t ca, bool ma, uint64_t ta, uint64_t aa, uint8_t cb, bool m
 }  // namespace
 
 uint16_t PhysicsWorld::KindFor(const Proxy& p, uint16_t hint) {
-  const bool moved = !p.still;
-  auto is = [&](const Kind& k) {
-    return k.category == p.category && k.moved == moved && k.tagBit == p.tagBit && k.accepts == p.accepts;
-  };
-  if (hint < kinds.size() && is(kinds[hint])) return hint;
+  if (hint < kinds.size() && kinds[hint].Is(p)) return hint;
   for (size_t k = 0; k < kinds.size(); ++k)
-    if (is(kinds[k])) return static_cast<uint16_t>(k);
+    if (kinds[k].Is(p)) return static_cast<uint16_t>(k);
   const uint16_t id = static_cast<uint16_t>(kinds.size());
-  kinds.push_back({p.category, moved, p.tagBit, p.accepts, {}, {}});
+  kinds.push_back({p.category, !p.still, p.tagBit, p.accepts, {}, {}});
   Kind& fresh = kinds.back();
   for (uint16_t k = 0; k < kinds.size(); ++k) {
     Kind& o = kinds[k];
@@ -563,8 +570,9 @@ void PhysicsWorld::Sweep() {
   kindOf.resize(slots.size(), 0);
   for (int slot : order) {
     const Proxy& p = proxies[slot];
-    const uint16_t kind = KindFor(p, kindOf[slot]);
-    kindOf[slot] = kind;
+    // Mostly the kind it had at the last step: checked here before a search.
+    uint16_t kind = kindOf[slot];
+    if (kind >= kinds.size() || !kinds[kind].Is(p)) kind = kindOf[slot] = KindFor(p, kind);
     const float lo = p.lo.x;
     for (uint16_t other : kinds[kind].meets) {
       // Through a pointer and a count of its own: Test only adds to `fresh`.

@@ -13,6 +13,7 @@
 #include "platform/prefab.h"
 #include "platform/problems.h"
 #include "platform/random.h"
+#include "platform/time.h"
 #include "platform/tween.h"
 
 namespace gh {
@@ -544,6 +545,99 @@ TEST(SceneWiring, NamesEachRequiredReferenceTheBuilderLeftUnset) {
   EXPECT_TRUE(full->awokeWithTarget);
   EXPECT_FALSE(problems::SaveFailed());
   problems::Clear();
+}
+
+}  // namespace
+}  // namespace gh
+
+namespace gh {
+namespace {
+
+class StartFrame : public Behaviour {
+ public:
+  int startedAt = -1;
+  void Start() override { startedAt = Time::frameCount; }
+};
+
+// Activates its target from its own Update, after the frame's Start pass.
+class Activator : public Behaviour {
+ public:
+  GameObject* target = nullptr;
+  bool go = false;
+  void Update() override {
+    if (go && target) target->SetActive(true);
+  }
+};
+
+// A behaviour waiting for its Start through many idle frames starts on the
+// frame after it comes to run, whichever way it comes to run.
+TEST(Behaviour, AWaitingBehaviourStartsTheFrameAfterItMayRunAfterIdleFrames) {
+  struct Case {
+    const char* name;
+    std::function<StartFrame*(GameObject* activeRoot)> wait;  // builds the waiting one
+    std::function<void()> release;                           // lets it run
+  };
+  GameObject* waiting = nullptr;
+  GameObject* parent = nullptr;
+  StartFrame* disabled = nullptr;
+  Activator* activator = nullptr;
+  const Case cases[] = {
+      {"object activated",
+       [&](GameObject*) {
+         waiting = NewObject("waiting");
+         auto* s = waiting->AddComponent<StartFrame>();
+         waiting->SetActive(false);
+         return s;
+       },
+       [&] { waiting->SetActive(true); }},
+      {"parent activated",
+       [&](GameObject*) {
+         parent = NewObject("parent");
+         parent->SetActive(false);
+         return NewObject("child", &parent->transform)->AddComponent<StartFrame>();
+       },
+       [&] { parent->SetActive(true); }},
+      {"moved under an active parent",
+       [&](GameObject*) {
+         parent = NewObject("closed");
+         parent->SetActive(false);
+         waiting = NewObject("child", &parent->transform);
+         return waiting->AddComponent<StartFrame>();
+       },
+       [&] { waiting->transform.SetParent(nullptr, false); }},
+      {"enabled",
+       [&](GameObject*) {
+         disabled = NewObject("off")->AddComponent<StartFrame>();
+         disabled->SetEnabled(false);
+         return disabled;
+       },
+       [&] { disabled->SetEnabled(true); }},
+      {"activated by another's Update",
+       [&](GameObject* root) {
+         waiting = NewObject("waiting");
+         auto* s = waiting->AddComponent<StartFrame>();
+         waiting->SetActive(false);
+         activator = root->AddComponent<Activator>();
+         activator->target = waiting;
+         return s;
+       },
+       [&] { activator->go = true; }},
+  };
+  for (const Case& c : cases) {
+    Engine engine;
+    HeadlessHost host;
+    GameObject* root = NewObject("root");
+    StartFrame* s = c.wait(root);
+    host.Frames(5);
+    EXPECT_EQ(s->startedAt, -1) << c.name;
+    c.release();
+    const int released = Time::frameCount;
+    host.Frames(3);
+    // Released between frames it starts in the next one; from an Update, in the one after.
+    const int expected = activator && activator->go ? released + 1 : released;
+    EXPECT_EQ(s->startedAt, expected) << c.name;
+    activator = nullptr;
+  }
 }
 
 }  // namespace
