@@ -4,7 +4,6 @@
 #include "platform/navigation.h"
 #include "platform/navigation_checks.h"
 #include "platform/navigation_parts.h"
-#include "platform/navigation_rects.h"
 
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
@@ -118,20 +117,8 @@ std::unique_ptr<NavSurface> NavSurface::Bake(const BakeInput& input, const BakeS
     return fail("out of memory (heightfield)");
   std::vector<unsigned char> areas(ntris, 0);
   rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nverts, tris, ntris, areas.data());
-  std::vector<bool> walkable(ntris);
-  for (int i = 0; i < ntris; ++i) walkable[i] = areas[i] == RC_WALKABLE_AREA;
-  MergedGround merged;
-  if (mergeGround && MergeFlatRects(input.vertices, input.triangles, walkable, &merged)) {
-    const int n = static_cast<int>(merged.triangles.size() / 3);
-    std::vector<unsigned char> mergedAreas(n, 0);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, Ptr(merged.vertices[0]),
-                            static_cast<int>(merged.vertices.size()), merged.triangles.data(), n, mergedAreas.data());
-    if (!rcRasterizeTriangles(&ctx, Ptr(merged.vertices[0]), static_cast<int>(merged.vertices.size()),
-                              merged.triangles.data(), mergedAreas.data(), n, *solid, cfg.walkableClimb))
-      return fail("rasterization failed");
-  } else if (!rcRasterizeTriangles(&ctx, verts, nverts, tris, areas.data(), ntris, *solid, cfg.walkableClimb)) {
+  if (!rcRasterizeTriangles(&ctx, verts, nverts, tris, areas.data(), ntris, *solid, cfg.walkableClimb))
     return fail("rasterization failed");
-  }
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
   rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);

@@ -44,8 +44,6 @@ struct Box {
 // Threads the polygon and detail steps of a bake split over; 0 lets the bake
 // choose from the machine's cores and the work. Any number gives the same surface.
 inline int bakeParts = 0;
-// Test seam: false rasterizes the walkable triangles as they come, unmerged.
-inline bool mergeGround = true;
 
 // Walkable geometry as triangle soup. Triangles count as walkable when
 // cross(v1 - v0, v2 - v0) points up (AddQuad winds them that way).

@@ -165,35 +165,24 @@ std::vector<std::vector<unsigned char>> BattleSurfaces(const BattleOptions& o) {
 }
 
 // The fields of every biome bake to the same surfaces, byte for byte, whether
-// a bake's polygon and detail steps run on one thread or are split over
-// several, and whether the flat ground is rasterized tile by tile or merged.
-TEST(BattleRun, SplitBakesAndMergedGroundGiveEveryBiomeTheSameSurfaces) {
-  struct Way {
-    int parts;
-    bool merge;
-  };
+// a bake's polygon and detail steps run on one thread or are split over several.
+TEST(BattleRun, SplitBakesGiveEveryBiomeTheSameSurfaces) {
   for (int card : {0, 1, 2}) {
-    for (int seed : {3, 8}) {
-      BattleOptions o;
-      o.card = card, o.difficulty = 2, o.level = "5-10", o.mainLevel = 5, o.subLevel = 10, o.seed = seed + card;
-      nav::bakeParts = 1;
-      nav::mergeGround = false;
-      const auto plain = BattleSurfaces(o);
-      for (Way way : {Way{1, true}, Way{3, false}, Way{6, true}}) {
-        nav::bakeParts = way.parts;
-        nav::mergeGround = way.merge;
-        const auto other = BattleSurfaces(o);
-        ASSERT_EQ(other.size(), plain.size());
-        for (size_t i = 0; i < plain.size(); ++i) {
-          EXPECT_FALSE(plain[i].empty()) << "card " << card << " surface " << i;
-          EXPECT_TRUE(other[i] == plain[i]) << "card " << card << " seed " << seed << " surface " << i << ", "
-                                            << way.parts << " parts, merged " << way.merge;
-        }
+    BattleOptions o;
+    o.card = card, o.difficulty = 2, o.level = "5-10", o.mainLevel = 5, o.subLevel = 10, o.seed = 3 + card;
+    nav::bakeParts = 1;
+    const auto single = BattleSurfaces(o);
+    for (int parts : {3, 6}) {
+      nav::bakeParts = parts;
+      const auto split = BattleSurfaces(o);
+      ASSERT_EQ(split.size(), single.size());
+      for (size_t i = 0; i < single.size(); ++i) {
+        EXPECT_FALSE(single[i].empty()) << "card " << card << " surface " << i;
+        EXPECT_TRUE(split[i] == single[i]) << "card " << card << " surface " << i << ", " << parts << " parts";
       }
     }
   }
   nav::bakeParts = 0;
-  nav::mergeGround = true;
 }
 
 }  // namespace

@@ -387,11 +387,10 @@ BakeInput StrewnField() {
   return in;
 }
 
-// The polygon and detail steps split over threads, and the flat ground merged
-// into fewer triangles, give the very surface one thread bakes from the
-// triangles as they came, byte for byte, for any number of parts: more than
-// there are contours or polygons included.
-TEST(Navigation, SplitAndMergedBakesAreByteForByteThePlainBake) {
+// The polygon and detail steps split over threads give the very surface one
+// thread bakes, byte for byte, for any number of parts: more than there are
+// contours or polygons included.
+TEST(Navigation, BakesSplitOverThreadsAreByteForByteTheSingleBake) {
   struct Case {
     const char* name;
     BakeInput input;
@@ -411,9 +410,7 @@ TEST(Navigation, SplitAndMergedBakesAreByteForByteThePlainBake) {
   };
   for (const Case& c : cases) {
     bakeParts = 1;
-    mergeGround = false;
     auto single = BakeOrFail(c.input, c.settings);
-    mergeGround = true;
     ASSERT_TRUE(single) << c.name;
     const auto expected = TileBytes(*single);
     ASSERT_FALSE(expected.empty()) << c.name;
@@ -477,54 +474,6 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "nothing walkable"}),
     [](const ::testing::TestParamInfo<BadBake>& info) { return std::string(info.param.name); });
-
-}  // namespace
-}  // namespace gh::nav
-
-#include "platform/navigation_rects.h"
-
-namespace gh::nav {
-namespace {
-
-// Rectangles join only where they meet edge to edge on the same height; any
-// ground that is not walkable, or a join that saves nothing, leaves the
-// triangles as they came.
-TEST(NavigationGround, FlatRectsJoinOnlyWhereTheyMeetExactly) {
-  struct Case {
-    const char* name;
-    std::vector<std::pair<glm::vec3, glm::vec2>> quads;  // centre, half extents
-    bool merged;
-    size_t triangles;  // after the merge
-  };
-  const std::vector<Case> cases = {
-      {"a 3 x 2 block", {{{0, 0, 0}, {5, 5}}, {{10, 0, 0}, {5, 5}}, {{20, 0, 0}, {5, 5}},
-                         {{0, 0, 10}, {5, 5}}, {{10, 0, 10}, {5, 5}}, {{20, 0, 10}, {5, 5}}}, true, 2},
-      {"an L", {{{0, 0, 0}, {5, 5}}, {{10, 0, 0}, {5, 5}}, {{0, 0, 10}, {5, 5}}}, true, 4},
-      {"a step between them", {{{0, 0, 0}, {5, 5}}, {{10, 0.5f, 0}, {5, 5}}}, false, 4},
-      {"a gap between them", {{{0, 0, 0}, {5, 5}}, {{10.001f, 0, 0}, {5, 5}}}, false, 4},
-      {"one quad alone", {{{0, 0, 0}, {5, 5}}}, false, 2},
-  };
-  for (const Case& c : cases) {
-    BakeInput in;
-    for (const auto& [centre, half] : c.quads) in.AddQuad(centre, half.x, half.y);
-    const std::vector<bool> walkable(in.triangles.size() / 3, true);
-    MergedGround out;
-    EXPECT_EQ(MergeFlatRects(in.vertices, in.triangles, walkable, &out), c.merged) << c.name;
-    if (c.merged) {
-      EXPECT_EQ(out.triangles.size() / 3, c.triangles) << c.name;
-    }
-  }
-  BakeInput two;
-  two.AddQuad({0, 0, 0}, 5, 5);
-  two.AddQuad({10, 0, 0}, 5, 5);
-  MergedGround out;
-  EXPECT_FALSE(MergeFlatRects(two.vertices, two.triangles, {true, true, false, true}, &out))
-      << "ground that is not walkable keeps every triangle";
-  BakeInput twisted = two;
-  std::swap(twisted.triangles[1], twisted.triangles[2]);  // first half faces down
-  EXPECT_FALSE(MergeFlatRects(twisted.vertices, twisted.triangles, {true, true, true, true}, &out))
-      << "a quad with a half facing down is no rectangle";
-}
 
 }  // namespace
 }  // namespace gh::nav
