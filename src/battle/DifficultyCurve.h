@@ -32,12 +32,18 @@ struct DifficultyCurve {
   // take their share of it, the first none. Income grows through a battle, so
   // a defence that held the first waves would otherwise hold every later one.
   static inline Table lastWaveHealth = Ones();
+  // The factor on the coins a killed monster drops: late in a difficulty the
+  // kills of one battle would otherwise pay for every turret and level-up.
+  static inline Table killCoins = Ones();
   static inline CardTable cardHealth = CardOnes();
   static inline CardTable cardDamage = CardOnes();
   static inline CardTable cardCash = CardOnes();
+  // By difficulty and card, on top of killCoins: a later card's monsters drop
+  // more coins (the card's factor) than its battles need.
+  static inline CardTable cardKillCoins = CardOnes();
   static void ResetProcessState() {
-    monsterHealth = monsterDamage = rewardCash = lastWaveHealth = Ones();
-    cardHealth = cardDamage = cardCash = CardOnes();
+    monsterHealth = monsterDamage = rewardCash = lastWaveHealth = killCoins = Ones();
+    cardHealth = cardDamage = cardCash = cardKillCoins = CardOnes();
   }
 
   static float At(const Table& t, int difficulty, int mainLevel) {

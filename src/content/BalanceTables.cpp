@@ -203,14 +203,14 @@ bool ReadBattle(const std::string& file, BalanceTables* t, std::string* error) {
   if (!doc ||
       !r.Keys(*doc, "",
               {"startingCoins", "startingCoinsCurve", "monsterHealth", "monsterDamage", "rewardCash", "cardHealth",
-               "cardDamage", "lastWaveHealth", "cardCash"}))
+               "cardDamage", "lastWaveHealth", "cardCash", "killCoins", "cardKillCoins"}))
     return false;
   double coins[9];
   if (!ReadGrid(r, *doc, "startingCoins", 3, "card", 0, 1e6, true, coins)) return false;
   for (size_t d = 0; d < 3; ++d)
     for (size_t c = 0; c < 3; ++c) t->startingCoins[d][c] = static_cast<int>(coins[d * 3 + c]);
   for (auto [key, out] : {std::pair{"cardHealth", &t->cardHealth}, std::pair{"cardDamage", &t->cardDamage},
-                           std::pair{"cardCash", &t->cardCash}}) {
+                           std::pair{"cardCash", &t->cardCash}, std::pair{"cardKillCoins", &t->cardKillCoins}}) {
     double v[9];
     if (!ReadGrid(r, *doc, key, 3, "card", 0.05, 20, false, v)) return false;
     for (size_t d = 0; d < 3; ++d)
@@ -219,7 +219,7 @@ bool ReadBattle(const std::string& file, BalanceTables* t, std::string* error) {
   return ReadCurve(r, *doc, "startingCoinsCurve", &t->startingCoinsCurve) &&
          ReadCurve(r, *doc, "monsterHealth", &t->monsterHealth) &&
          ReadCurve(r, *doc, "monsterDamage", &t->monsterDamage) && ReadCurve(r, *doc, "rewardCash", &t->rewardCash) &&
-         ReadCurve(r, *doc, "lastWaveHealth", &t->lastWaveHealth);
+         ReadCurve(r, *doc, "lastWaveHealth", &t->lastWaveHealth) && ReadCurve(r, *doc, "killCoins", &t->killCoins);
 }
 
 bool ReadSix(Reader& r, const json& doc, const char* key, double lo, double hi, std::array<float, 6>* out) {

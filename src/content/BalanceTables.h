@@ -29,11 +29,12 @@ struct BalanceTables {
   // damage, on the lobby cash a battle pays and on the starting coins.
   using Curve = std::array<std::array<float, 5>, 3>;
   Curve monsterHealth{}, monsterDamage{}, rewardCash{}, startingCoinsCurve{};
-  // [difficulty][main level - 1]: the factor on the last wave's hit points.
-  Curve lastWaveHealth{};
-  // [difficulty][card]: factors on monster hit points and strike damage, and
-  // on the lobby cash a battle pays.
-  std::array<std::array<float, 3>, 3> cardHealth{}, cardDamage{}, cardCash{};
+  // [difficulty][main level - 1]: the factor on the last wave's hit points and
+  // on the coins a killed monster drops.
+  Curve lastWaveHealth{}, killCoins{};
+  // [difficulty][card]: factors on monster hit points, strike damage, the
+  // lobby cash a battle pays and the coins a killed monster drops.
+  std::array<std::array<float, 3>, 3> cardHealth{}, cardDamage{}, cardCash{}, cardKillCoins{};
 };
 
 // The kinds' names in their fixed order: the files must list them so.

@@ -301,6 +301,8 @@ void BuildBattleScene(Scene& s) {
   DifficultyCurve::monsterDamage = content::Balance().monsterDamage;
   DifficultyCurve::rewardCash = content::Balance().rewardCash;
   DifficultyCurve::lastWaveHealth = content::Balance().lastWaveHealth;
+  DifficultyCurve::killCoins = content::Balance().killCoins;
+  DifficultyCurve::cardKillCoins = content::Balance().cardKillCoins;
   DifficultyCurve::cardHealth = content::Balance().cardHealth;
   DifficultyCurve::cardDamage = content::Balance().cardDamage;
   DifficultyCurve::cardCash = content::Balance().cardCash;

@@ -50,6 +50,10 @@ MonsterController::Stats MonsterController::ScaledStats(const Monster& def) {
   s.attackDamage *= DifficultyCurve::At(DifficultyCurve::monsterDamage, d, main) *
                     DifficultyCurve::AtCard(DifficultyCurve::cardDamage, d, card);
   s.goldDrop = mathf::RoundToInt(static_cast<float>(gold) * 7.5f);
+  if (const float f = DifficultyCurve::At(DifficultyCurve::killCoins, d, main) *
+                      DifficultyCurve::AtCard(DifficultyCurve::cardKillCoins, d, card);
+      f != 1.0f)
+    s.goldDrop = mathf::RoundToInt(static_cast<float>(s.goldDrop) * f);
   return s;
 }
 

@@ -85,6 +85,9 @@ TEST_F(BalanceTablesTest, ABadValueIsNamedByFileAndField) {
        "startingCoinsCurve[0][0]"},
       {"a last-wave factor above the range", "battle.json", [](json& d) { d["lastWaveHealth"][1][3] = 50; },
        "lastWaveHealth[1][3]"},
+      {"kill coins missing", "battle.json", [](json& d) { d.erase("killCoins"); }, "killCoins"},
+      {"a card's kill coins at zero", "battle.json", [](json& d) { d["cardKillCoins"][2][1] = 0; },
+       "cardKillCoins[2][1]"},
       {"a card row short of a card", "battle.json", [](json& d) { d["cardHealth"][2] = json::array({1, 1}); },
        "cardHealth[2]"},
       {"a card cash factor of nothing", "battle.json", [](json& d) { d["cardCash"][1][2] = 0; }, "cardCash[1][2]"},
@@ -149,7 +152,8 @@ TEST_F(BalanceTablesTest, TheProgramPlaysTheFolderItIsGiven) {
 }
 
 // A battle's later waves take their share of the last wave's factor on hit
-// points; the first wave and the other stats keep theirs.
+// points, the first wave none; the kill-coin factor is on every wave's coins,
+// and the strikes keep theirs.
 TEST_F(BalanceTablesTest, LaterWavesOfABattleTakeTheLastWavesFactor) {
   auto firstSpawns = [&] {
     test::Ran r = test::RunProgram({test::Gridhold(), "sim", "--content", (dir_ / "content").string(), "--level",
@@ -168,6 +172,8 @@ TEST_F(BalanceTablesTest, LaterWavesOfABattleTakeTheLastWavesFactor) {
   std::map<int, json> plain = firstSpawns();
   json battle = Read("battle.json");
   battle["lastWaveHealth"][0] = {3, 1, 1, 1, 1};  // 1-8 is the lowest difficulty's first main level
+  battle["killCoins"][0] = {0.5, 1, 1, 1, 1};
+  battle["cardKillCoins"][0] = {0.8, 1, 1};  // with the main level's, 0.4 of the coins
   Write("battle.json", battle);
   std::map<int, json> ramped = firstSpawns();
   // 1-8 has three waves: the second halfway (2), the last the whole factor (3).
@@ -177,7 +183,7 @@ TEST_F(BalanceTablesTest, LaterWavesOfABattleTakeTheLastWavesFactor) {
     EXPECT_NEAR(ramped[wave]["hp"].get<double>() / plain[wave]["hp"].get<double>(), want[wave - 1], 1e-4)
         << "wave " << wave;
     EXPECT_EQ(ramped[wave]["damage"], plain[wave]["damage"]) << "wave " << wave;
-    EXPECT_EQ(ramped[wave]["gold"], plain[wave]["gold"]) << "wave " << wave;
+    EXPECT_NEAR(ramped[wave]["gold"].get<double>(), plain[wave]["gold"].get<double>() * 0.4, 0.5) << "wave " << wave;
   }
 }
 

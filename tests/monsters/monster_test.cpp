@@ -54,21 +54,26 @@ TEST(MonsterScalingCurve, TheMainLevelsColumnOfTheDifficultysRow) {
   ResetProcessState();
   DifficultyCurve::monsterHealth[1] = {1, 1.5f, 2, 2.5f, 3};
   DifficultyCurve::monsterDamage[1] = {1, 1, 1.2f, 1.2f, 1.4f};
+  DifficultyCurve::killCoins[1] = {1, 1, 0.5f, 0.3f, 0.3f};
   Monster def;
   def.HitPoints(100);
   def.AttackDamage(10);
   def.Speed(4);
+  def.GoldDrop(3);
   ModeDetails::currentCardOpen = 0;
   struct {
     int difficulty, mainLevel;
     float hp, damage;
-  } cases[] = {{1, 1, 562.5f, 15}, {1, 3, 1125, 18}, {1, 5, 1687.5f, 21}, {1, 9, 1687.5f, 21}, {0, 3, 375, 10}};
+    int gold;  // 3 coins: round(4.5) = 4, times 7.5 is 30, then the kill-coin factor
+  } cases[] = {{1, 1, 562.5f, 15, 30}, {1, 3, 1125, 18, 15}, {1, 5, 1687.5f, 21, 9}, {1, 9, 1687.5f, 21, 9},
+               {0, 3, 375, 10, 22}};  // 22.5 rounds to the even 22
   for (const auto& c : cases) {
     ModeDetails::difficultySelected = c.difficulty;
     ModeDetails::mainLevel = c.mainLevel;
     MonsterController::Stats s = MonsterController::ScaledStats(def);
     EXPECT_FLOAT_EQ(s.hitPoints, c.hp) << c.difficulty << " " << c.mainLevel;
     EXPECT_FLOAT_EQ(s.attackDamage, c.damage) << c.difficulty << " " << c.mainLevel;
+    EXPECT_EQ(s.goldDrop, c.gold) << c.difficulty << " " << c.mainLevel;
     EXPECT_FLOAT_EQ(s.speed, 4 * (1 + 0.5f * c.difficulty)) << "speed is not on the curve";
   }
   // The card's factor comes on top, by difficulty and card.
