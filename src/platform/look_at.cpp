@@ -7,7 +7,12 @@ namespace gh {
 void LookAtConstraint::LateUpdate() {
   GameObject* s = source.get();
   if (!s || weight <= 0) return;
-  if (s->GetComponent<Camera>()) {
+  Camera* camera = sourceCamera_.get();
+  if (!camera || camera->gameObject != s) {
+    camera = s->GetComponent<Camera>();
+    sourceCamera_ = camera;
+  }
+  if (camera) {
     // Face the camera plane: the same orientation as the camera itself.
     transform().SetRotation(s->transform.rotation());
     return;

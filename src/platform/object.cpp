@@ -243,6 +243,7 @@ void GameObject::AttachComponent(std::shared_ptr<Component> c) {
   c->gameObject = this;
   c->self_ = c;
   components_.push_back(c);
+  ++componentsVersion_;
   c->OnAttached();
 }
 
@@ -251,6 +252,7 @@ void GameObject::RemoveComponent(Component* c) {
     if (it->get() == c) {
       auto keep = *it;
       components_.erase(it);
+      ++componentsVersion_;
       keep->OnDetached();
       return;
     }

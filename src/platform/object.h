@@ -149,6 +149,8 @@ class GameObject {
   template <class T>
   T* GetComponentInParent() const;
   const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+  // Moves whenever a component is added or removed, so a list drawn from them can be kept.
+  uint32_t componentsVersion() const { return componentsVersion_; }
   void RemoveComponent(Component* c);
 
   // Child object by path, e.g. "HealthBar/Health"; null when missing.
@@ -165,6 +167,7 @@ class GameObject {
   // right after any change to an active flag or a parent, before any callback.
   void RefreshActiveInHierarchy();
   std::vector<std::shared_ptr<Component>> components_;
+  uint32_t componentsVersion_ = 0;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   Scene* scene_;
   bool active_ = true;

@@ -77,18 +77,22 @@ void ParticleSystem::Stop(bool withChildren) {
       }
 }
 
-namespace {
-// The object's renderers in their order, without building a list each frame.
+// The object's renderers in their order, found again only when its components change.
 template <class Fn>
-void ForEachRenderer(const GameObject& o, Fn&& fn) {
-  size_t i = 0;
-  for (const auto& c : o.components())
-    if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) fn(i++, *r);
+void ParticleSystem::ForEachRenderer(Fn&& fn) {
+  const GameObject& o = *gameObject;
+  if (renderersVersion_ != o.componentsVersion() || !renderersKnown_) {
+    renderers_.clear();
+    for (const auto& c : o.components())
+      if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) renderers_.push_back(r);
+    renderersVersion_ = o.componentsVersion();
+    renderersKnown_ = true;
+  }
+  for (size_t i = 0; i < renderers_.size(); ++i) fn(i, *renderers_[i]);
 }
-}  // namespace
 
 void ParticleSystem::Show(bool on) {
-  ForEachRenderer(*gameObject, [&](size_t i, MeshRenderer& r) {
+  ForEachRenderer([&](size_t i, MeshRenderer& r) {
     if (hideWhenStopped) r.visible = on;
     if (on && i < baseAlpha_.size()) r.tint.a = baseAlpha_[i];
   });
@@ -161,7 +165,7 @@ void ParticleSystem::Update() {
   const float t = duration > 0 ? time_ / duration : 1.0f;
   if (flashGrow != 0) transform().localScale = baseScale_ * (1 + flashGrow * t);
   if (fade) {
-    ForEachRenderer(*gameObject, [&](size_t i, MeshRenderer& r) {
+    ForEachRenderer([&](size_t i, MeshRenderer& r) {
       if (i < baseAlpha_.size()) r.tint.a = baseAlpha_[i] * (1 - t);
     });
   }

@@ -50,6 +50,8 @@ class ParticleSystem : public Behaviour {
   void Begin();
   void Show(bool on);
   void PlacePieces();
+  template <class Fn>
+  void ForEachRenderer(Fn&& fn);
   bool playing_ = false;
   bool prepared_ = false;
   bool soundPending_ = false;
@@ -64,6 +66,9 @@ class ParticleSystem : public Behaviour {
     glm::quat heading{1, 0, 0, 0};
   };
   std::vector<PieceMotion> motion_;
+  std::vector<MeshRenderer*> renderers_;  // this object's, as of renderersVersion_
+  uint32_t renderersVersion_ = 0;
+  bool renderersKnown_ = false;
   float motionUpward_ = 0, motionSpeed_ = 0;
 };
 

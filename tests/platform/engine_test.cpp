@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/headless.h"
+#include "platform/look_at.h"
+#include "platform/mesh.h"
+#include "platform/particles.h"
 #include "platform/prefab.h"
 #include "platform/problems.h"
 #include "platform/random.h"
@@ -638,6 +642,78 @@ TEST(Behaviour, AWaitingBehaviourStartsTheFrameAfterItMayRunAfterIdleFrames) {
     EXPECT_EQ(s->startedAt, expected) << c.name;
     activator = nullptr;
   }
+}
+
+}  // namespace
+}  // namespace gh
+
+
+namespace gh {
+namespace {
+
+// A bar follows its source: laid like the camera while the source is one,
+// turned toward any other object, and back when the source changes again.
+TEST(LookAtConstraint, FollowsWhicheverSourceItHasNow) {
+  Engine engine;
+  HeadlessHost host;
+  GameObject* cam = NewObject("camera");
+  cam->AddComponent<Camera>();
+  cam->transform.localRotation = glm::angleAxis(0.7f, glm::normalize(glm::vec3(1, 2, 0)));
+  GameObject* post = NewObject("post");
+  post->transform.localPosition = {10, 0, 0};
+  GameObject* bar = NewObject("bar");
+  auto* look = bar->AddComponent<LookAtConstraint>();
+  look->source = cam;
+  host.Frame();
+  EXPECT_EQ(bar->transform.rotation(), cam->transform.rotation());
+  look->source = post;
+  host.Frame();
+  EXPECT_NEAR(glm::dot(bar->transform.forward(), glm::vec3(1, 0, 0)), 1.0f, 1e-5f);
+  cam->transform.localRotation = glm::angleAxis(-0.3f, glm::vec3(0, 1, 0));
+  look->source = cam;
+  host.Frame();
+  EXPECT_EQ(bar->transform.rotation(), cam->transform.rotation());
+  // The camera's object gains a camera later: the bar then lies like it.
+  post->AddComponent<Camera>();
+  post->transform.localRotation = glm::angleAxis(1.1f, glm::vec3(0, 0, 1));
+  look->source = post;
+  host.Frame();
+  EXPECT_EQ(bar->transform.rotation(), post->transform.rotation());
+}
+
+}  // namespace
+}  // namespace gh
+
+namespace gh {
+namespace {
+
+// A fading flash fades the renderers its object has now: one removed is let
+// go, and one added between plays shows and fades with the next play.
+TEST(ParticleSystem, AFlashFadesTheRenderersItsObjectHasNow) {
+  Engine engine;
+  HeadlessHost host(0.1f);
+  GameObject* o = NewObject("flash");
+  auto* first = o->AddComponent<MeshRenderer>();
+  auto* gone = o->AddComponent<MeshRenderer>();
+  first->tint.a = 0.8f;
+  auto* ps = o->AddComponent<ParticleSystem>();
+  ps->playOnAwake = false;
+  ps->fade = true;
+  ps->duration = 1;
+  ps->Play();
+  host.Frames(5);
+  EXPECT_NEAR(first->tint.a, 0.8f * 0.5f, 1e-4f);
+  EXPECT_TRUE(first->visible);
+  o->RemoveComponent(gone);  // freed: a kept list would now point at nothing
+  auto* added = o->AddComponent<MeshRenderer>();
+  added->visible = false;
+  host.Frames(6);  // the play ends and hides what it showed
+  EXPECT_FALSE(first->visible);
+  ps->Play();
+  host.Frames(5);
+  EXPECT_TRUE(added->visible);
+  EXPECT_LT(added->tint.a, 1.0f);
+  EXPECT_NEAR(first->tint.a, 0.8f * 0.5f, 1e-4f);
 }
 
 }  // namespace
