@@ -37,12 +37,8 @@ constexpr float kMaxSeparation = 2.0f;
 // Threads for the polygon and detail steps of one bake: the two bakes of a
 // battle run side by side beside the engine's thread, so half the cores each.
 int BakeParts() {
-#ifdef __EMSCRIPTEN__
-  return 1;  // the page runs on one thread
-#else
   if (bakeParts > 0) return bakeParts;
   return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, 3);
-#endif
 }
 
 const float* Ptr(const glm::vec3& v) { return &v.x; }

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <Recast.h>
+
 namespace gh::nav {
 namespace {
 
@@ -56,10 +58,6 @@ std::vector<std::pair<int, int>> Runs(const std::vector<double>& weight, int par
 // Runs job(0..count-1), all but the first on threads of their own (on this one
 // when no thread can be had).
 void RunAll(int count, const std::function<void(int)>& job) {
-#ifdef __EMSCRIPTEN__
-  for (int i = 0; i < count; ++i) job(i);  // the page runs on one thread
-  return;
-#endif
   std::vector<std::thread> threads;
   for (int i = 1; i < count; ++i) {
     try {
